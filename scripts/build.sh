@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# build.sh <build-dir> [cmake options...]: configures and builds one tree.
+set -euo pipefail
+dir=$1; shift
+cmake -S "$(dirname "$0")/.." -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cmake --build "$dir" -j"$(nproc)"

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the client and its tests need, when any is missing.
+set -euo pipefail
+pkgs=(g++ clang libclang-rt-14-dev cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
+      libsdl2-dev libfreetype-dev libfontconfig-dev libsodium-dev
+      fonts-wine fonts-liberation2 fonts-dejavu-core
+      xvfb xauth openbox xdotool x11-utils imagemagick)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  $sudo_cmd apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends "${missing[@]}"
+fi
