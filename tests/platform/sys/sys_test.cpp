@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/base/RuntimeError.h"
+#include "platform/sys/Sys.h"
+
+namespace fs = std::filesystem;
+using namespace orv::sys;
+
+namespace {
+
+// Points the per-user configuration folder at a fresh temporary folder.
+class SysTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "orv-sys-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        root_ = tmpl;
+        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+    }
+    void TearDown() override {
+        ResetProtectionBinding();
+        unsetenv("XDG_CONFIG_HOME");
+        fs::remove_all(root_);
+    }
+    fs::path SettingsFile() const { return root_ / "orvelant" / "settings.ini"; }
+    std::string ReadSettingsFile() const {
+        std::ifstream f(SettingsFile(), std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    void WriteSettingsFile(const std::string& content) const {
+        fs::create_directories(SettingsFile().parent_path());
+        std::ofstream(SettingsFile(), std::ios::binary) << content;
+    }
+    fs::path root_;
+};
+
+TEST_F(SysTest, FoldersComeFromTheEnvironment) {
+    EXPECT_EQ(ConfigFolder(), (root_ / "orvelant").string());
+    setenv("XDG_CONFIG_HOME", "relative/dir", 1); // invalid: falls back to ~/.config
+    EXPECT_NE(ConfigFolder().find("/.config/orvelant"), std::string::npos);
+
+    const char* old = std::getenv("TMPDIR");
+    std::string saved = old ? old : "";
+    setenv("TMPDIR", "/var/tmp/", 1);
+    EXPECT_EQ(TempFolder(), "/var/tmp");
+    unsetenv("TMPDIR");
+    EXPECT_EQ(TempFolder(), "/tmp");
+    if (old) setenv("TMPDIR", saved.c_str(), 1);
+
+    EXPECT_TRUE(fs::exists(fs::path(ProgramFolder()) / "test_platform_sys"));
+    SetProgramFolder("/some/where");
+    EXPECT_EQ(ProgramFolder(), "/some/where");
+    SetProgramFolder("");
+}
+
+TEST_F(SysTest, SettingsRoundTripAnyText) {
+    EXPECT_EQ(GetSetting("Orvelant", "Server", "Host", "localhost"), "localhost");
+    const std::string awkward[] = {"plain", "", "  blanks at both ends  ", "a=b\\c/[d]", "line1\r\nline2",
+                                   "\xE8 \xC8 \xA7 \x80", std::string("nul\0byte", 8)};
+    int i = 0;
+    for (const auto& v : awkward) SaveSetting("App", "Sec", "k" + std::to_string(i++), v);
+    SaveSetting("We=ird/App", "[Sec]", "key=x", "value");
+    i = 0;
+    for (const auto& v : awkward) EXPECT_EQ(GetSetting("App", "Sec", "k" + std::to_string(i++), "?"), v);
+    EXPECT_EQ(GetSetting("We=ird/App", "[Sec]", "key=x"), "value");
+    // Names compare without regard to case; a second save replaces the value.
+    SaveSetting("APP", "sec", "K0", "changed");
+    EXPECT_EQ(GetSetting("app", "SEC", "k0"), "changed");
+    DeleteSetting("App", "Sec", "k0");
+    EXPECT_EQ(GetSetting("App", "Sec", "k0", "gone"), "gone");
+    EXPECT_EQ(GetSetting("App", "Sec", "k1", "?"), "");
+    DeleteSetting("App", "Sec", "");
+    EXPECT_EQ(GetSetting("App", "Sec", "k2", "gone"), "gone");
+    EXPECT_EQ(GetSetting("We=ird/App", "[Sec]", "key=x"), "value");
+}
+
+TEST_F(SysTest, SettingsFileIsReadableAndWrittenAtomically) {
+    SaveSetting("Orvelant", "Server", "Host", "gioco.example");
+    SaveSetting("Orvelant", "Server", "Port", "4000");
+    EXPECT_EQ(ReadSettingsFile(), "[Orvelant/Server]\nHost=gioco.example\nPort=4000\n");
+    struct stat st {};
+    ASSERT_EQ(stat(SettingsFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Each write replaces the file by renaming a finished copy over it (a new inode)
+    // and leaves no temporary behind.
+    ino_t before = st.st_ino;
+    SaveSetting("Orvelant", "Server", "Port", "4001");
+    ASSERT_EQ(stat(SettingsFile().c_str(), &st), 0);
+    EXPECT_NE(st.st_ino, before);
+    int files = 0;
+    for (auto& e : fs::directory_iterator(SettingsFile().parent_path()))
+        files += e.path().filename().string().rfind("settings.ini", 0) == 0;
+    EXPECT_EQ(files, 1);
+    // Hand edits with blanks around the "=" still read.
+    WriteSettingsFile("[ Orvelant / Server ]\r\n  Host = other.example \r\n");
+    EXPECT_EQ(GetSetting("Orvelant", "Server", "Host"), "other.example");
+}
+
+TEST_F(SysTest, MalformedFileKeepsEveryOtherValue) {
+    const std::string damaged = std::string("garbage before any header\n"
+                                            "[Orvelant/Server]\n"
+                                            "Host=kept.example\n"
+                                            "no equals sign here\n"
+                                            "=value without a key\n"
+                                            "\xFF\xFE binary \x01\x02\n"
+                                            "[broken header\n"
+                                            "Bad\\xZZescape=\\xQQ\n"
+                                            "[no slash]\n"
+                                            "Lost=not reachable but kept\n"
+                                            "[Other/Sec]\n"
+                                            "A=1\n") + std::string("\0\n", 2);
+    WriteSettingsFile(damaged);
+    EXPECT_EQ(GetSetting("Orvelant", "Server", "Host"), "kept.example");
+    EXPECT_EQ(GetSetting("Orvelant", "Server", "Bad\\xZZescape"), "\\xQQ");
+    EXPECT_EQ(GetSetting("Other", "Sec", "A"), "1");
+    SaveSetting("Orvelant", "Server", "Port", "4000");
+    SaveSetting("New", "Section", "Key", "v");
+    EXPECT_EQ(GetSetting("Orvelant", "Server", "Host"), "kept.example");
+    EXPECT_EQ(GetSetting("Orvelant", "Server", "Port"), "4000");
+    EXPECT_EQ(GetSetting("Other", "Sec", "A"), "1");
+    EXPECT_EQ(GetSetting("New", "Section", "Key"), "v");
+    // Every line not rewritten is still there, byte for byte.
+    std::string now = ReadSettingsFile();
+    for (const char* line : {"garbage before any header\n", "no equals sign here\n", "=value without a key\n",
+                             "\xFF\xFE binary \x01\x02\n", "[no slash]\n", "Lost=not reachable but kept\n"})
+        EXPECT_NE(now.find(line), std::string::npos) << line;
+}
+
+TEST_F(SysTest, ProtectRoundTrip) {
+    for (const std::string& clear : {std::string(), std::string("segreto"), std::string("\x00\xFF\xA7", 3),
+                                    std::string(10000, 'x')}) {
+        std::string p = Protect(clear);
+        if (clear.size() > 3) {
+            EXPECT_EQ(p.find(clear), std::string::npos);
+        }
+        auto back = Unprotect(p);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(*back, clear);
+    }
+    // A fresh nonce each time: the same text never protects to the same bytes.
+    EXPECT_NE(Protect("same"), Protect("same"));
+    struct stat st {};
+    ASSERT_EQ(stat((root_ / "orvelant" / "protect.key").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(SysTest, TamperedOrForeignDataIsRefused) {
+    const std::string p = Protect("password");
+    for (size_t i = 0; i < p.size(); ++i) {
+        std::string t = p;
+        t[i] = static_cast<char>(t[i] ^ 0x01);
+        EXPECT_FALSE(Unprotect(t).has_value()) << "byte " << i;
+    }
+    EXPECT_FALSE(Unprotect(p.substr(0, p.size() - 1)).has_value());
+    EXPECT_FALSE(Unprotect(p + "x").has_value());
+    EXPECT_FALSE(Unprotect("").has_value());
+    EXPECT_FALSE(Unprotect("password").has_value());
+
+    // The same secret file on another machine, or for another user, opens nothing.
+    OverrideProtectionBinding("0123456789abcdef0123456789abcdef", 1000);
+    const std::string foreign = Protect("password");
+    EXPECT_TRUE(Unprotect(foreign).has_value());
+    OverrideProtectionBinding("another-machine", 1000);
+    EXPECT_FALSE(Unprotect(foreign).has_value());
+    OverrideProtectionBinding("0123456789abcdef0123456789abcdef", 1001);
+    EXPECT_FALSE(Unprotect(foreign).has_value());
+    ResetProtectionBinding();
+    EXPECT_FALSE(Unprotect(foreign).has_value());
+    EXPECT_EQ(Unprotect(p).value_or(""), "password");
+
+    // Another user's secret file (a different random key) opens nothing either.
+    fs::remove(root_ / "orvelant" / "protect.key");
+    EXPECT_FALSE(Unprotect(p).has_value());
+    EXPECT_EQ(Unprotect(Protect("x")).value_or(""), "x");
+    EXPECT_FALSE(Unprotect(p).has_value());
+}
+
+TEST_F(SysTest, UnwritableStoreRaises) {
+    SaveSetting("A", "B", "C", "kept");
+    if (geteuid() != 0) { // root writes anywhere
+        chmod((root_ / "orvelant").c_str(), 0500);
+        EXPECT_THROW(SaveSetting("A", "B", "D", "x"), orv::RuntimeError);
+        chmod((root_ / "orvelant").c_str(), 0700);
+        EXPECT_EQ(GetSetting("A", "B", "C"), "kept");
+    }
+    // A configuration folder that cannot be created.
+    std::ofstream(root_ / "plainfile") << "x";
+    setenv("XDG_CONFIG_HOME", (root_ / "plainfile").c_str(), 1);
+    EXPECT_THROW(SaveSetting("A", "B", "D", "x"), orv::RuntimeError);
+    EXPECT_THROW(Protect("x"), orv::RuntimeError);
+    EXPECT_EQ(GetSetting("A", "B", "C", "default"), "default");
+}
+
+TEST_F(SysTest, BeepIsCounted) {
+    int before = BeepCount();
+    Beep();
+    Beep();
+    EXPECT_EQ(BeepCount(), before + 2);
+}
+
+} // namespace
