@@ -1,0 +1,79 @@
+#include "core/Files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+
+#include "platform/base/RuntimeError.h"
+#include "platform/sys/Sys.h"
+
+namespace orv {
+
+namespace fs = std::filesystem;
+
+fs::path SystemPath(std::string_view path) {
+    std::string s(path);
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    return fs::path(s);
+}
+
+fs::path ProgramPath(std::string_view relative) {
+    return SystemPath(sys::ProgramFolder()) / SystemPath(relative);
+}
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+        lines.emplace_back(bytes.substr(start, i - start));
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
+    return lines;
+}
+
+std::string ReadWholeFile(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) Raise(err::kFileNotFound);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Raise(err::kPathFileAccess);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) Raise(err::kPathFileAccess);
+    return bytes;
+}
+
+void WriteFileReplacing(const fs::path& path, std::string_view bytes) {
+    fs::path tmp = path;
+    tmp += ".new";
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    if (ec) Raise(err::kPathFileAccess);
+    // O_EXCL with O_NOFOLLOW: a link planted under the temporary name is never followed.
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) Raise(err::kPathFileAccess);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bool ok = done == bytes.size();
+    if (::close(fd) != 0) ok = false;
+    if (ok) {
+        fs::rename(tmp, path, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        fs::remove(tmp, ec);
+        Raise(err::kPathFileAccess);
+    }
+}
+
+} // namespace orv

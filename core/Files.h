@@ -1,0 +1,26 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv {
+
+// A path written the system's way: "\" and "/" both separate folders.
+std::filesystem::path SystemPath(std::string_view path);
+// The program folder joined with a relative path written the system's way.
+std::filesystem::path ProgramPath(std::string_view relative);
+
+// The lines of a text file, their ends (CR LF, LF or a lone CR) removed. A last line
+// without an end counts; an end at the very end adds no empty line.
+std::vector<std::string> SplitLines(std::string_view bytes);
+
+// The whole content of a file; raises 53 when it is missing and 75 when it cannot be read.
+std::string ReadWholeFile(const std::filesystem::path& path);
+
+// Replaces `path` with `bytes`: writes a sibling "<name>.new" (created afresh, never
+// through a link) and renames it over the target, so a failure leaves the old file.
+// Raises 75 when any step fails.
+void WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
+
+} // namespace orv

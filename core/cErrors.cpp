@@ -1,0 +1,33 @@
+#include "core/cErrors.h"
+
+#include "core/Globals.h"
+#include "core/cBinary.h"
+#include "core/cSkin.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/MsgBox.h"
+
+namespace orv {
+
+std::string FaultReportHost() { return sys::GetSetting("Orvelant", "Server", "WebHost", kDefaultWebHost); }
+
+std::string ErrorBoxText(int32_t code, std::string_view source) {
+    std::string text = "Si e' verificato l'errore " + std::to_string(code) + " in '" + std::string(source) + "'";
+    text += "\r\nLe tue impostazioni sono state salvate correttamente.";
+    text += "\r\nPer segnalare il bug vai su http://" + FaultReportHost() + "/download/oclient/bug.htm";
+    return text;
+}
+
+void cErrors::RaiseError(int32_t Code, const std::string& Source) {
+    if (gSettingsOut) {
+        cBinary bin;
+        bin.SalvaSettings(false);
+    }
+    MsgBox(ErrorBoxText(Code, Source), vbOKOnly);
+}
+
+std::shared_ptr<cErrors> InitErrObj() {
+    cConnector connector;
+    return connector.GetErrObj();
+}
+
+} // namespace orv

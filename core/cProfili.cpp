@@ -1,0 +1,115 @@
+#include "core/cProfili.h"
+
+#include "core/Base64.h"
+#include "core/cErrors.h"
+#include "core/cIni.h"
+#include "platform/base/RuntimeError.h"
+#include "platform/sys/Sys.h"
+
+namespace orv {
+
+namespace {
+// The marker of a protected value; the protected bytes follow in base64.
+constexpr std::string_view kProtectedMarker = "{prot}";
+
+std::string ProfiloKey(int n) { return "profilo<" + std::to_string(n) + ">"; }
+std::string PassKey(int n) { return "pass<" + std::to_string(n) + ">"; }
+} // namespace
+
+std::string ProteggiPass(const std::string& Pass) {
+    return std::string(kProtectedMarker) + EncodeBase64(sys::Protect(Pass));
+}
+
+std::string PassInChiaro(const std::string& Value) {
+    if (Value.compare(0, kProtectedMarker.size(), kProtectedMarker) != 0) return Value;
+    try {
+        auto bytes = DecodeBase64(std::string_view(Value).substr(kProtectedMarker.size()));
+        if (!bytes) return Value;
+        auto clear = sys::Unprotect(*bytes);
+        return clear ? *clear : Value;
+    } catch (...) {
+        return Value;
+    }
+}
+
+cProfili::cProfili() : errObj_(InitErrObj()) {}
+cProfili::~cProfili() = default;
+
+const cProfili::Profile& cProfili::At(int16_t Index) const {
+    if (Index < 1 || Index > Count()) Raise(err::kSubscript);
+    return table_[static_cast<size_t>(Index - 1)];
+}
+
+void cProfili::Carica() {
+    Guard(errObj_, "cProfili", [&] {
+        cIni ini;
+        ini.CaricaFile("config.ini");
+        profileSel_ = ini.RetrInfo("ProfileSelected").ToInteger();
+        for (int n = 1; n <= 32767; ++n) {
+            std::string nick = ini.RetrInfo(ProfiloKey(n), "").ToText();
+            if (nick.empty()) break;
+            table_.push_back({nick, PassInChiaro(ini.RetrInfo(PassKey(n), 0).ToText())});
+        }
+        savedCount_ = Count();
+    });
+}
+
+void cProfili::Save() {
+    Guard(errObj_, "cProfili", [&] {
+        cIni ini;
+        ini.CaricaFile("config.ini");
+        for (int k = 1; k <= savedCount_; ++k) {
+            ini.RemoveInfo(ProfiloKey(k));
+            ini.RemoveInfo(PassKey(k));
+        }
+        for (int k = 1; k <= Count(); ++k) {
+            const Profile& p = table_[static_cast<size_t>(k - 1)];
+            ini.AddInfo(ProfiloKey(k), p.Nick);
+            ini.AddInfo(PassKey(k), ProteggiPass(p.Pass));
+        }
+        ini.SalvaFile();
+        savedCount_ = Count();
+    });
+}
+
+void cProfili::Add(const std::string& Nick, const std::string& Pass) {
+    Guard(errObj_, "cProfili", [&] {
+        if (table_.size() >= 32767) Raise(err::kOverflow);
+        table_.push_back({Nick, Pass});
+    });
+}
+
+void cProfili::Remove(int16_t Index) {
+    Guard(errObj_, "cProfili", [&] {
+        if (table_.size() == 1) {
+            table_.clear();
+            return;
+        }
+        At(Index);
+        table_.erase(table_.begin() + (Index - 1));
+    });
+}
+
+void cProfili::SetNick(int16_t Index, const std::string& Nick) {
+    Guard(errObj_, "cProfili", [&] { At(Index).Nick = Nick; });
+}
+
+void cProfili::SetPass(int16_t Index, const std::string& Pass) {
+    Guard(errObj_, "cProfili", [&] { At(Index).Pass = Pass; });
+}
+
+std::string cProfili::Nick(int16_t Index) const {
+    std::string nick;
+    Guard(errObj_, "cProfili", [&] {
+        nick = Index == 0 ? "(nessuno)" : At(Index).Nick;
+    });
+    return nick;
+}
+
+std::string cProfili::Pass(int16_t Index) const {
+    std::string pass;
+    Guard(errObj_, "cProfili", [&] { pass = At(Index).Pass; });
+    return pass;
+}
+
+} // namespace orv
