@@ -1,0 +1,77 @@
+#include "core/Globals.h"
+#include "core/cBinary.h"
+#include "core/cErrors.h"
+#include "platform/sys/Sys.h"
+#include "tests/core/CoreFixture.h"
+
+namespace orv::test {
+namespace {
+
+using ErrorReporter = CoreTest;
+
+TEST_F(ErrorReporter, ShowsTheCodeWholeInThreeLines) {
+    const struct {
+        int32_t code;
+        const char* source;
+        const char* first;
+    } cases[] = {
+        {10048, "frmMain", "Si e' verificato l'errore 10048 in 'frmMain'"},
+        {40006, "cParser", "Si e' verificato l'errore 40006 in 'cParser'"},
+        {-1, "cIni", "Si e' verificato l'errore -1 in 'cIni'"},
+    };
+    cErrors reporter;
+    for (const auto& c : cases) {
+        boxes.clear();
+        reporter.RaiseError(c.code, c.source);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, std::string(c.first) +
+                                     "\r\nLe tue impostazioni sono state salvate correttamente."
+                                     "\r\nPer segnalare il bug vai su http://www.orvelant.example/download/oclient/bug.htm");
+        EXPECT_EQ(boxes[0].Buttons, vbOKOnly);
+        EXPECT_EQ(boxes[0].Title, AppTitle());
+    }
+}
+
+TEST_F(ErrorReporter, TheWebHostIsAPerUserSetting) {
+    sys::SaveSetting("Orvelant", "Server", "WebHost", "bugs.example.org");
+    EXPECT_NE(ErrorBoxText(5, "x").find("http://bugs.example.org/download/oclient/bug.htm"), std::string::npos);
+}
+
+TEST_F(ErrorReporter, PacksTheSettingsOnlyWhileTheyAreOut) {
+    Write(Program("orvelant.ini"), SettingsPackage({{"alias.txt", "old alias"}, {"config.ini", "old"}}));
+    {
+        cBinary bin;
+        bin.EstraiSettings();
+    }
+    ASSERT_TRUE(gSettingsOut);
+    Write(Program("config.ini"), "Logging = True\r\n");
+
+    cErrors reporter;
+    reporter.RaiseError(5, "frmMain");
+    EXPECT_EQ(Read(Program("orvelant.ini")),
+              SettingsPackage({{"alias.txt", "old alias"}, {"config.ini", "Logging = True\r\n"}}));
+    EXPECT_EQ(Read(Program("config.ini")), "Logging = True\r\n");
+    EXPECT_TRUE(Exists(Program("alias.txt")));
+
+    {
+        cBinary bin;
+        bin.SalvaSettings(true);
+    }
+    ASSERT_FALSE(gSettingsOut);
+    const std::string packed = Read(Program("orvelant.ini"));
+    reporter.RaiseError(5, "frmMain");
+    EXPECT_EQ(Read(Program("orvelant.ini")), packed);
+    EXPECT_FALSE(Exists(Program("config.ini")));
+    EXPECT_FALSE(Exists(Program("alias.txt")));
+}
+
+TEST_F(ErrorReporter, BeforeTheSettingsAreOutNothingIsCreated) {
+    const std::string package = SettingsPackage({{"config.ini", "a = 1\r\n"}});
+    Write(Program("orvelant.ini"), package);
+    cErrors().RaiseError(6, "cIni");
+    EXPECT_EQ(Read(Program("orvelant.ini")), package);
+    EXPECT_FALSE(Exists(Program("config.ini")));
+}
+
+} // namespace
+} // namespace orv::test
