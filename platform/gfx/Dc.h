@@ -48,12 +48,16 @@ public:
     Point CurrentPosition() const { return pos_; }
 
     Colour GetPixel(int x, int y) const;
-    // Returns false when the point is outside the surface.
+    // Returns false when the point is outside the surface, or the colour is
+    // kInvalidColour (what GetPixel answers past the edge), so a pixel-by-pixel copy
+    // that reads beyond its source draws nothing there.
     bool SetPixel(int x, int y, Colour c);
 
     // Fills with a colour, Right and Bottom excluded.
     void FillRect(const Rect& r, Colour c);
-    // Outline with the pen, inside filled with the brush unless it is hollow.
+    // Outline with the pen (its width inside the edges, the last column and row
+    // included), inside filled with the brush unless it is hollow. An inverted
+    // rectangle is put the right way round first.
     void Rectangle(const Rect& r);
     // One-pixel outline in a colour, inside the rectangle.
     void FrameRect(const Rect& r, Colour c);
@@ -67,26 +71,35 @@ public:
     int TextWidth(std::string_view text) const;
     int TextHeight(std::string_view text) const;
     FontMetrics Metrics() const;
+    // The loaded face of the current font (loaded on first use).
+    const FontFace& Face() const;
 
 private:
+    void DrawRun(long long x, long long y, std::string_view text, const Rect& clip);
+
     Surface* surface_ = nullptr;
     Colour penColour_ = 0;
     int penWidth_ = 1;
     BrushStyle brushStyle_ = BrushStyle::Solid;
     Colour brushColour_ = 0xFFFFFF;
     FontSpec fontSpec_{};
+    mutable std::shared_ptr<FontFace> font_;
     Colour textColour_ = 0;
     Colour bkColour_ = 0xFFFFFF;
     BkMode bkMode_ = BkMode::Opaque;
     Point pos_{};
 };
 
-// Copies w x h pixels; false when either context has no surface.
+// Copies w x h pixels (overlapping copies within one surface are safe); false when
+// either context has no surface. Pixels outside either surface are left alone.
 bool BitBlt(Dc& dst, int x, int y, int w, int h, const Dc& src, int sx, int sy);
-// Stretches with nearest pixels ("drop colours" mode).
+// Stretches with nearest pixels ("drop colours" mode): each destination pixel takes
+// the source pixel under its centre. Non-positive sizes draw nothing.
 bool StretchBlt(Dc& dst, int x, int y, int w, int h, const Dc& src, int sx, int sy, int sw, int sh);
 // Source over with one constant alpha. `blend` packs the blend description:
 // operation in the low byte, then flags, the constant source alpha, the alpha format.
+// Only source over (0), no flags and no per-pixel alpha (format 0) are supported;
+// anything else gives false. Sizes may differ (nearest pixel, as StretchBlt).
 bool AlphaBlend(Dc& dst, int x, int y, int w, int h, const Dc& src, int sx, int sy, int sw, int sh,
                 uint32_t blend);
 constexpr uint32_t PackBlend(uint8_t constantAlpha) { return static_cast<uint32_t>(constantAlpha) << 16; }
