@@ -4,9 +4,14 @@
 // the caption text rectangle, the system buttons' places and the frame's mouse states.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/base/Event.h"
 #include "platform/gfx/Geometry.h"
+#include "platform/ui/Widget.h"
 
 namespace orv::frame {
 
@@ -130,3 +135,104 @@ private:
 };
 
 } // namespace orv::frame
+
+namespace orv {
+
+class cBitmap;
+class cDeviceContext;
+class cErrors;
+class Form;
+
+// The skinned frame of one borderless window: body, client frame, caption band with
+// its gradient, border and text, the system buttons, and for the main window the
+// terminal background and the frames of the terminal and the menu bar. It runs the
+// window's own mouse events: drag by the caption, resize from the corner grip, the
+// system buttons, maximising to the work area.
+class cFinestra : private frame::FrameWindow {
+public:
+    cFinestra();
+    ~cFinestra() override;
+    cFinestra(const cFinestra&) = delete;
+    cFinestra& operator=(const cFinestra&) = delete;
+
+    void SetShowSysMenu(bool v) { mouse_.ShowSysMenu = v; }
+    void SetBackColor(int32_t c) { backColor_ = c; }
+    void SetAllBlack(bool v) { allBlack_ = v; }
+    bool AllBlack() const { return allBlack_; }
+    // Vetoes the unload that follows the current ClosingBySysMenu.
+    void StopClosing() { veto_ = true; }
+    void SetBackGround(bool v) { backGround_ = v; }
+    void SetResizable(bool v) { mouse_.Resizable = v; }
+    int16_t winType() const { return 0; }
+    // Unloads the bound window.
+    void Termina();
+    int16_t Stato() const { return mouse_.Stato; }
+    void SetStato(int16_t n);
+    void Enlarge(bool FlashSkin);
+    void Init(Form& Finestra, bool Draw);
+    void DrawSkinFlash();
+    void DrawSkin();
+
+    Event<> SkinDrawn, SkinDrawnFlash, ClosingBySysMenu;
+
+    // The main window is told apart by its handle; its terminal view ("txtMud") and
+    // menu bar ("Menus") are reached by name. The terminal's scroll-bar width and its
+    // redraw come from the window, which knows the view's type.
+    static void SetMainWindow(Form* main);
+    static Form* MainWindow();
+    struct TerminalHooks {
+        std::function<int()> ScrollerWidth;
+        std::function<void()> Redraw;
+    };
+    static void SetTerminalHooks(TerminalHooks hooks);
+
+    // For tests and the window: the state the drawing left.
+    int CaptionHeight() const override { return captionHeight_; }
+    const std::array<int, 3>& ButtonLefts() const { return mouse_.Lefts; }
+    const frame::FrameMouse& Mouse() const { return mouse_; }
+    Form* Bound() const;
+
+private:
+    bool IsMain() const;
+    void DrawSysButtons();
+    void DrawSysButtonState(int16_t index, int state);
+    void DrawMainParts(int captionHeight);
+    void CloseFromButton();
+    Rect ScreenPixels() const;
+
+    // FrameWindow, for the mouse handling.
+    int InnerWidth() const override;
+    int InnerHeight() const override;
+    int32_t LeftTwips() const override;
+    int32_t TopTwips() const override;
+    void MoveTo(int32_t leftTwips, int32_t topTwips) override;
+    void ResizePixels(int width, int height) override;
+    void SetSizingPointer(bool sizing) override;
+    void ConfinePointer(bool confine) override;
+    void ShowSysButton(int16_t index, int state) override;
+    void Flash() override { DrawSkinFlash(); }
+    void FullDraw() override { DrawSkin(); }
+    void Beep() override;
+    void CloseClicked() override { CloseFromButton(); }
+    void MaximiseClicked() override { SetStato(mouse_.Stato == 2 ? 0 : 2); }
+    void MinimiseClicked() override { SetStato(1); }
+
+    frame::FrameMouse mouse_;
+    bool backGround_ = true;
+    int32_t backColor_ = -1;
+    frame::Bounds saved_{};
+    std::unique_ptr<cDeviceContext> ctx_;
+    std::unique_ptr<cBitmap> picture_;
+    int32_t cachedColour_ = -1;
+    int captionHeight_ = 0;
+    std::array<std::unique_ptr<cBitmap>, 3> normal_;
+    std::array<std::unique_ptr<cBitmap>, 3> pressed_;
+    bool veto_ = false;
+    bool allBlack_ = false;
+    Rect clip_{};
+    std::shared_ptr<cErrors> errObj_;
+    WidgetRef mRif;
+    std::vector<MouseEvent::Connection> mouseLinks_;
+};
+
+} // namespace orv

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "SkinWorld.h"
 #include "platform/base/Rounding.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Screen.h"
 #include "skin/cFinestra.h"
 
 using namespace orv;
@@ -204,6 +207,158 @@ TEST_F(FrameMouseTest, SystemButtons) {
     mouse.Down(win, 1, closeX, 10);
     mouse.Up(win, 1, closeX, 10);
     EXPECT_TRUE(win.log.empty());
+}
+
+} // namespace
+
+// The frame bound to a form and a skin package.
+
+namespace {
+
+using orv::test::SkinWorld;
+
+SkinWorld::Keys FrameKeys(SkinWorld::Keys extra = {}) {
+    SkinWorld::Keys k = SkinWorld::BaseKeys();
+    k["color"] = "&H804020";
+    k["Caption_height"] = "21";
+    k["Win_Back"] = "&H00FF00";
+    for (auto& [key, v] : extra) k[key] = v;
+    return k;
+}
+
+struct FrameFormTest : ::testing::Test {
+    std::unique_ptr<SkinWorld> world;
+    Form form;
+    cFinestra fine;
+
+    void Make(SkinWorld::Keys keys) {
+        world = std::make_unique<SkinWorld>(keys);
+        form.MovePixels(100, 100, 300, 200);
+        form.Load();
+    }
+};
+
+TEST_F(FrameFormTest, CaptionStopsFromTheSkin) {
+    Make(FrameKeys({{"Capt_Count", "3"},
+                    {"Capt<1>", "&HFF0000"},
+                    {"Capt_Pos<1>", "0"},
+                    {"Capt_Pos<2>", "50"},
+                    {"Capt<3>", "&HFFFFFF"},
+                    {"Capt_Pos<3>", "100"}}));
+    fine.SetBackGround(false);
+    fine.Init(form, true);
+    EXPECT_TRUE(world->Boxes().empty());
+    EXPECT_EQ(fine.CaptionHeight(), 21);
+    const Surface& s = form.Image();
+    const int y = 10;
+    EXPECT_GT(BlueOf(s.GetPixel(4, y)), 200);
+    EXPECT_LT(RedOf(s.GetPixel(4, y)) + GreenOf(s.GetPixel(4, y)), 60);
+    const Colour mid = s.GetPixel(150, y);
+    EXPECT_LT(RedOf(mid) + GreenOf(mid) + BlueOf(mid), 60);
+    // The body without a picture takes Win_Back.
+    EXPECT_EQ(s.GetPixel(150, 120), RGB(0, 255, 0));
+}
+
+TEST_F(FrameFormTest, BuiltInCaptionAndButtonPlaces) {
+    Make(FrameKeys());
+    fine.SetBackGround(false);
+    fine.Init(form, true);
+    EXPECT_EQ(fine.ButtonLefts(), (std::array<int, 3>{279, 261, 243}));
+    const Surface& s = form.Image();
+    // White at the left, the main colour towards 70 %.
+    const Colour left = s.GetPixel(2, 10);
+    EXPECT_GT(RedOf(left) + GreenOf(left) + BlueOf(left), 600);
+    const Colour at70 = s.GetPixel(210, 10);
+    EXPECT_NEAR(RedOf(at70), 0x20, 40);
+    EXPECT_NEAR(BlueOf(at70), 0x80, 40);
+}
+
+TEST_F(FrameFormTest, BodyColourFallbacks) {
+    struct Case {
+        const char* winBack;
+        int32_t backColor;
+        Colour body;
+    } cases[] = {
+        {"&H00FF00", 0, 0},          // BackColor 0 wins over the skin
+        {"-1", -1, 0},               // Win_Back -1: black
+        {nullptr, -1, 0},            // Win_Back missing: 0, black
+        {"&H00FF00", -1, RGB(0, 255, 0)},
+        {"&H00FF00", 0x123456, 0x123456},
+    };
+    for (const auto& c : cases) {
+        SkinWorld::Keys k = FrameKeys();
+        if (c.winBack)
+            k["Win_Back"] = c.winBack;
+        else
+            k.erase("Win_Back");
+        if (!world)
+            Make(k);
+        else
+            world->Reload(k);
+        cFinestra f;
+        f.SetBackGround(false);
+        f.SetBackColor(c.backColor);
+        f.Init(form, true);
+        EXPECT_EQ(form.Image().GetPixel(150, 150), c.body) << (c.winBack ? c.winBack : "missing");
+    }
+}
+
+TEST_F(FrameFormTest, MissingColourFailsBeforeDrawing) {
+    SkinWorld::Keys k = FrameKeys();
+    k.erase("color");
+    k.erase("Color");
+    Make(k);
+    form.Image().Fill(RGB(1, 2, 3));
+    fine.SetBackGround(false);
+    fine.Init(form, true);
+    ASSERT_EQ(world->ErrorLines().size(), 1u);
+    EXPECT_NE(world->ErrorLines()[0].find("cFinestra"), std::string::npos);
+    EXPECT_EQ(form.Image().GetPixel(150, 10), RGB(1, 2, 3));
+}
+
+TEST_F(FrameFormTest, MaximiseAndRestoreFromTheButton) {
+    Make(FrameKeys());
+    fine.SetBackGround(false);
+    fine.Init(form, true);
+    const int maxX = fine.ButtonLefts()[1] + 5;
+    form.DispatchMouseDown(1, 0, static_cast<float>(maxX), 10);
+    form.DispatchMouseUp(1, 0, static_cast<float>(maxX), 10);
+    EXPECT_EQ(fine.Stato(), 2);
+    const Rect screenPx = screen::Bounds();
+    EXPECT_EQ(form.Bounds(), (Rect{0, 0, screenPx.Width(), screenPx.Height()}));
+    // While maximised the caption does not drag.
+    form.DispatchMouseDown(1, 0, 100, 10);
+    form.DispatchMouseMove(1, 0, 200, 10);
+    form.DispatchMouseUp(1, 0, 200, 10);
+    EXPECT_EQ(form.Bounds().Left, 0);
+    const int restoreX = fine.ButtonLefts()[1] + 5;
+    form.DispatchMouseDown(1, 0, static_cast<float>(restoreX), 10);
+    form.DispatchMouseUp(1, 0, static_cast<float>(restoreX), 10);
+    EXPECT_EQ(fine.Stato(), 0);
+    EXPECT_EQ(form.Bounds(), (Rect{100, 100, 400, 300}));
+}
+
+TEST_F(FrameFormTest, CloseButtonAndItsVeto) {
+    Make(FrameKeys());
+    fine.SetBackGround(false);
+    fine.Init(form, true);
+    int asked = 0;
+    bool veto = true;
+    auto link = fine.ClosingBySysMenu.Connect([&] {
+        ++asked;
+        if (veto) fine.StopClosing();
+    });
+    const float x = static_cast<float>(fine.ButtonLefts()[0] + 5);
+    form.DispatchMouseDown(1, 0, x, 10);
+    form.DispatchMouseUp(1, 0, x, 10);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(form.Loaded());
+    // The veto was used up: the next release closes.
+    veto = false;
+    form.DispatchMouseDown(1, 0, x, 10);
+    form.DispatchMouseUp(1, 0, x, 10);
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(form.Loaded());
 }
 
 } // namespace
