@@ -49,8 +49,8 @@ std::string ReadWholeFile(const fs::path& path) {
 }
 
 void WriteFileReplacing(const fs::path& path, std::string_view bytes) {
-    fs::path tmp = path;
-    tmp += ".new";
+    // A hidden sibling; the name is cut so that it stays within the file-name limit.
+    fs::path tmp = path.parent_path() / ("." + path.filename().string().substr(0, 200) + ".new");
     std::error_code ec;
     fs::remove(tmp, ec);
     if (ec) Raise(err::kPathFileAccess);

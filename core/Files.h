@@ -18,7 +18,7 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 // The whole content of a file; raises 53 when it is missing and 75 when it cannot be read.
 std::string ReadWholeFile(const std::filesystem::path& path);
 
-// Replaces `path` with `bytes`: writes a sibling "<name>.new" (created afresh, never
+// Replaces `path` with `bytes`: writes a hidden sibling ".<name>.new" (created afresh, never
 // through a link) and renames it over the target, so a failure leaves the old file.
 // Raises 75 when any step fails.
 void WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);

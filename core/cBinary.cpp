@@ -43,27 +43,6 @@ bool Boxed(Body&& body) {
 
 } // namespace
 
-bool IsBareFileName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos;
-}
-
-void AppendString(std::string& out, std::string_view text) {
-    if (text.size() > 255) Raise(err::kInvalidCall, "Testo troppo lungo per il pacchetto");
-    out.push_back(static_cast<char>(text.size()));
-    out.append(text);
-}
-
-void AppendLong(std::string& out, int64_t value) {
-    if (value < 0 || value > 2147483647) Raise(err::kInvalidCall);
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-void AppendBlock(std::string& out, std::string_view bytes) {
-    AppendLong(out, static_cast<int64_t>(bytes.size()));
-    out.append(bytes);
-}
-
 cBinary::cBinary() = default;
 cBinary::~cBinary() { ChiudiFile(); }
 
@@ -97,6 +76,16 @@ void cBinary::Salta(uint64_t n) {
     file_.seekg(static_cast<std::streamoff>(n), std::ios::cur);
     if (!file_) Raise(err::kInputPastEnd);
     remaining_ -= n;
+}
+
+std::string cBinary::LeggiMarcatore() {
+    // A file too short to hold a whole marker simply has the wrong one.
+    try {
+        return LeggiStringa();
+    } catch (const RuntimeError& e) {
+        if (e.Number() != err::kInputPastEnd) throw;
+        return {};
+    }
 }
 
 std::string cBinary::LeggiStringa() {
@@ -150,7 +139,7 @@ cBinary::Listing cBinary::LeggiSettings(std::vector<std::string>& Names, bool Ex
         }
         Names.clear();
         ApriFile(package.string());
-        if (LeggiStringa() != kSettingsMarker) {
+        if (LeggiMarcatore() != kSettingsMarker) {
             ChiudiFile();
             result = Listing::WrongMarker;
             return;
@@ -226,8 +215,7 @@ std::string cBinary::EstraiTitolo(const std::string& SknPath) {
         std::error_code ec;
         if (!fs::is_regular_file(SystemPath(SknPath), ec)) return;
         ApriFile(SknPath);
-        if (remaining_ == 0) return;
-        if (LeggiStringa() == kSkinMarker) title = LeggiStringa();
+        if (LeggiMarcatore() == kSkinMarker) title = LeggiStringa();
     });
     ChiudiFile();
     return title;
@@ -242,7 +230,7 @@ std::string cBinary::EstraiSkin(const std::string& SknPath) {
         ChiudiFile();
         if (fs::is_regular_file(SystemPath(SknPath), ec)) {
             ApriFile(SknPath);
-            if (LeggiStringa() == kSkinMarker) {
+            if (LeggiMarcatore() == kSkinMarker) {
                 SaltaStringa();
                 int32_t count = LeggiConteggio();
                 for (int32_t i = 0; i < count; ++i) {

@@ -5,24 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/PackageFormat.h"
+
 namespace orv {
 
-// Package markers and the settings package's own names.
-inline constexpr const char* kSettingsMarker = "OrvelantSettings";
-inline constexpr const char* kSkinMarker = "OrvelantSkin";
 inline constexpr const char* kSettingsPackage = "orvelant.ini";
 inline constexpr const char* kSkinTempFolder = "OrvelantSkin";
-
-// True for a member name that may be written: not empty, not "." or "..", and holding
-// no "\", "/", ":" or NUL.
-bool IsBareFileName(std::string_view name);
-
-// The record primitives of a package, for the writer outside the system (the skin
-// packer) and for tests. A string longer than 255 bytes or a block over the long's
-// range raises 5 rather than being cut.
-void AppendString(std::string& out, std::string_view text);
-void AppendLong(std::string& out, int64_t value);
-void AppendBlock(std::string& out, std::string_view bytes);
 
 // Reads and writes the settings package and skin packages. Short-lived: create, call
 // one operation (or a series of title reads), release. Reports its own failures in
@@ -48,6 +36,7 @@ private:
 
     void ApriFile(const std::string& Path);
     void ChiudiFile();
+    std::string LeggiMarcatore();
     std::string LeggiStringa();
     void SaltaStringa();
     int32_t LeggiLong();

@@ -99,7 +99,7 @@ TEST_F(ConfigStore, SavingBeforeLoadingIsReported) {
 
 TEST_F(ConfigStore, AFileThatCannotBeWrittenIsReportedAndKept) {
     Write(Program("config.ini"), "a = 1\r\n");
-    std::filesystem::create_directories(Program("config.ini.new/x"));
+    std::filesystem::create_directories(Program(".config.ini.new/x"));
     cIni ini;
     ini.CaricaFile("config.ini");
     ini.AddInfo("b", 2);

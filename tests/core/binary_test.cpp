@@ -1,0 +1,235 @@
+#include "core/Globals.h"
+#include "core/cBinary.h"
+#include "platform/base/RuntimeError.h"
+#include "tests/core/CoreFixture.h"
+
+namespace orv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Packages = CoreTest;
+
+const std::vector<std::string> kStandard = {"alias.txt", "trigger.txt", "config.ini"};
+
+TEST_F(Packages, FirstStartWithNothingCreatesThreeEmptyFiles) {
+    cBinary().EstraiSettings();
+    EXPECT_TRUE(gSettingsOut);
+    EXPECT_EQ(Read(Program("orvelant.ini")), SettingsPackage({{"alias.txt", ""}, {"trigger.txt", ""}, {"config.ini", ""}}));
+    for (auto& n : kStandard) {
+        EXPECT_TRUE(fs::is_regular_file(Program(n))) << n;
+        EXPECT_EQ(Read(Program(n)), "") << n;
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Packages, PackingAndUnpackingKeepsContentAndOrder) {
+    Write(Program("orvelant.ini"), SettingsPackage({{"config.ini", "c"}, {"alias.txt", "a"}}));
+    cBinary().EstraiSettings();
+    EXPECT_EQ(Read(Program("config.ini")), "c");
+    EXPECT_EQ(Read(Program("alias.txt")), "a");
+    EXPECT_FALSE(Exists(Program("trigger.txt"))); // not listed, not made
+    Write(Program("config.ini"), "c2");
+    Write(Program("trigger.txt"), "loose but not listed");
+    cBinary().SalvaSettings(true);
+    EXPECT_FALSE(gSettingsOut);
+    EXPECT_EQ(Read(Program("orvelant.ini")), SettingsPackage({{"config.ini", "c2"}, {"alias.txt", "a"}}));
+    EXPECT_FALSE(Exists(Program("config.ini")));
+    EXPECT_FALSE(Exists(Program("alias.txt")));
+    EXPECT_TRUE(Exists(Program("trigger.txt")));
+}
+
+TEST_F(Packages, RepackAfterThePackageVanished) {
+    cBinary().EstraiSettings();
+    Write(Program("alias.txt"), "al");
+    Write(Program("config.ini"), "co");
+    fs::remove(Program("orvelant.ini"));
+    cBinary().SalvaSettings(true);
+    EXPECT_EQ(Read(Program("orvelant.ini")), SettingsPackage({{"alias.txt", "al"}, {"trigger.txt", ""}, {"config.ini", "co"}}));
+    EXPECT_FALSE(Exists(Program("alias.txt")));
+    EXPECT_FALSE(gSettingsOut);
+}
+
+TEST_F(Packages, AnEmptyBlockIsAnEmptyFile) {
+    Write(Program("config.ini"), "old content");
+    Write(Program("orvelant.ini"), SettingsPackage({{"config.ini", ""}}));
+    cBinary().EstraiSettings();
+    EXPECT_EQ(Read(Program("config.ini")), "");
+}
+
+TEST_F(Packages, StringsOfAtMost255Bytes) {
+    std::string name(255, 'n');
+    Write(Program("orvelant.ini"), SettingsPackage({{name, "x"}}));
+    cBinary().EstraiSettings();
+    EXPECT_EQ(Read(Program(name)), "x");
+    std::string out;
+    AppendString(out, "");
+    EXPECT_EQ(out, std::string(1, '\0'));
+    EXPECT_THROW(AppendString(out, std::string(256, 'n')), PackageLimitError);
+}
+
+TEST_F(Packages, MembersThatAreNotBareNamesAreNeverWritten) {
+    fs::create_directories(Program("a"));
+    const std::vector<std::string> bad = {"", ".", "..", "a/b", "a\\b", "c:x", "../escape", "..\\escape",
+                                          "/abs", std::string("nul\0x", 5)};
+    std::vector<std::pair<std::string, std::string>> members;
+    for (auto& n : bad) members.push_back({n, "evil"});
+    members.push_back({"config.ini", "good"});
+    Write(Program("orvelant.ini"), SettingsPackage(members));
+    Write(Temp() / "x.skn", SkinPackage("T", members));
+    const auto before = AllFiles();
+
+    cBinary().EstraiSettings();
+    cBinary().EstraiSkin((Temp() / "x.skn").string());
+
+    auto after = AllFiles();
+    std::vector<std::string> expected = before;
+    expected.push_back("app/config.ini");
+    expected.push_back("tmp/OrvelantSkin/config.ini");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(after, expected);
+    EXPECT_TRUE(boxes.empty());
+    for (auto& n : bad) EXPECT_FALSE(IsBareFileName(n)) << n;
+    EXPECT_TRUE(IsBareFileName("skin.bmp"));
+}
+
+TEST_F(Packages, APackageThatEndsEarlyKeepsTheMembersReadInFull) {
+    const std::string full = SettingsPackage({{"alias.txt", "AAAA"}, {"config.ini", "CCCC"}});
+    const std::string skin = SkinPackage("T", {{"skin.ini", "k = 1"}, {"p.bmp", "PPPP"}});
+    for (size_t cut = 0; cut < full.size(); ++cut) {
+        fs::remove(Program("alias.txt"));
+        fs::remove(Program("config.ini"));
+        boxes.clear();
+        Write(Program("orvelant.ini"), full.substr(0, cut));
+        cBinary().EstraiSettings();
+        // alias.txt is complete from byte 30 on (marker 17, count 4, name 10, block 8).
+        bool aliasWhole = cut >= 17 + 4 + 10 + 8;
+        EXPECT_EQ(Exists(Program("alias.txt")), aliasWhole) << cut;
+        if (aliasWhole) {
+            EXPECT_EQ(Read(Program("alias.txt")), "AAAA");
+        }
+        EXPECT_FALSE(Exists(Program("config.ini"))) << cut;
+        EXPECT_EQ(boxes.size(), cut < 17 ? 0u : 1u) << cut; // a cut marker is only a wrong marker
+    }
+    for (size_t cut = 0; cut < skin.size(); ++cut) {
+        Write(Temp() / "t.skn", skin.substr(0, cut));
+        fs::remove(Temp() / "OrvelantSkin" / "p.bmp");
+        std::string folder = cBinary().EstraiSkin((Temp() / "t.skn").string());
+        EXPECT_EQ(folder, (Temp() / "OrvelantSkin").string() + "/");
+        EXPECT_FALSE(Exists(Temp() / "OrvelantSkin" / "p.bmp")) << cut;
+    }
+}
+
+TEST_F(Packages, OversizedCountsAndLongsFailWithOverflow) {
+    auto withCount = [](uint32_t count) {
+        std::string out;
+        AppendString(out, kSettingsMarker);
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((count >> (8 * i)) & 0xFF));
+        return out;
+    };
+    std::string topBitBlock = SettingsPackage({{"config.ini", ""}});
+    topBitBlock[topBitBlock.size() - 1] = '\x80'; // the block's length: top byte 128
+    for (const std::string& package : {withCount(32768), withCount(0x80000000u), topBitBlock}) {
+        boxes.clear();
+        Write(Program("orvelant.ini"), package);
+        cBinary().EstraiSettings();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, "Errore 6: Overflow");
+        EXPECT_EQ(boxes[0].Buttons, vbOKOnly | vbCritical);
+        EXPECT_FALSE(Exists(Program("config.ini")));
+    }
+    // The largest count is read (and then found missing).
+    boxes.clear();
+    Write(Program("orvelant.ini"), withCount(32767));
+    cBinary().EstraiSettings();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text.rfind("Errore 62", 0), 0u);
+}
+
+// A package write that fails part-way leaves the old package and the loose files.
+TEST_F(Packages, AFailedWriteLosesNothing) {
+    const std::string package = SettingsPackage({{"alias.txt", "a0"}, {"trigger.txt", "t0"}, {"config.ini", "c0"}});
+    // Each blocker is a non-empty folder where a file must go.
+    const struct {
+        const char* what;
+        const char* blocker;
+    } cases[] = {
+        {"unwritable temporary file", ".orvelant.ini.new"},
+        {"unreadable loose file", "trigger.txt"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(Program());
+        fs::create_directories(Program());
+        boxes.clear();
+        Write(Program("orvelant.ini"), package);
+        cBinary().EstraiSettings();
+        Write(Program("alias.txt"), "a1");
+        Write(Program("config.ini"), "c1");
+        fs::remove(Program(c.blocker));
+        fs::create_directories(Program(c.blocker) / "blocker");
+        cBinary().SalvaSettings(true);
+        EXPECT_EQ(boxes.size(), 1u) << c.what;
+        EXPECT_EQ(Read(Program("orvelant.ini")), package) << c.what;
+        EXPECT_EQ(Read(Program("alias.txt")), "a1") << c.what;
+        EXPECT_EQ(Read(Program("config.ini")), "c1") << c.what;
+        EXPECT_TRUE(gSettingsOut) << c.what;
+    }
+}
+
+TEST_F(Packages, AWrongMarkerDoesNotCostTheLooseFiles) {
+    Write(Program("orvelant.ini"), "not a package at all");
+    cBinary().EstraiSettings();
+    EXPECT_TRUE(gSettingsOut);
+    Write(Program("alias.txt"), "a");
+    Write(Program("config.ini"), "c");
+    cBinary().SalvaSettings(true);
+    EXPECT_EQ(Read(Program("orvelant.ini")), SettingsPackage({{"alias.txt", "a"}, {"trigger.txt", ""}, {"config.ini", "c"}}));
+    cBinary().EstraiSettings();
+    EXPECT_EQ(Read(Program("alias.txt")), "a");
+    EXPECT_EQ(Read(Program("config.ini")), "c");
+}
+
+TEST_F(Packages, Titles) {
+    Write(Temp() / "s.skn", SkinPackage("Ambra", {}));
+    Write(Temp() / "empty.skn", "");
+    Write(Temp() / "settings.skn", SettingsPackage({}));
+    cBinary bin;
+    EXPECT_EQ(bin.EstraiTitolo((Temp() / "s.skn").string()), "Ambra");
+    EXPECT_EQ(bin.EstraiTitolo((Temp() / "settings.skn").string()), "");
+    EXPECT_EQ(bin.EstraiTitolo((Temp() / "empty.skn").string()), "");
+    EXPECT_EQ(bin.EstraiTitolo((Temp() / "missing.skn").string()), "");
+    EXPECT_EQ(bin.EstraiTitolo((Temp() / "s.skn").string()), "Ambra");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Packages, ExtractingASkin) {
+    const fs::path folder = Temp() / "OrvelantSkin";
+    Write(folder / "skin.ini", "old");
+    Write(folder / "p.bmp", "a much longer earlier picture");
+    Write(folder / "only-old.bmp", "kept");
+    Write(Temp() / "s.skn", SkinPackage("S", {{"p.bmp", "new"}, {"e.bmp", ""}}));
+    EXPECT_EQ(cBinary().EstraiSkin((Temp() / "s.skn").string()), folder.string() + "/");
+    EXPECT_FALSE(Exists(folder / "skin.ini"));
+    EXPECT_EQ(Read(folder / "p.bmp"), "new");
+    EXPECT_EQ(Read(folder / "e.bmp"), "");
+    EXPECT_EQ(Read(folder / "only-old.bmp"), "kept");
+
+    Write(folder / "skin.ini", "old");
+    EXPECT_EQ(cBinary().EstraiSkin((Temp() / "missing.skn").string()), folder.string() + "/");
+    EXPECT_FALSE(Exists(folder / "skin.ini"));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Packages, ExtractionReplacesALinkInsteadOfFollowingIt) {
+    const fs::path folder = Temp() / "OrvelantSkin";
+    fs::create_directories(folder);
+    Write(Root() / "victim", "precious");
+    fs::create_symlink(Root() / "victim", folder / "p.bmp");
+    Write(Temp() / "s.skn", SkinPackage("S", {{"p.bmp", "new"}}));
+    cBinary().EstraiSkin((Temp() / "s.skn").string());
+    EXPECT_EQ(Read(Root() / "victim"), "precious");
+    EXPECT_FALSE(fs::is_symlink(folder / "p.bmp"));
+    EXPECT_EQ(Read(folder / "p.bmp"), "new");
+}
+
+} // namespace
+} // namespace orv::test
