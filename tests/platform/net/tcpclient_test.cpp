@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "platform/base/Loop.h"
+#include "platform/base/RuntimeError.h"
+#include "platform/net/ServerSettings.h"
+#include "platform/net/TcpClient.h"
+#include "platform/sys/Sys.h"
+#include "tests/fixtures/FakeServer.h"
+
+using orv::net::TcpClient;
+using orv::test::FakeServer;
+using orv::test::PumpUntil;
+namespace state = orv::net::state;
+namespace sockerr = orv::net::sockerr;
+
+namespace {
+
+// A client wired to record what its events deliver.
+struct Recorder {
+    explicit Recorder(TcpClient& c) : client(c) {
+        cData = c.DataArrival.Connect([this](int32_t total) {
+            ++arrivals;
+            lastTotal = total;
+            std::string chunk;
+            client.GetData(chunk);
+            data += chunk;
+        });
+        cConnected = c.Connected.Connect([this] { ++connects; });
+        cClosed = c.Closed.Connect([this] {
+            ++closes;
+            stateAtClose = client.State();
+        });
+        cError = c.Error.Connect([this](int32_t n, const std::string& d) {
+            errors.emplace_back(n, d);
+            stateAtError = client.State();
+        });
+    }
+    TcpClient& client;
+    std::string data;
+    int arrivals = 0, connects = 0, closes = 0;
+    int32_t lastTotal = 0;
+    int16_t stateAtClose = -1, stateAtError = -1;
+    std::vector<std::pair<int32_t, std::string>> errors;
+    orv::Event<int32_t>::Connection cData;
+    orv::Event<>::Connection cConnected, cClosed;
+    orv::Event<int32_t, std::string>::Connection cError;
+};
+
+void Aim(TcpClient& c, int port, const std::string& host = "127.0.0.1") {
+    c.SetRemoteHost(host);
+    c.SetRemotePort(port);
+}
+
+// Runs the loop a while longer, to see that nothing more is raised.
+void PumpTurns(int turns) {
+    for (int i = 0; i < turns; ++i) orv::PumpEvents();
+}
+
+std::string AllHighBytes() {
+    std::string s;
+    for (int b = 128; b < 256; ++b) s += static_cast<char>(b);
+    return s;
+}
+
+// Holds every lookup on its own thread until `released` holds (five seconds at most),
+// and lets lookups run freely again when it goes, even when a test fails half way.
+struct HeldLookups {
+    explicit HeldLookups(std::function<bool()> released) {
+        TcpClient::SetResolveHook([released = std::move(released)](const std::string&) {
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!released() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+    ~HeldLookups() { TcpClient::SetResolveHook({}); }
+};
+
+TEST(TcpClient, ConnectReceiveSendAndPeerCloseOnce) {
+    const std::string greeting = "Benvenuto su Orvelant\r\n" + orv::test::Telnet(orv::test::telnet::kWill, 1) +
+                                 "\x1B[0;1;37mNome\xA7 ";
+    FakeServer server;
+    server.Send(greeting).WaitLine().Send("Ciao Gandalf\r\n").Pause(30).Close();
+    server.Start();
+
+    TcpClient client;
+    Recorder rec(client);
+    Aim(client, server.Port());
+    EXPECT_EQ(client.State(), state::kClosed);
+    client.Connect();
+    EXPECT_EQ(client.State(), state::kResolvingHost); // the lookup runs off the loop's thread
+    ASSERT_TRUE(PumpUntil([&] { return client.State() == state::kConnected; }));
+    EXPECT_EQ(rec.connects, 1);
+    ASSERT_TRUE(PumpUntil([&] { return rec.data.size() >= greeting.size(); }));
+    EXPECT_EQ(rec.data, greeting);
+
+    client.SendData("Gandalf\r\n");
+    ASSERT_TRUE(PumpUntil([&] { return rec.closes > 0; }));
+    EXPECT_EQ(rec.data, greeting + "Ciao Gandalf\r\n"); // what came before the close is delivered first
+    EXPECT_EQ(rec.stateAtClose, state::kClosing);
+    PumpTurns(50);
+    EXPECT_EQ(rec.closes, 1);
+    EXPECT_TRUE(rec.errors.empty());
+    EXPECT_EQ(client.State(), state::kClosing);
+    client.Close();
+    EXPECT_EQ(client.State(), state::kClosed);
+
+    ASSERT_TRUE(PumpUntil([&] { return server.Finished(); }));
+    EXPECT_EQ(server.Failure(), "");
+    ASSERT_EQ(server.Lines().size(), 1u);
+    EXPECT_EQ(server.Lines()[0], "Gandalf");
+    EXPECT_EQ(server.Received(), "Gandalf\r\n");
+}
+
+TEST(TcpClient, RefusedConnectionRaisesErrorAndEndsClosed) {
+    TcpClient client;
+    Recorder rec(client);
+    Aim(client, orv::test::UnusedPort());
+    for (int attempt = 0; attempt < 2; ++attempt) { // and the client can try again
+        client.Connect();
+        ASSERT_TRUE(PumpUntil([&] { return rec.errors.size() > static_cast<size_t>(attempt); }));
+        EXPECT_EQ(rec.errors.back().first, sockerr::kConnectionRefused);
+        EXPECT_EQ(rec.errors.back().second, "Connection refused");
+        EXPECT_EQ(rec.stateAtError, state::kError);
+        EXPECT_EQ(client.State(), state::kClosed);
+    }
+    PumpTurns(20);
+    EXPECT_EQ(rec.errors.size(), 2u);
+    EXPECT_EQ(rec.connects + rec.closes + rec.arrivals, 0);
+}
+
+TEST(TcpClient, UnknownHostFailsWhileTheLoopKeepsTicking) {
+    std::atomic<int> ticks{0};
+    orv::PollerId timer = orv::AddPoller([&] {
+        ++ticks;
+        return false;
+    });
+    // The lookup answers only once the loop has gone round meanwhile.
+    HeldLookups held([&] { return ticks >= 20; });
+    TcpClient client;
+    Recorder rec(client);
+    for (const char* host : {"nessun-server.invalid", "ALTRO.INVALID.", ""}) {
+        Aim(client, 4000, host);
+        int before = ticks;
+        client.Connect();
+        ASSERT_TRUE(PumpUntil([&] { return !rec.errors.empty(); })) << host;
+        EXPECT_GE(ticks - before, 1) << host;
+        EXPECT_EQ(rec.errors.back().first, sockerr::kHostNotFound) << host;
+        EXPECT_EQ(rec.errors.back().second, "Host not found");
+        EXPECT_EQ(client.State(), state::kClosed);
+        rec.errors.clear();
+        ticks = 0;
+    }
+    orv::RemovePoller(timer);
+}
+
+TEST(TcpClient, TextSplitIntoManyPacketsArrivesWholeAndInOrder) {
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += "\x1B[0;32m" + std::to_string(i) + "\x1B[0m Riga \xE8 \xA7 " + orv::test::Telnet(253, 1) + "\r\n";
+    FakeServer server;
+    server.SendInPieces(text, 1, 1).Close();
+    server.Start();
+    TcpClient client;
+    Recorder rec(client);
+    Aim(client, server.Port());
+    client.Connect();
+    ASSERT_TRUE(PumpUntil([&] { return rec.closes > 0; }, 20000));
+    EXPECT_EQ(rec.data, text);
+    EXPECT_GT(rec.arrivals, 1); // the pieces really came apart
+}
+
+TEST(TcpClient, MegabyteBurstArrivesByteExact) {
+    std::string burst(1 << 20, '\0');
+    uint32_t x = 12345;
+    for (char& c : burst) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    FakeServer server;
+    server.Send(burst).Close();
+    server.Start();
+    TcpClient client;
+    Recorder rec(client);
+    Aim(client, server.Port());
+    client.Connect();
+    ASSERT_TRUE(PumpUntil([&] { return rec.closes > 0; }, 20000));
+    ASSERT_EQ(rec.data.size(), burst.size());
+    EXPECT_TRUE(rec.data == burst);
+    EXPECT_TRUE(rec.errors.empty());
+}
+
+TEST(TcpClient, HighBytesSurviveBothWays) {
+    const std::string high = AllHighBytes();
+    FakeServer server;
+    server.Send(high).WaitLine().Close();
+    server.Start();
+    TcpClient client;
+    Recorder rec(client);
+    Aim(client, server.Port());
+    client.Connect();
+    ASSERT_TRUE(PumpUntil([&] { return rec.data.size() >= high.size(); }));
+    EXPECT_EQ(rec.data, high);
+    client.SendData(high + "\r");
+    ASSERT_TRUE(PumpUntil([&] { return server.Finished(); }));
+    EXPECT_EQ(server.Failure(), "");
+    ASSERT_EQ(server.Lines().size(), 1u);
+    EXPECT_EQ(server.Lines()[0], high);
+    EXPECT_EQ(server.Received(), high + "\r");
+}
+
+TEST(TcpClient, OperationsOutOfStateRaiseTheRunTimeError) {
+    auto expectWrongState = [](auto&& op, const char* what) {
+        try {
+            op();
+            ADD_FAILURE() << what << " did not raise";
+        } catch (const orv::RuntimeError& e) {
+            EXPECT_EQ(e.Number(), orv::err::kWrongSocketState) << what;
+            EXPECT_FALSE(e.Description().empty());
+        }
+    };
+    FakeServer server;
+    server.Pause(100).Close();
+    server.Start();
+    std::atomic<bool> release{false};
+    HeldLookups held([&] { return release.load(); });
+    TcpClient client;
+    Recorder rec(client);
+    Aim(client, server.Port());
+    expectWrongState([&] { client.SendData("x"); }, "send while closed");
+
+    client.Connect();
+    ASSERT_EQ(client.State(), state::kResolvingHost);
+    expectWrongState([&] { client.SendData("x"); }, "send while resolving");
+    expectWrongState([&] { client.Connect(); }, "connect while an attempt is under way");
+    release = true;
+    ASSERT_TRUE(PumpUntil([&] { return client.State() == state::kConnected; }));
+    expectWrongState([&] { client.Connect(); }, "connect while connected");
+
+    ASSERT_TRUE(PumpUntil([&] { return rec.closes > 0; }));
+    expectWrongState([&] { client.SendData("x"); }, "send after the peer closed");
+    client.Close();
+    client.Close(); // closing twice is harmless
+
+    client.SetRemotePort(0);
+    try {
+        client.Connect();
+        ADD_FAILURE() << "port 0 accepted";
+    } catch (const orv::RuntimeError& e) {
+        EXPECT_EQ(e.Number(), orv::err::kInvalidProperty);
+    }
+    EXPECT_EQ(client.State(), state::kClosed);
+}
+
+TEST(TcpClient, ClientMayGoAwayAtAnyMoment) {
+    {
+        // Destroyed before its lookup result arrives: the late result is dropped. (The
+        // lookup thread outlives this block, so the flag is shared, not borrowed.)
+        auto release = std::make_shared<std::atomic<bool>>(false);
+        HeldLookups held([release] { return release->load(); });
+        {
+            TcpClient early;
+            Aim(early, 4000, "127.0.0.1");
+            early.Connect();
+        }
+        *release = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        PumpTurns(20);
+    }
+
+    // Closed and connected again before the first lookup answered: only the second counts.
+    FakeServer server;
+    server.Send("uno").Pause(50).Close();
+    server.Start();
+    TcpClient client;
+    Recorder rec(client);
+    Aim(client, server.Port());
+    client.Connect();
+    client.Close();
+    client.Connect();
+    ASSERT_TRUE(PumpUntil([&] { return rec.closes > 0; }));
+    EXPECT_EQ(rec.connects, 1);
+    EXPECT_EQ(rec.data, "uno");
+
+    // Destroyed from inside its own DataArrival.
+    FakeServer second;
+    second.Send("due").Close();
+    second.Start();
+    auto owned = std::make_unique<TcpClient>();
+    Aim(*owned, second.Port());
+    bool arrived = false;
+    auto c = owned->DataArrival.Connect([&](int32_t) {
+        arrived = true;
+        owned.reset();
+    });
+    owned->Connect();
+    ASSERT_TRUE(PumpUntil([&] { return arrived; }));
+    PumpTurns(20);
+    EXPECT_EQ(owned, nullptr);
+}
+
+TEST(TcpClient, ErrorNumbersHaveDescriptions) {
+    struct Case {
+        int errnoValue;
+        int32_t number;
+    };
+    const Case cases[] = {{ECONNREFUSED, 10061}, {ETIMEDOUT, 10060}, {ECONNRESET, 10054},
+                          {EPIPE, 10054},        {EHOSTUNREACH, 10065}, {ENETUNREACH, 10051},
+                          {EADDRINUSE, 10048},   {EACCES, 10013},       {ENOBUFS, 10055}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(orv::net::SocketErrorFromErrno(c.errnoValue), c.number) << c.errnoValue;
+        EXPECT_FALSE(orv::net::SocketErrorDescription(c.number).empty()) << c.number;
+    }
+    for (int32_t n : {sockerr::kHostNotFound, sockerr::kTryAgain, sockerr::kNoRecovery, sockerr::kNoData,
+                      sockerr::kConnectionAborted})
+        EXPECT_FALSE(orv::net::SocketErrorDescription(n).empty()) << n;
+    // Anything unforeseen still maps to a described socket error.
+    EXPECT_FALSE(orv::net::SocketErrorDescription(orv::net::SocketErrorFromErrno(EXDEV)).empty());
+}
+
+TEST(ServerSettings, HostAndPortComeFromThePerUserStore) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "orv-net-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    setenv("XDG_CONFIG_HOME", tmpl.c_str(), 1);
+    EXPECT_EQ(orv::net::ServerHostSetting(), "localhost");
+    EXPECT_EQ(orv::net::ServerPortSetting(), 4000);
+    orv::sys::SaveSetting("Orvelant", "Server", "Host", "gioco.example");
+    orv::sys::SaveSetting("Orvelant", "Server", "Port", "4001");
+    EXPECT_EQ(orv::net::ServerHostSetting(), "gioco.example");
+    EXPECT_EQ(orv::net::ServerPortSetting(), 4001);
+    for (const char* bad : {"", "0", "65536", "40x", "-1", "abc"}) {
+        orv::sys::SaveSetting("Orvelant", "Server", "Port", bad);
+        EXPECT_EQ(orv::net::ServerPortSetting(), 4000) << bad;
+    }
+    unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(tmpl);
+}
+
+TEST(FakeServer, ScriptTextAndFailures) {
+    FakeServer server;
+    std::string error;
+    EXPECT_FALSE(server.LoadScript("send ok\nbogus step\n", error));
+    EXPECT_NE(error.find("line 2"), std::string::npos);
+
+    FakeServer scripted;
+    ASSERT_TRUE(scripted.LoadScript("# login\nsend \\e[0;31mA\\xA7\\\\\\r\\n\npieces 2 abcde\nwaitline 200\nclose\n",
+                                    error))
+        << error;
+    scripted.Start();
+    TcpClient client;
+    Recorder rec(client);
+    Aim(client, scripted.Port());
+    client.Connect();
+    // The client never sends a line: the wait gives up and the script reports it.
+    ASSERT_TRUE(PumpUntil([&] { return scripted.Finished() && rec.closes > 0; }));
+    EXPECT_EQ(rec.data, "\x1B[0;31mA\xA7\\\r\nabcde");
+    EXPECT_EQ(scripted.Failure(), "timed out waiting for a line");
+}
+
+} // namespace
