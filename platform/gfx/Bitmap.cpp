@@ -143,7 +143,8 @@ std::unique_ptr<Surface> DecodeBitmap(const unsigned char* data, size_t size) {
 }
 
 std::unique_ptr<Surface> LoadBitmapFile(const std::string& path, int width, int height) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a path that names a pipe cannot hang the caller before the check below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
     struct stat st {};
     std::vector<unsigned char> bytes;

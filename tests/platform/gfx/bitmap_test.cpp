@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -239,6 +241,9 @@ TEST_F(BitmapFiles, MissingOrUnreadableFilesGiveNothing) {
     EXPECT_FALSE(LoadBitmapFile(dir_.string()));
     EXPECT_FALSE(LoadBitmapFile(Write("empty.bmp", {}), 17, 17));
     EXPECT_FALSE(LoadBitmapFile(Write("text.bmp", {'h', 'e', 'l', 'l', 'o'})));
+    const std::string pipe = (dir_ / "pipe.bmp").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(LoadBitmapFile(pipe));
 }
 
 } // namespace
