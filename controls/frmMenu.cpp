@@ -1,0 +1,177 @@
+#include "controls/frmMenu.h"
+
+#include <algorithm>
+
+#include "controls/Geometry.h"
+#include "controls/cMenu.h"
+#include "core/Globals.h"
+#include "core/cErrors.h"
+#include "core/cSkin.h"
+#include "platform/base/Rounding.h"
+#include "skin/cBitmap.h"
+#include "skin/cDeviceContext.h"
+#include "skin/cGrafica.h"
+#include "vernisk/Vernisk.h"
+
+namespace orv {
+
+namespace {
+constexpr const char* kSource = "frmMenu";
+constexpr Colour kWhite = 0xFFFFFF;
+} // namespace
+
+frmMenu::frmMenu() {
+    SetShowInTaskbar(false);
+    SetFont(FontSpec{"Tahoma", 8.25});
+    On(LoadEvent, [this] { Guard(errObj_, kSource, [&] { errObj_ = InitErrObj(); }); });
+    On(LostFocus, [this] { Guard(errObj_, kSource, [&] { Unload(); }); });
+    On(Deactivated, [this] { Guard(errObj_, kSource, [&] { Unload(); }); });
+    On(QueryUnload, [this](int16_t&, int16_t) { errObj_.reset(); });
+    AddLabel(); // label 0 of the design
+    lbl[0]->SetBounds({5, 5, 5 + 206, 5 + 17});
+}
+
+frmMenu::~frmMenu() = default;
+
+void frmMenu::AddLabel() {
+    const auto index = static_cast<int16_t>(lbl.size());
+    auto label = std::make_unique<Label>(*this);
+    label->SetFont(Font());
+    label->On(label->Click, [this, index] { lbl_Click(index); });
+    label->On(label->MouseMove, [this, index](int16_t, int16_t, float, float) { lbl_MouseMove(index); });
+    if (!lbl.empty()) label->SetBounds(lbl[0]->Bounds());
+    lbl.push_back(std::move(label));
+}
+
+int frmMenu::SpacesForWidth(int N) {
+    return geom::SpacesForWidth(N, [this](std::string_view s) { return TextWidth(s); });
+}
+
+void frmMenu::Draw(const cMenu& Menu) {
+    Colour maskColor = 0, back = 0, hiBack = 0;
+    std::string okPath;
+    int P = 0, Q = 0;
+    int32_t W = 0;
+    const bool ok = Guard(errObj_, kSource, [&] {
+        P = SpacesForWidth(19);
+        Q = SpacesForWidth(2);
+        cConnector skin;
+        const int32_t color = skin.RetrStrict("Color");
+        const int32_t light = skin.RetrStrict("LightColor");
+        maskColor = static_cast<Colour>(skin.RetrStrict("MaskColor"));
+        okPath = skin.SkinPath() + skin.RetrInfo("ok");
+        int32_t b = skin.RetrStrict("Menu_Back");
+        back = static_cast<Colour>(b == -1 ? vernisk::VariaColore(color, -60) : b);
+        int32_t hb = skin.RetrStrict("Menu_Back_Sel");
+        hiBack = static_cast<Colour>(hb == -1 ? color : hb);
+        int32_t t = skin.RetrStrict("Menu_Text");
+        mTextColor = static_cast<Colour>(t == -1 ? light : t);
+        int32_t ht = skin.RetrStrict("Menu_Text_Sel");
+        mTextSelColor = static_cast<Colour>(ht == -1 ? skin.RetrStrict("DarkColor") : ht);
+
+        const std::string pad(static_cast<size_t>(P), ' ');
+        for (int16_t k = 1; k <= Menu.Count(); ++k) W = std::max(W, TextWidth(pad + Menu.Caption(k)));
+        W += 50;
+    });
+    if (!ok) return;
+
+    // From here a step that fails is skipped and the building goes on.
+    auto step = [](auto&& body) { Guarded(body, [](int32_t) {}); };
+    bool pictures = false;
+    for (int16_t k = 1; k <= Menu.Count(); ++k) pictures = pictures || Menu.Checked(k) || !Menu.ImgPath(k).empty();
+    cDeviceContext pictureDc;
+    cBitmap picture;
+    if (pictures) step([&] { pictureDc.Create(); });
+    step([&] {
+        // Sized first, so that nothing painted below falls outside the surface.
+        std::vector<std::string> names;
+        for (int16_t k = 1; k <= Menu.Count(); ++k) names.push_back(Menu.Name(k));
+        const auto rows = geom::LayOutMenuRows(names);
+        MovePixels(Left() / kTwipsPerPixel, Top() / kTwipsPerPixel, W + 10, std::max(rows.WindowHeight, 1));
+        SetBackColor(back);
+        Cls();
+    });
+
+    const std::string padP(static_cast<size_t>(P), ' '), padQ(static_cast<size_t>(Q), ' ');
+    Dc& dc = hDC();
+    for (int16_t k = 1; k <= Menu.Count(); ++k) {
+        const int16_t i = static_cast<int16_t>(k - 1);
+        step([&] {
+            if (i > 0) AddLabel();
+            Label& label = *lbl[i];
+            label.SetTransparent(false);
+            label.SetBackColor(hiBack);
+            label.SetForeColor(mTextColor);
+            label.Tag = Menu.Name(k);
+            Rect r = label.Bounds();
+            if (i > 0) {
+                Rect prev = lbl[i - 1]->Bounds();
+                const int32_t top = prev.Top + prev.Height() + 1;
+                r = {r.Left, top, r.Right, top + r.Height()};
+                label.SetBounds(r);
+            }
+            if (label.Tag == "sep") {
+                label.SetBounds({r.Left, r.Top, r.Right, r.Top + geom::kMenuSepHeight});
+                label.SetVisible(false);
+                cGrafica().DisegnaBordi(&dc, 5, r.Top + 2, W, 3, 1, 1, kWhite, 0, 20, false, true);
+                return;
+            }
+            const bool checked = Menu.Checked(k);
+            const std::string path = checked ? okPath : Menu.ImgPath(k);
+            if (checked || !path.empty()) {
+                picture.CreateFromBitmap(path, 17, 17);
+                pictureDc.SetBmp(picture);
+                if (Dc* src = pictureDc.hDC()) ColourKeyBlit(dc, 5, r.Top, 16, 16, *src, 0, 0, 16, 16, maskColor);
+                label.SetCaption(padQ + Menu.Caption(k));
+                label.SetBounds({22, r.Top, 22 + W - 17, r.Top + geom::kMenuRowHeight});
+            } else {
+                label.SetCaption(padP + Menu.Caption(k));
+                label.SetBounds({5, r.Top, 5 + W, r.Top + geom::kMenuRowHeight});
+            }
+            label.SetTransparent(true);
+            label.SetVisible(true);
+        });
+    }
+
+    step([&] {
+        W += 10;
+        if (Menu.Count() == 0) Raise(err::kSubscript);
+        Rect last = lbl[Menu.Count() - 1]->Bounds();
+        const int32_t H = last.Top + last.Height() + 5;
+        MovePixels(Left() / kTwipsPerPixel, Top() / kTwipsPerPixel, W, H);
+        cGrafica().DisegnaBordi(&dc, 0, 0, ScaleWidth(), ScaleHeight(), 0, 2, kWhite, 0, 0, false, true);
+    });
+    step([&] {
+        pictureDc.FreeBmp();
+        pictureDc.Destroy();
+        picture.Destroy();
+    });
+    mHover = -1;
+}
+
+void frmMenu::lbl_MouseMove(int16_t Index) {
+    Guard(errObj_, kSource, [&] {
+        if (lbl[Index]->Tag == "sep" || Index == mHover) return;
+        lbl[Index]->SetTransparent(false);
+        lbl[Index]->SetForeColor(mTextSelColor);
+        if (mHover >= 0) {
+            lbl[mHover]->SetTransparent(true);
+            lbl[mHover]->SetForeColor(mTextColor);
+        }
+        mHover = Index;
+    });
+}
+
+void frmMenu::lbl_Click(int16_t Index) {
+    // Nothing of the window is touched after Click: the menu closes it inside the event.
+    std::string name;
+    int16_t number = 0;
+    if (!Guard(errObj_, kSource, [&] {
+            number = CheckedInt16(Index + 1);
+            name = lbl[Index]->Tag;
+        }))
+        return;
+    Click(number, name);
+}
+
+} // namespace orv
