@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/base/RuntimeError.h"
@@ -149,6 +150,15 @@ void TcpClient::Connect() {
     nextAddress_ = 0;
     state_ = state::kResolvingHost;
     const uint64_t attempt = ++attempt_;
+    try {
+        StartLookup(attempt);
+    } catch (const std::system_error&) {
+        state_ = state::kClosed;
+        Raise(err::kOutOfMemory);
+    }
+}
+
+void TcpClient::StartLookup(uint64_t attempt) {
     std::thread([host = host_, port = port_, attempt, this, alive = alive_] {
         std::function<void(const std::string&)> hook;
         {

@@ -95,6 +95,7 @@ public:
 private:
     struct Address;
     struct Lookup;
+    void StartLookup(uint64_t attempt);
     bool Poll();
     void Resolved(const Lookup& lookup);
     void TryNextAddress(int32_t lastError);

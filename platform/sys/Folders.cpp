@@ -78,7 +78,7 @@ bool EnsurePrivateFolder(const std::string& folder) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -101,7 +101,16 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return out;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& content) {
+namespace {
+enum class Place { kReplace, kCreate };
+
+bool WriteSibling(const std::string& requested, const std::string& content, Place place) {
+    std::string path = requested;
+    std::error_code ec;
+    if (fs::is_symlink(path, ec)) {
+        fs::path target = fs::weakly_canonical(path, ec);
+        if (!ec) path = target.string();
+    }
     std::string tmpl = path + ".tmp-XXXXXX";
     int fd = mkostemp(tmpl.data(), O_CLOEXEC); // mode 0600
     if (fd < 0) return false;
@@ -115,9 +124,24 @@ bool WriteFileAtomically(const std::string& path, const std::string& content) {
     }
     if (ok && fsync(fd) != 0) ok = false;
     if (close(fd) != 0) ok = false;
-    if (ok && rename(tmpl.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) unlink(tmpl.c_str());
+    int saved = 0;
+    if (ok) {
+        // link() refuses an existing name, which rename() would silently replace.
+        ok = (place == Place::kReplace ? rename(tmpl.c_str(), path.c_str()) : link(tmpl.c_str(), path.c_str())) == 0;
+        saved = errno;
+    }
+    if (!ok || place == Place::kCreate) unlink(tmpl.c_str());
+    if (!ok) errno = saved;
     return ok;
+}
+} // namespace
+
+bool WriteFileAtomically(const std::string& path, const std::string& content) {
+    return WriteSibling(path, content, Place::kReplace);
+}
+
+bool CreateFileAtomically(const std::string& path, const std::string& content) {
+    return WriteSibling(path, content, Place::kCreate);
 }
 
 } // namespace detail

@@ -56,18 +56,39 @@ std::string MachineId() {
     return {};
 }
 
-// The stored secret; created when missing and `create` is set. nullopt when absent or unusable.
+// The stored secret; created when missing and `create` is set. nullopt when absent or
+// unusable. A secret that exists but cannot be read is never replaced: it may still open
+// what was protected with it once the fault is mended.
 std::optional<std::string> LoadSecret(bool create) {
     const std::string path = SecretPath();
-    if (auto s = detail::ReadWholeFile(path); s && s->size() == kSecretSize) {
-        chmod(path.c_str(), 0600); // tighten a copy restored with looser rights
-        return s;
+    struct stat st {};
+    const bool exists = stat(path.c_str(), &st) == 0;
+    if (exists) {
+        auto s = detail::ReadWholeFile(path);
+        if (!s) return std::nullopt;
+        if (s->size() == kSecretSize) {
+            if ((st.st_mode & 077) != 0) chmod(path.c_str(), 0600); // a copy restored with looser rights
+            return s;
+        }
+        sodium_memzero(s->data(), s->size());
+        // Damaged beyond use: whatever it protected cannot be opened anyway.
+    } else if (errno != ENOENT) {
+        return std::nullopt;
     }
     if (!create) return std::nullopt;
-    // Missing or damaged beyond use (data protected with it cannot be opened anyway).
     std::string secret(kSecretSize, '\0');
     randombytes_buf(secret.data(), secret.size());
-    if (!detail::EnsurePrivateFolder(ConfigFolder()) || !detail::WriteFileAtomically(path, secret)) {
+    const bool fresh = !exists;
+    bool stored = detail::EnsurePrivateFolder(ConfigFolder()) &&
+                  (fresh ? detail::CreateFileAtomically(path, secret) : detail::WriteFileAtomically(path, secret));
+    if (!stored && fresh && errno == EEXIST) {
+        // Another instance created it a moment ago: use that one.
+        sodium_memzero(secret.data(), secret.size());
+        auto s = detail::ReadWholeFile(path);
+        if (s && s->size() == kSecretSize) return s;
+        return std::nullopt;
+    }
+    if (!stored) {
         sodium_memzero(secret.data(), secret.size());
         return std::nullopt;
     }

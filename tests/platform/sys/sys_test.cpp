@@ -183,6 +183,34 @@ TEST_F(SysTest, TamperedOrForeignDataIsRefused) {
     EXPECT_FALSE(Unprotect(p).has_value());
 }
 
+TEST_F(SysTest, DamagedOrUnreadableSecret) {
+    const fs::path key = root_ / "orvelant" / "protect.key";
+    const std::string p = Protect("password");
+    // Cut short: replaced by a fresh secret; what it protected is lost either way.
+    fs::resize_file(key, 7);
+    EXPECT_FALSE(Unprotect(p).has_value());
+    EXPECT_EQ(fs::file_size(key), 7u); // reading never replaces it
+    EXPECT_EQ(Unprotect(Protect("nuovo")).value_or(""), "nuovo");
+    EXPECT_EQ(fs::file_size(key), 32u);
+    // Present but unreadable: left alone, and protecting fails cleanly.
+    fs::remove(key);
+    fs::create_directory(key);
+    EXPECT_THROW(Protect("x"), orv::RuntimeError);
+    EXPECT_TRUE(fs::is_directory(key));
+}
+
+TEST_F(SysTest, SettingsFileMayBeALink) {
+    fs::create_directories(SettingsFile().parent_path());
+    const fs::path real = root_ / "dotfiles-settings.ini";
+    std::ofstream(real) << "[Orvelant/Server]\nHost=linked.example\n";
+    fs::create_symlink(real, SettingsFile());
+    EXPECT_EQ(GetSetting("Orvelant", "Server", "Host"), "linked.example");
+    SaveSetting("Orvelant", "Server", "Port", "4002");
+    EXPECT_TRUE(fs::is_symlink(SettingsFile()));
+    EXPECT_EQ(GetSetting("Orvelant", "Server", "Host"), "linked.example");
+    EXPECT_EQ(GetSetting("Orvelant", "Server", "Port"), "4002");
+}
+
 TEST_F(SysTest, UnwritableStoreRaises) {
     SaveSetting("A", "B", "C", "kept");
     if (geteuid() != 0) { // root writes anywhere
