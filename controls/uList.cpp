@@ -116,15 +116,11 @@ void uList::SelActive(bool) {
 
 void uList::Draw(Dc* ownerDc, int32_t Left, int32_t Top, bool AncheScroll) {
     Guard(errObj_, kSource, [&] {
-        if (Left != -1) {
-            source_ = ownerDc;
-            sourceLeft_ = Left;
-            sourceTop_ = Top;
-        }
+        source_.Update(ownerDc, Left, Top);
         const int32_t w = ScaleWidth(), h = ScaleHeight();
         const int32_t rowWidth = RowWidth();
         Dc& dc = hDC();
-        if (source_) BitBlt(dc, 0, 0, w, h, *source_, sourceLeft_, sourceTop_);
+        source_.CopyUnder(dc, w, h);
         {
             cConnector skin;
             const int32_t back = skin.RetrLenient("List_Back");

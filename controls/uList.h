@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controls/uVScroll.h"
+#include "controls/DrawSource.h"
 #include "platform/base/Event.h"
 #include "platform/ui/Controls.h"
 
@@ -60,9 +61,7 @@ private:
     std::vector<Row> rows_;
     std::vector<bool> painted_;
     std::unique_ptr<cButtons> mComm;
-    Dc* source_ = nullptr;
-    int32_t sourceLeft_ = 0;
-    int32_t sourceTop_ = 0;
+    DrawSource source_;
     bool busy_ = false;
     bool selMode_ = false;
     std::shared_ptr<cErrors> errObj_;

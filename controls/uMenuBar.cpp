@@ -57,14 +57,10 @@ void uMenuBar::Add(const std::string& Name, const std::string& Caption, const st
 
 void uMenuBar::Draw(Dc* ownerDc, int32_t Left, int32_t Top) {
     Guard(errObj_, kSource, [&] {
-        if (Left != -1) {
-            source_ = ownerDc;
-            sourceLeft_ = Left;
-            sourceTop_ = Top;
-        }
+        source_.Update(ownerDc, Left, Top);
         const int32_t w = ScaleWidth(), h = ScaleHeight();
         Dc& dc = hDC();
-        if (source_) BitBlt(dc, 0, 0, w, h, *source_, sourceLeft_, sourceTop_);
+        source_.CopyUnder(dc, w, h);
         mComm->Init(&dc);
 
         std::vector<geom::BarItem> flow;

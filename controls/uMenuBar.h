@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/DrawSource.h"
 #include "platform/base/Event.h"
 #include "platform/ui/Controls.h"
 
@@ -58,9 +59,7 @@ private:
 
     std::vector<Item> items_;
     std::unique_ptr<cButtons> mComm;
-    Dc* source_ = nullptr;
-    int32_t sourceLeft_ = 0;
-    int32_t sourceTop_ = 0;
+    DrawSource source_;
     std::shared_ptr<cErrors> errObj_;
 };
 

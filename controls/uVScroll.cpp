@@ -50,11 +50,7 @@ void uVScroll::SetEnabled(bool v) {
 
 void uVScroll::Draw(Dc* ownerDc, int32_t Left, int32_t Top) {
     Guard(errObj_, kSource, [&] {
-        if (Left != -1) {
-            source_ = ownerDc;
-            sourceLeft_ = Left;
-            sourceTop_ = Top;
-        }
+        source_.Update(ownerDc, Left, Top);
         const int32_t w = ScaleWidth(), h = ScaleHeight();
         Colour back;
         uint8_t alpha;
@@ -70,7 +66,8 @@ void uVScroll::Draw(Dc* ownerDc, int32_t Left, int32_t Top) {
         Dc& dc = hDC();
         SetBackColor(back);
         dc.FillRect({0, 0, w, h}, back);
-        if (source_) AlphaBlendCopy(dc, 0, 0, w, h, *source_, sourceLeft_, sourceTop_, w, h, PackBlend(alpha));
+        if (source_.Owner)
+            AlphaBlendCopy(dc, 0, 0, w, h, *source_.Owner, source_.Left, source_.Top, w, h, PackBlend(alpha));
         cGrafica().DisegnaBordi(&dc, 0, 0, w, h, 0, 1, 0xFFFFFF, 0, 30, false, true);
 
         buffer_.Resize(w - 4 > 0 ? w - 4 : 0, h - 4 > 0 ? h - 4 : 0);

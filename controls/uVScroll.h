@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "controls/DrawSource.h"
 #include "platform/base/Event.h"
 #include "platform/ui/Controls.h"
 #include "platform/gfx/Dc.h"
@@ -67,9 +68,7 @@ private:
     int32_t max_ = 50;
     int32_t value_ = 50;
     bool enabled_ = true;
-    Dc* source_ = nullptr;
-    int32_t sourceLeft_ = 0;
-    int32_t sourceTop_ = 0;
+    DrawSource source_;
     Surface buffer_;
     Dc bufferDc_{&buffer_};
     bool dragging_ = false;
