@@ -227,6 +227,32 @@ TEST_F(SysTest, UnwritableStoreRaises) {
     EXPECT_EQ(GetSetting("A", "B", "C", "default"), "default");
 }
 
+TEST_F(SysTest, ShellOpenPassesThePathAsOneArgument) {
+    // A stand-in opener that records its arguments.
+    const fs::path bin = root_ / "bin";
+    fs::create_directories(bin);
+    const fs::path log = root_ / "args.txt";
+    {
+        std::ofstream f(bin / "xdg-open");
+        f << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" << log.string() << ".part\"\nmv \"" << log.string()
+          << ".part\" \"" << log.string() << "\"\n";
+    }
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    std::string saved = oldPath ? oldPath : "";
+    setenv("PATH", (bin.string() + ":" + saved).c_str(), 1);
+    const std::string path = "/tmp/a b;$(touch " + (root_ / "pwned").string() + ")'\".txt";
+    EXPECT_TRUE(ShellOpen(path));
+    setenv("PATH", saved.c_str(), 1);
+    for (int i = 0; i < 500 && !fs::exists(log); ++i) usleep(10000);
+    std::ifstream f(log);
+    std::stringstream got;
+    got << f.rdbuf();
+    EXPECT_EQ(got.str(), "1|" + path + "|");
+    EXPECT_FALSE(fs::exists(root_ / "pwned"));
+    EXPECT_FALSE(ShellOpen(""));
+}
+
 TEST_F(SysTest, BeepIsCounted) {
     int before = BeepCount();
     Beep();
