@@ -14,7 +14,8 @@ const std::string kS = "\xA7"; // the stored-string separator
 
 std::string Lines(std::initializer_list<std::string> lines) {
     std::string out;
-    for (auto& l : lines) out += l + "\r\n";
+    for (auto& l : lines)
+        out += l + "\r\n";
     return out;
 }
 
@@ -28,12 +29,13 @@ std::ostream& operator<<(std::ostream& o, const Row& r) {
 
 std::vector<Row> Rows(const cAlias& a) {
     std::vector<Row> out;
-    for (int16_t i = 1; i <= a.Count(); ++i) out.push_back({a.Azione(i), a.Comando(i), a.Combo(i)});
+    for (int16_t i = 1; i <= a.Count(); ++i)
+        out.push_back({a.Azione(i), a.Comando(i), a.Combo(i)});
     return out;
 }
 
 class AliasFileTest : public SessionTest {
-protected:
+  protected:
     // Two login profiles, the second one stored as selected.
     void TwoProfiles(int selected) {
         Write("config.ini", "profilo<1> = uno\r\npass<1> = a\r\nprofilo<2> = due\r\npass<2> = b\r\n"
@@ -47,9 +49,9 @@ protected:
     }
 };
 
-const std::string kThreeSections = Lines({"profile = 0", "count = 1", "zero = z" + kS + "0|0", "profile = 1",
-                                          "count = 2", "n = nord" + kS + "113|2", "s = sud|guarda",
-                                          "profile = 2", "count = 0"});
+const std::string kThreeSections =
+    Lines({"profile = 0", "count = 1", "zero = z" + kS + "0|0", "profile = 1", "count = 2",
+           "n = nord" + kS + "113|2", "s = sud|guarda", "profile = 2", "count = 0"});
 
 TEST_F(AliasFileTest, ReadsTheSectionOfTheProfileAsked) {
     Write("alias.txt", kThreeSections);
@@ -62,7 +64,8 @@ TEST_F(AliasFileTest, ReadsTheSectionOfTheProfileAsked) {
         {2, {}},
         {3, {}}, // no section
     };
-    for (auto& c : cases) EXPECT_EQ(LoadAliases(c.profile), c.rows) << "profile " << c.profile;
+    for (auto& c : cases)
+        EXPECT_EQ(LoadAliases(c.profile), c.rows) << "profile " << c.profile;
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -131,7 +134,8 @@ TEST_F(AliasFileTest, WhatSurvivesASaveAndALoad) {
     for (auto& c : cases) {
         cAlias a;
         a.LoadAliases(1);
-        while (a.Count() > 0) a.Remove(1);
+        while (a.Count() > 0)
+            a.Remove(1);
         a.Add(c.azione, c.comando);
         a.Save();
         auto rows = LoadAliases(1);
@@ -160,8 +164,8 @@ TEST_F(AliasFileTest, MalformedFilesReportAndKeepWhatTheRulesSay) {
         {"line starting with =", Lines({"profile = 0", "count = 1", "= bare"}), 0, 1, true},
         {"header last line", Lines({"profile = 0"}), 0, 0, false},
         {"skip runs past the end", Lines({"profile = 0", "count = 9", "a = b"}), 1, 0, false},
-        {"first of two equal sections", Lines({"profile = 0", "count = 1", "a = 1", "profile = 0", "count = 0"}), 0,
-         1, false},
+        {"first of two equal sections",
+         Lines({"profile = 0", "count = 1", "a = 1", "profile = 0", "count = 0"}), 0, 1, false},
         {"legacy lower case", Lines({"COUNT = 1", "a = b"}), 0, 1, false},
         {"bare LF line ends", "profile = 0\ncount = 1\na = b\n", 0, 1, false},
     };
@@ -202,7 +206,8 @@ TEST_F(AliasFileTest, EditingTheTable) {
 
     cAlias one;
     one.LoadAliases(0);
-    while (one.Count() > 1) one.Remove(one.Count());
+    while (one.Count() > 1)
+        one.Remove(one.Count());
     one.Remove(1);
     EXPECT_EQ(one.Count(), 0);
     EXPECT_EQ(one.Mode(), "aliases");

@@ -1,0 +1,215 @@
+#include "session/cParser.h"
+
+#include <cmath>
+
+#include "core/cErrors.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Loop.h"
+#include "platform/base/Rounding.h"
+#include "platform/base/RuntimeError.h"
+#include "platform/base/Text.h"
+
+namespace orv {
+
+namespace {
+const char* const kSource = "cParser";
+const std::string kCrLf = "\r\n";
+const std::string kPagerPrompt = "[Batti (C)ontinua, (R)ipeti, (I)ndietro, (E)sci, o INVIO]:";
+const char* const kChatVerbs[] = {"dici", "urli", "chatti", "dice", "urla", "chatta"};
+
+bool Holds(const std::string& line, std::string_view what) {
+    return InStrNoCase(1, line, what) > 0;
+}
+
+// The decimal number at the start of a short text, blanks skipped; 0 when none.
+double LeadingNumber(std::string_view t) {
+    std::string digits;
+    bool seenDigit = false, seenPoint = false;
+    for (char c : t) {
+        if (c == ' ' || c == '\t') continue;
+        if ((c == '-' || c == '+') && digits.empty()) {
+            digits += c;
+        } else if (c >= '0' && c <= '9') {
+            digits += c;
+            seenDigit = true;
+        } else if (c == '.' && !seenPoint) {
+            digits += c;
+            seenPoint = true;
+        } else {
+            break;
+        }
+    }
+    if (!seenDigit) return 0;
+    return std::strtod(digits.c_str(), nullptr);
+}
+} // namespace
+
+cParser::cParser() {
+    mErr = InitErrObj();
+}
+
+cParser::~cParser() = default;
+
+void cParser::Send(const std::string& Stringa) {
+    Guard(mErr, kSource, [&] { SendEvent(Stringa); });
+}
+
+void cParser::HandleChatLine(const std::string&) {}
+
+bool cParser::ConnectionClosed() const {
+    return mSocketState && mSocketState() == 0;
+}
+
+template <class Pred> bool cParser::WaitWhile(Pred stillWaiting) {
+    mLastLineMs = NowMs();
+    while (stillWaiting()) {
+        // The server may never send what is awaited (a dropped connection, an
+        // unexpected answer): give up rather than hang the caller's window.
+        if (ConnectionClosed() || NowMs() - mLastLineMs >= mWaitTimeoutMs) {
+            mState = Idle;
+            return false;
+        }
+        PumpEvents();
+    }
+    return true;
+}
+
+void cParser::Processa(std::string& pLine) {
+    Guard(mErr, kSource, [&] {
+        pLine = Trim(pLine);
+        mLastLineMs = NowMs();
+        switch (mState) {
+        case ListAwaited:
+            if (size_t p = pLine.find('['); p != std::string::npos) {
+                mState = InList;
+                AddNoteHeaderLine(pLine.substr(p));
+            }
+            break;
+        case InList:
+            AddNoteHeaderLine(pLine);
+            break;
+        case BodyAwaited:
+            if (Holds(pLine, "Non c'e' quel messaggio")) {
+                mState = Idle;
+                return;
+            }
+            if (size_t p = pLine.find('['); p != std::string::npos) {
+                mState = InBody;
+                AddNoteLine(pLine.substr(p));
+            }
+            break;
+        case InBody:
+            AddNoteLine(pLine);
+            break;
+        case PageLengthAwaited:
+            ParsePageLength(pLine);
+            break;
+        case CountingLines:
+            CountReceivedLine();
+            break;
+        default:
+            break;
+        }
+        for (const char* verb : kChatVerbs) {
+            if (Holds(pLine, verb)) {
+                HandleChatLine(pLine);
+                break;
+            }
+        }
+    });
+}
+
+void cParser::AddNoteHeaderLine(const std::string& pLine) {
+    if (pLine.size() >= 7 && pLine[0] == '[' && pLine[6] == ']') {
+        mPagerAnswered = false;
+        mOtherLines = 0;
+        if (mLines) mLines->push_back(Trim(pLine.substr(pLine.find('['))));
+        return;
+    }
+    if (pLine.compare(0, kPagerPrompt.size(), kPagerPrompt) == 0) {
+        if (!mPagerAnswered) SendEvent("C" + kCrLf);
+        mPagerAnswered = true;
+        mOtherLines = 0;
+        return;
+    }
+    mOtherLines = CheckedInt16(int64_t{mOtherLines} + 1);
+    if (mOtherLines == 2) mState = Idle;
+}
+
+void cParser::AddNoteLine(const std::string& pLine) {
+    if (!mLines) return;
+    if (mLines->empty()) {
+        mBodyFlag = mRicezState;
+        mLines->push_back(pLine);
+    } else if (mRicezState != mBodyFlag) {
+        mState = Idle;
+    } else {
+        mLines->push_back(pLine);
+    }
+}
+
+void cParser::ParsePageLength(const std::string& pLine) {
+    static const std::string kText = "Lunghezza pagina impostata a ";
+    size_t p = InStrNoCase(1, pLine, kText);
+    if (p == 0) return;
+    std::string_view rest = std::string_view(pLine).substr(p - 1 + kText.size());
+    mPageLen = RoundHalfEven16(LeadingNumber(rest.substr(0, 2)));
+    mState = Idle;
+}
+
+void cParser::CountReceivedLine() {
+    mLinesLeft = CheckedInt16(int64_t{mLinesLeft} - 1);
+    if (mLinesLeft == 0) mState = Idle;
+}
+
+// Each command below arms its wait before it is sent, so that an answer delivered
+// while the command is still being sent is not missed.
+
+bool cParser::QueryPageLength() {
+    mState = PageLengthAwaited;
+    SendEvent("Info" + kCrLf);
+    return WaitWhile([&] { return mState != Idle; });
+}
+
+bool cParser::SetPageLength(int16_t Length, bool AwaitReply) {
+    if (!AwaitReply) {
+        SendEvent("pausa " + std::to_string(Length) + kCrLf);
+        return true;
+    }
+    mLinesLeft = 1;
+    mState = CountingLines;
+    SendEvent("pausa " + std::to_string(Length) + kCrLf);
+    return WaitWhile([&] { return mState != Idle; });
+}
+
+void cParser::ScaricaIntestazioni(std::vector<std::string>& List) {
+    Guard(mErr, kSource, [&] {
+        mLines = &List;
+        mState = ListAwaited;
+        SendEvent(kCrLf + "nota lista" + kCrLf);
+        WaitWhile([&] { return mState == ListAwaited || mState == InList; });
+    });
+    mLines = nullptr;
+}
+
+void cParser::ScaricaNota(int16_t Index, std::vector<std::string>& pNota) {
+    Guard(mErr, kSource, [&] {
+        // Without an answer to "Info" the old page length is unknown: change
+        // nothing on the server.
+        if (!QueryPageLength()) return;
+        bool answering = SetPageLength(60, true);
+        if (answering) {
+            mState = BodyAwaited;
+            mLines = &pNota;
+            SendEvent("nota leggi " + std::to_string(Index) + kCrLf);
+            answering = WaitWhile([&] { return mState == BodyAwaited || mState == InBody; });
+        }
+        // The page length goes back in any case; its reply is awaited only from a
+        // server that still answers.
+        mLines = nullptr;
+        SetPageLength(mPageLen, answering);
+    });
+    mLines = nullptr;
+}
+
+} // namespace orv

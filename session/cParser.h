@@ -1,0 +1,90 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Event.h"
+
+namespace orv {
+
+class cErrors;
+
+// The recogniser of the game server's text: collects notes lists and note bodies for
+// the notes manager, answers the game's pager, reads the page length and hands lines
+// with a chat verb to the chat recognition. Lines arrive through Processa.
+class cParser {
+  public:
+    enum State : int32_t {
+        Idle = 0,
+        ListAwaited = 3,
+        InList = 4,
+        BodyAwaited = 5,
+        InBody = 6,
+        PageLengthAwaited = 7,
+        CountingLines = -1,
+    };
+
+    cParser();
+    virtual ~cParser();
+    cParser(const cParser&) = delete;
+    cParser& operator=(const cParser&) = delete;
+
+    // A text for the server, carrying its own CR LF.
+    Event<const std::string&> SendEvent;
+
+    void Send(const std::string& Stringa);
+    int16_t RicezState() const { return mRicezState; }
+    void SetRicezState(int16_t v) { mRicezState = v; }
+    // Recognises one line; trims the caller's text in place.
+    void Processa(std::string& pLine);
+    // Fills List with the notes-list header lines; returns when the list ended.
+    void ScaricaIntestazioni(std::vector<std::string>& List);
+    // Fills pNota with the body of note Index (empty when the game has no such note).
+    void ScaricaNota(int16_t Index, std::vector<std::string>& pNota);
+    // The equipment lists are not used; the main window calls it with none.
+    void Init() {}
+
+    // Ends every wait early. The state source reports the socket's state (0 closed):
+    // a wait ends as soon as it reads 0. A wait also ends after TimeoutMs without a
+    // received line.
+    void SetSocketStateSource(std::function<int16_t()> source) { mSocketState = std::move(source); }
+    void SetWaitTimeoutMs(int64_t ms) { mWaitTimeoutMs = ms; }
+    static constexpr int64_t kDefaultWaitTimeoutMs = 30000;
+
+    int32_t StateForTest() const { return mState; }
+    int16_t PageLengthForTest() const { return mPageLen; }
+
+  protected:
+    // The chat side of the recogniser takes over here.
+    virtual void HandleChatLine(const std::string& T);
+
+  private:
+    // True when the state left `waiting` on its own; false when the wait was ended
+    // by a closed connection or the time-out (the state is then Idle).
+    template <class Pred> bool WaitWhile(Pred stillWaiting);
+    // Sends "Info" and waits for the page length; false when no answer came.
+    bool QueryPageLength();
+    bool SetPageLength(int16_t Length, bool AwaitReply);
+    void CountReceivedLine();
+    void ParsePageLength(const std::string& pLine);
+    void AddNoteHeaderLine(const std::string& pLine);
+    void AddNoteLine(const std::string& pLine);
+    bool ConnectionClosed() const;
+
+    int32_t mState = Idle;
+    std::vector<std::string>* mLines = nullptr;
+    int16_t mRicezState = 0;
+    int16_t mBodyFlag = 0;
+    int16_t mOtherLines = 0;
+    bool mPagerAnswered = false;
+    int16_t mLinesLeft = 0;
+    int16_t mPageLen = 0;
+    int64_t mLastLineMs = 0;
+    int64_t mWaitTimeoutMs = kDefaultWaitTimeoutMs;
+    std::function<int16_t()> mSocketState;
+    std::shared_ptr<cErrors> mErr;
+};
+
+} // namespace orv
