@@ -1,0 +1,88 @@
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "ClientWorld.h"
+#include "core/Globals.h"
+#include "core/cSkin.h"
+#include "platform/ui/headless/HeadlessTest.h"
+#include "session/frmSplash.h"
+
+using namespace orv;
+using orv::test::ClientWorld;
+namespace fs = std::filesystem;
+
+namespace {
+
+Surface Picture(int w, int h, Colour c) { return Surface(w, h, c); }
+
+struct SplashTest : HeadlessTest {
+    // What the main window would do: hold its own handle on the skin store.
+    std::unique_ptr<cConnector> mainHolder;
+    const cSkin* storeSeen = nullptr;
+    int shown = 0;
+
+    std::unique_ptr<frmSplash> Start() {
+        auto s = std::make_unique<frmSplash>([this] {
+            ++shown;
+            storeSeen = gSkin.get();
+            mainHolder = std::make_unique<cConnector>();
+        });
+        s->Show();
+        return s;
+    }
+};
+
+TEST_F(SplashTest, WritesThePictureAndHandsOverAfterOneTick) {
+    ClientWorld::Keys keys = ClientWorld::BaseKeys();
+    keys["ImageName"] = "back.bmp";
+    ClientWorld world(keys, {{"back.bmp", Picture(64, 48, RGB(10, 200, 30))}});
+    // Started from another folder: the picture still lands in the program folder.
+    const fs::path here = fs::current_path();
+    fs::current_path(fs::temp_directory_path());
+    auto splash = Start();
+    fs::current_path(here);
+
+    ASSERT_TRUE(splash->Visible());
+    EXPECT_EQ(splash->Bounds(), (Rect{312, 234, 712, 534}));
+    EXPECT_EQ(splash->lblVersion.Caption(), "Versione 1.0 final");
+    EXPECT_EQ(splash->Label2.Caption(), "Caricamento in corso...");
+    EXPECT_FALSE(splash->ShowInTaskbar());
+    ASSERT_TRUE(fs::exists(world.Program() / "skin.bmp"));
+    EXPECT_FALSE(splash->imgSkin.HasPicture());
+    const cSkin* store = gSkin.get();
+    ASSERT_NE(store, nullptr);
+
+    EXPECT_EQ(shown, 0);
+    screen.Advance(100);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(splash->Loaded());
+    // The store the main window found is the one the splash made, and it lives on.
+    EXPECT_EQ(storeSeen, store);
+    EXPECT_EQ(gSkin.get(), store);
+    screen.Advance(500);
+    EXPECT_EQ(shown, 1);
+    mainHolder.reset();
+}
+
+TEST_F(SplashTest, NoPictureStillStarts) {
+    ClientWorld world(ClientWorld::BaseKeys()); // no ImageName
+    auto splash = Start();
+    EXPECT_TRUE(splash->Visible());
+    EXPECT_FALSE(fs::exists(world.Program() / "skin.bmp"));
+    screen.Advance(100);
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(splash->Loaded());
+    mainHolder.reset();
+}
+
+TEST(SplashPicture, IsDrawnAtItsSize) {
+    Surface s;
+    PaintSplashPicture(s);
+    EXPECT_EQ(s.Width(), kSplashWidth);
+    EXPECT_EQ(s.Height(), kSplashHeight);
+    // Night sky at the top, dark ground at the bottom, the title's light in between.
+    EXPECT_LT(RedOf(s.GetPixel(5, 5)), 40);
+    EXPECT_LT(RedOf(s.GetPixel(5, 295)) + GreenOf(s.GetPixel(5, 295)), 40);
+}
+
+} // namespace
