@@ -135,6 +135,24 @@ TEST(TcpClient, RefusedConnectionRaisesErrorAndEndsClosed) {
     EXPECT_EQ(rec.connects + rec.closes + rec.arrivals, 0);
 }
 
+TEST(TcpClient, ResetWhileConnectedRaisesErrorAndEndsClosed) {
+    FakeServer server;
+    server.Send("ciao").Pause(30).Reset();
+    server.Start();
+    TcpClient client;
+    Recorder rec(client);
+    Aim(client, server.Port());
+    client.Connect();
+    ASSERT_TRUE(PumpUntil([&] { return !rec.errors.empty(); }));
+    EXPECT_EQ(rec.errors.back().first, sockerr::kConnectionReset);
+    EXPECT_EQ(rec.errors.back().second, "Connection reset by peer");
+    EXPECT_EQ(client.State(), state::kClosed);
+    EXPECT_EQ(rec.closes, 0);
+    PumpTurns(20);
+    EXPECT_EQ(rec.errors.size(), 1u);
+    EXPECT_THROW(client.SendData("x"), orv::RuntimeError);
+}
+
 TEST(TcpClient, UnknownHostFailsWhileTheLoopKeepsTicking) {
     std::atomic<int> ticks{0};
     orv::PollerId timer = orv::AddPoller([&] {
