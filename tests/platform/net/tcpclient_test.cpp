@@ -58,6 +58,19 @@ void Aim(TcpClient& c, int port, const std::string& host = "127.0.0.1") {
     c.SetRemotePort(port);
 }
 
+// A scripted server and a client aimed at it, recording its events: add the steps to
+// `server`, then Start().
+struct Session {
+    FakeServer server;
+    TcpClient client;
+    Recorder rec{client};
+    void Start() {
+        server.Start();
+        Aim(client, server.Port());
+        client.Connect();
+    }
+};
+
 // Runs the loop a while longer, to see that nothing more is raised.
 void PumpTurns(int turns) {
     for (int i = 0; i < turns; ++i) orv::PumpEvents();
@@ -136,13 +149,11 @@ TEST(TcpClient, RefusedConnectionRaisesErrorAndEndsClosed) {
 }
 
 TEST(TcpClient, ResetWhileConnectedRaisesErrorAndEndsClosed) {
-    FakeServer server;
-    server.Send("ciao").Pause(30).Reset();
-    server.Start();
-    TcpClient client;
-    Recorder rec(client);
-    Aim(client, server.Port());
-    client.Connect();
+    Session t;
+    t.server.Send("ciao").Pause(30).Reset();
+    t.Start();
+    TcpClient& client = t.client;
+    Recorder& rec = t.rec;
     ASSERT_TRUE(PumpUntil([&] { return !rec.errors.empty(); }));
     EXPECT_EQ(rec.errors.back().first, sockerr::kConnectionReset);
     EXPECT_EQ(rec.errors.back().second, "Connection reset by peer");
@@ -182,16 +193,12 @@ TEST(TcpClient, TextSplitIntoManyPacketsArrivesWholeAndInOrder) {
     std::string text;
     for (int i = 0; i < 12; ++i)
         text += "\x1B[0;32m" + std::to_string(i) + "\x1B[0m Riga \xE8 \xA7 " + orv::test::Telnet(253, 1) + "\r\n";
-    FakeServer server;
-    server.SendInPieces(text, 1, 1).Close();
-    server.Start();
-    TcpClient client;
-    Recorder rec(client);
-    Aim(client, server.Port());
-    client.Connect();
-    ASSERT_TRUE(PumpUntil([&] { return rec.closes > 0; }, 20000));
-    EXPECT_EQ(rec.data, text);
-    EXPECT_GT(rec.arrivals, 1); // the pieces really came apart
+    Session t;
+    t.server.SendInPieces(text, 1, 1).Close();
+    t.Start();
+    ASSERT_TRUE(PumpUntil([&] { return t.rec.closes > 0; }, 20000));
+    EXPECT_EQ(t.rec.data, text);
+    EXPECT_GT(t.rec.arrivals, 1); // the pieces really came apart
 }
 
 TEST(TcpClient, MegabyteBurstArrivesByteExact) {
@@ -201,28 +208,23 @@ TEST(TcpClient, MegabyteBurstArrivesByteExact) {
         x = x * 1103515245u + 12345u;
         c = static_cast<char>(x >> 24);
     }
-    FakeServer server;
-    server.Send(burst).Close();
-    server.Start();
-    TcpClient client;
-    Recorder rec(client);
-    Aim(client, server.Port());
-    client.Connect();
-    ASSERT_TRUE(PumpUntil([&] { return rec.closes > 0; }, 20000));
-    ASSERT_EQ(rec.data.size(), burst.size());
-    EXPECT_TRUE(rec.data == burst);
-    EXPECT_TRUE(rec.errors.empty());
+    Session t;
+    t.server.Send(burst).Close();
+    t.Start();
+    ASSERT_TRUE(PumpUntil([&] { return t.rec.closes > 0; }, 20000));
+    ASSERT_EQ(t.rec.data.size(), burst.size());
+    EXPECT_TRUE(t.rec.data == burst);
+    EXPECT_TRUE(t.rec.errors.empty());
 }
 
 TEST(TcpClient, HighBytesSurviveBothWays) {
     const std::string high = AllHighBytes();
-    FakeServer server;
-    server.Send(high).WaitLine().Close();
-    server.Start();
-    TcpClient client;
-    Recorder rec(client);
-    Aim(client, server.Port());
-    client.Connect();
+    Session t;
+    t.server.Send(high).WaitLine().Close();
+    t.Start();
+    FakeServer& server = t.server;
+    TcpClient& client = t.client;
+    Recorder& rec = t.rec;
     ASSERT_TRUE(PumpUntil([&] { return rec.data.size() >= high.size(); }));
     EXPECT_EQ(rec.data, high);
     client.SendData(high + "\r");
@@ -293,18 +295,14 @@ TEST(TcpClient, ClientMayGoAwayAtAnyMoment) {
     }
 
     // Closed and connected again before the first lookup answered: only the second counts.
-    FakeServer server;
-    server.Send("uno").Pause(50).Close();
-    server.Start();
-    TcpClient client;
-    Recorder rec(client);
-    Aim(client, server.Port());
-    client.Connect();
-    client.Close();
-    client.Connect();
-    ASSERT_TRUE(PumpUntil([&] { return rec.closes > 0; }));
-    EXPECT_EQ(rec.connects, 1);
-    EXPECT_EQ(rec.data, "uno");
+    Session t;
+    t.server.Send("uno").Pause(50).Close();
+    t.Start();
+    t.client.Close();
+    t.client.Connect();
+    ASSERT_TRUE(PumpUntil([&] { return t.rec.closes > 0; }));
+    EXPECT_EQ(t.rec.connects, 1);
+    EXPECT_EQ(t.rec.data, "uno");
 
     // Destroyed from inside its own DataArrival.
     FakeServer second;
@@ -366,19 +364,15 @@ TEST(FakeServer, ScriptTextAndFailures) {
     EXPECT_FALSE(server.LoadScript("send ok\nbogus step\n", error));
     EXPECT_NE(error.find("line 2"), std::string::npos);
 
-    FakeServer scripted;
-    ASSERT_TRUE(scripted.LoadScript("# login\nsend \\e[0;31mA\\xA7\\\\\\r\\n\npieces 2 abcde\nwaitline 200\nclose\n",
+    Session t;
+    ASSERT_TRUE(t.server.LoadScript("# login\nsend \\e[0;31mA\\xA7\\\\\\r\\n\npieces 2 abcde\nwaitline 200\nclose\n",
                                     error))
         << error;
-    scripted.Start();
-    TcpClient client;
-    Recorder rec(client);
-    Aim(client, scripted.Port());
-    client.Connect();
+    t.Start();
     // The client never sends a line: the wait gives up and the script reports it.
-    ASSERT_TRUE(PumpUntil([&] { return scripted.Finished() && rec.closes > 0; }));
-    EXPECT_EQ(rec.data, "\x1B[0;31mA\xA7\\\r\nabcde");
-    EXPECT_EQ(scripted.Failure(), "timed out waiting for a line");
+    ASSERT_TRUE(PumpUntil([&] { return t.server.Finished() && t.rec.closes > 0; }));
+    EXPECT_EQ(t.rec.data, "\x1B[0;31mA\xA7\\\r\nabcde");
+    EXPECT_EQ(t.server.Failure(), "timed out waiting for a line");
 }
 
 } // namespace
