@@ -1,0 +1,66 @@
+#include "platform/ui/Compose.h"
+
+#include <algorithm>
+
+#include "platform/ui/Form.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Widget.h"
+
+namespace orv {
+
+void CopyPixels(Surface& dst, int x, int y, const Surface& src, const Rect& from, const Rect& clip) {
+    Rect f = Intersect(from, src.Bounds());
+    if (f.Empty()) return;
+    // The destination of `f`, clipped.
+    Rect d{x + (f.Left - from.Left), y + (f.Top - from.Top), 0, 0};
+    d.Right = d.Left + f.Width();
+    d.Bottom = d.Top + f.Height();
+    Rect c = Intersect(Intersect(d, clip), dst.Bounds());
+    if (c.Empty()) return;
+    const int sx = f.Left + (c.Left - d.Left);
+    const int sy = f.Top + (c.Top - d.Top);
+    for (int row = 0; row < c.Height(); ++row)
+        std::copy_n(src.Row(sy + row) + sx, c.Width(), dst.Row(c.Top + row) + c.Left);
+}
+
+namespace {
+void DrawCaret(Surface& out, int ox, int oy, const Rect& clip) {
+    Rect p = caret::Place();
+    Rect r{ox + p.Left, oy + p.Top, ox + p.Right, oy + p.Bottom};
+    r = Intersect(Intersect(r, clip), out.Bounds());
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) out.Row(y)[x] ^= 0xFFFFFF;
+}
+
+// w's origin lies at (ox, oy) of out; nothing outside clip is touched.
+void ComposeWidget(const Widget& w, Surface& out, int ox, int oy, const Rect& clip) {
+    const Rect area = Intersect(clip, {ox, oy, ox + w.Bounds().Width(), oy + w.Bounds().Height()});
+    if (area.Empty()) return;
+    if (w.HasSurface()) CopyPixels(out, ox, oy, w.Image(), w.Image().Bounds(), area);
+    for (const Widget* c : w.Children())
+        if (!c->Windowed() && c->Visible())
+            const_cast<Widget*>(c)->PaintOver(out, ox + c->Bounds().Left, oy + c->Bounds().Top, area);
+    for (const Widget* c : w.Children())
+        if (c->Windowed() && c->Visible()) ComposeWidget(*c, out, ox + c->Bounds().Left, oy + c->Bounds().Top, area);
+    if (caret::Visible() && caret::Owner() == &w) DrawCaret(out, ox, oy, area);
+}
+} // namespace
+
+Surface ComposeForm(const Form& form) {
+    Surface out(form.Bounds().Width(), form.Bounds().Height(), form.BackColor());
+    ComposeWidget(form, out, 0, 0, out.Bounds());
+    return out;
+}
+
+Surface Snapshot(const Widget& widget) {
+    const Form* form = widget.TopForm();
+    if (!form) return {};
+    Surface whole = ComposeForm(*form);
+    if (&widget == form) return whole;
+    const Point o = widget.OriginInForm();
+    Surface part(widget.Bounds().Width(), widget.Bounds().Height(), 0);
+    CopyPixels(part, 0, 0, whole, {o.x, o.y, o.x + part.Width(), o.y + part.Height()}, part.Bounds());
+    return part;
+}
+
+} // namespace orv

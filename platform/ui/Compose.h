@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/gfx/Surface.h"
+
+namespace orv {
+
+class Form;
+class Widget;
+
+// A window's image on screen: its surface with its child controls composed over it,
+// windowless ones first, windowed ones over them, each clipped to its container.
+Surface ComposeForm(const Form& form);
+// The part of its form's image that a widget covers.
+Surface Snapshot(const Widget& widget);
+
+// Copies src's rectangle `from` to (x, y) of dst, clipped to `clip` and to dst.
+void CopyPixels(Surface& dst, int x, int y, const Surface& src, const Rect& from, const Rect& clip);
+
+} // namespace orv

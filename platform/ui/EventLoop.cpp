@@ -1,0 +1,162 @@
+#include "platform/ui/EventLoop.h"
+
+#include <algorithm>
+
+#include "platform/base/Clock.h"
+#include "platform/base/Loop.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/Compose.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/UiState.h"
+
+namespace orv {
+
+namespace {
+Backend& NullBackend() {
+    static Backend b;
+    return b;
+}
+Backend* gBackend = nullptr;
+
+bool RunTimers() {
+    auto& st = UiState::Get();
+    const int64_t now = NowMs();
+    bool any = false;
+    // A handler may destroy timers, so each is looked up again before it runs.
+    const std::vector<Timer*> snapshot = st.timers;
+    for (Timer* t : snapshot) {
+        if (std::find(st.timers.begin(), st.timers.end(), t) == st.timers.end()) continue;
+        any = t->RunIfDue(now) || any;
+    }
+    return any;
+}
+
+void PresentChanged() {
+    Backend& b = CurrentBackend();
+    if (!b.PresentDue()) return;
+    for (Form* f : Forms()) {
+        if (!f->Visible() || !f->Dirty()) continue;
+        f->ClearDirty();
+        b.Present(*f, ComposeForm(*f));
+    }
+}
+} // namespace
+
+UiState& UiState::Get() {
+    static UiState s;
+    return s;
+}
+
+void Backend::Idle(int ms) { SleepBrieflyMs(ms); }
+
+void SetBackend(Backend* backend) {
+    gBackend = backend;
+    if (backend)
+        InstallDoEventsHook();
+    else
+        SetDoEventsHook({});
+}
+
+Backend& CurrentBackend() { return gBackend ? *gBackend : NullBackend(); }
+Backend* InstalledBackend() { return gBackend; }
+
+bool DoEventsOnce() {
+    auto& st = UiState::Get();
+    ++st.depth;
+    bool any = CurrentBackend().PumpInput();
+    any = RunPosted() || any;
+    any = RunPollers() || any;
+    any = RunTimers() || any;
+    // Handlers may have drawn anywhere: what is shown is brought up to date.
+    if (any)
+        for (Form* f : st.forms) f->MarkDirty();
+    PresentChanged();
+    --st.depth;
+    return any;
+}
+
+void DoEvents() {
+    if (!DoEventsOnce()) CurrentBackend().Idle(1);
+}
+
+void InstallDoEventsHook() { SetDoEventsHook([] { DoEvents(); }); }
+
+std::vector<Form*> Forms() { return UiState::Get().forms; }
+
+Form* ActiveForm() { return static_cast<Form*>(UiState::Get().active.get()); }
+
+Form* ModalForm() {
+    auto& m = UiState::Get().modal;
+    return m.empty() ? nullptr : m.back();
+}
+
+bool AcceptsInput(const Form& form) {
+    if (!form.Loaded() || !form.Visible() || !form.Enabled()) return false;
+    return form.ModalLevel() >= static_cast<int>(UiState::Get().modal.size());
+}
+
+void UiState::Raise(std::vector<Form*>& list, Form* f) {
+    Remove(list, f);
+    list.push_back(f);
+}
+
+void UiState::Remove(std::vector<Form*>& list, Form* f) { std::erase(list, f); }
+
+void UiState::MoveFocus(Form& form, Widget* to) {
+    Widget* old = form.FocusedWidget();
+    form.focused_ = WidgetRef(to);
+    if (old == to || !form.Active()) return;
+    WidgetRef target(to);
+    old->DispatchFocus(false);
+    if (Widget* t = target.get(); t && form.Active() && form.FocusedWidget() == t) t->DispatchFocus(true);
+}
+
+namespace {
+Widget* FirstFocusable(Widget* w) {
+    for (Widget* c : w->Children()) {
+        if (!c->Visible() || !c->Enabled()) continue;
+        if (c->CanFocus()) return c;
+        if (Widget* d = FirstFocusable(c)) return d;
+    }
+    return nullptr;
+}
+} // namespace
+
+void UiState::ActivateForm(Form& form) {
+    auto& st = Get();
+    if (st.active == &form) return;
+    WidgetRef keep(&form);
+    Deactivate();
+    if (!keep || !form.Loaded() || !form.Visible()) return;
+    st.active = WidgetRef(&form);
+    Raise(st.forms, &form);
+    CurrentBackend().WindowRaised(form);
+    if (!form.focused_.get())
+        if (Widget* first = FirstFocusable(&form)) form.focused_ = WidgetRef(first);
+    form.Activated();
+    if (!keep || st.active != &form) return;
+    form.FocusedWidget()->DispatchFocus(true);
+}
+
+void UiState::Deactivate() {
+    auto& st = Get();
+    auto* old = static_cast<Form*>(st.active.get());
+    if (!old) return;
+    WidgetRef keep(old);
+    // Cleared first: a lost-focus handler that closes its window must not see it active.
+    st.active = WidgetRef();
+    old->FocusedWidget()->DispatchFocus(false);
+    if (keep) old->Deactivated();
+}
+
+Form* UiState::NextActive(const Form* except) {
+    auto& forms = Get().forms;
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+        Form* f = *it;
+        if (f != except && f->WindowState() != vbMinimized && AcceptsInput(*f)) return f;
+    }
+    return nullptr;
+}
+
+} // namespace orv

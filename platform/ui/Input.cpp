@@ -1,0 +1,177 @@
+#include "platform/ui/Input.h"
+
+#include <cstdlib>
+
+#include "platform/base/Clock.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/UiState.h"
+
+namespace orv::input {
+
+namespace {
+constexpr int64_t kDoubleClickMs = 500;
+constexpr int kDoubleClickSlop = 4;
+
+// x, y in w's own pixels. Windowed children lie over windowless ones.
+Widget* Hit(Widget* w, int x, int y) {
+    const auto& kids = w->Children();
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool windowed = pass == 0;
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+            Widget* c = *it;
+            if (c->Windowed() != windowed || !c->Visible() || !c->HitTest(x, y)) continue;
+            if (!c->Enabled()) {
+                if (windowed) return nullptr; // a disabled window swallows the mouse
+                continue;
+            }
+            if (!windowed) return c;
+            return Hit(c, x - c->Bounds().Left, y - c->Bounds().Top);
+        }
+    }
+    return w;
+}
+
+Point Local(Widget* w, int x, int y) {
+    Point o = w->OriginInForm();
+    return {x - o.x, y - o.y};
+}
+
+Widget* KeyTarget(Form** form) {
+    *form = ActiveForm();
+    if (!*form || !AcceptsInput(**form)) return nullptr;
+    return (*form)->FocusedWidget();
+}
+
+void ShowModalInstead() {
+    if (Form* m = ModalForm()) m->Activate();
+}
+} // namespace
+
+Widget* HitTest(Form& form, int x, int y) { return Hit(&form, x, y); }
+
+Widget* Capture() { return UiState::Get().capture.get(); }
+
+int16_t PointerFor(Widget* w) {
+    for (; w; w = w->Parent())
+        if (w->MousePointer() != vbDefault) return w->MousePointer();
+    return vbDefault;
+}
+
+void MouseDown(Form& form, int16_t button, int16_t shift, int x, int y) {
+    auto& st = UiState::Get();
+    if (!AcceptsInput(form)) {
+        ShowModalInstead();
+        return;
+    }
+    WidgetRef keepForm(&form);
+    if (!form.Active()) form.Activate();
+    if (!keepForm || !AcceptsInput(form)) return;
+    Widget* target = st.capture.get();
+    if (!target || target->TopForm() != &form) target = HitTest(form, x, y);
+    if (!target) return;
+    WidgetRef ref(target);
+    if (target != &form && target->CanFocus() && !target->HasFocus()) target->SetFocus();
+    if (!ref) return;
+
+    if (!st.capture.get()) st.heldButtons = 0;
+    st.capture = ref;
+    st.heldButtons = static_cast<int16_t>(st.heldButtons | button);
+    const Point p = Local(target, x, y);
+    const int64_t now = NowMs();
+    const bool second = !st.secondPress && st.lastPress == target && st.lastPressButton == button &&
+                        now - st.lastPressMs <= kDoubleClickMs &&
+                        std::abs(p.x - st.lastPressAt.x) <= kDoubleClickSlop &&
+                        std::abs(p.y - st.lastPressAt.y) <= kDoubleClickSlop &&
+                        target->DblClick.HasHandlers();
+    if (second) {
+        // The second press of a double-click raises DblClick in place of MouseDown.
+        st.secondPress = true;
+        st.lastPress = WidgetRef();
+        target->DispatchDblClick();
+        return;
+    }
+    st.secondPress = false;
+    st.lastPress = ref;
+    st.lastPressMs = now;
+    st.lastPressAt = p;
+    st.lastPressButton = button;
+    target->DispatchMouseDown(button, shift, static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
+void MouseMove(Form& form, int16_t buttons, int16_t shift, int x, int y) {
+    auto& st = UiState::Get();
+    Widget* target = st.capture.get();
+    if (!target) {
+        if (!AcceptsInput(form)) {
+            CurrentBackend().SetCursorShape(st.screenPointer ? st.screenPointer : vbDefault);
+            return;
+        }
+        target = HitTest(form, x, y);
+    }
+    CurrentBackend().SetCursorShape(st.screenPointer ? st.screenPointer : PointerFor(target));
+    if (!target) return;
+    const Point p = Local(target, x, y);
+    target->DispatchMouseMove(buttons, shift, static_cast<float>(p.x), static_cast<float>(p.y));
+}
+
+void MouseUp(Form& form, int16_t button, int16_t shift, int x, int y) {
+    auto& st = UiState::Get();
+    Widget* target = st.capture.get();
+    if (!target) {
+        if (!AcceptsInput(form)) return;
+        target = HitTest(form, x, y);
+    }
+    if (!target) return;
+    st.heldButtons = static_cast<int16_t>(st.heldButtons & ~button);
+    if (st.heldButtons == 0) st.capture = WidgetRef();
+    const bool afterDouble = st.secondPress;
+    st.secondPress = false;
+    WidgetRef ref(target);
+    const Point p = Local(target, x, y);
+    target->DispatchMouseUp(button, shift, static_cast<float>(p.x), static_cast<float>(p.y));
+    if (!ref || afterDouble || button != vbLeftButton) return;
+    // A click is a left release over the widget that was pressed.
+    const Rect b = target->Bounds();
+    if (p.x >= 0 && p.y >= 0 && p.x < b.Width() && p.y < b.Height()) target->DispatchClick();
+}
+
+namespace {
+// The key goes to the form first when it previews keys; a zeroed key stops there.
+template <class... Extra>
+void DeliverKey(void (Widget::*dispatch)(int16_t&, Extra...), int16_t key, Extra... extra) {
+    Form* form = nullptr;
+    Widget* target = KeyTarget(&form);
+    if (!target) return;
+    WidgetRef ref(target);
+    if (form->KeyPreview() && target != form) {
+        (form->*dispatch)(key, extra...);
+        if (key == 0) return;
+    }
+    if (Widget* t = ref.get()) (t->*dispatch)(key, extra...);
+}
+} // namespace
+
+void KeyDown(int16_t keyCode, int16_t shift) { DeliverKey(&Widget::DispatchKeyDown, keyCode, shift); }
+void KeyPress(int16_t keyAscii) { DeliverKey(&Widget::DispatchKeyPress, keyAscii); }
+void KeyUp(int16_t keyCode, int16_t shift) { DeliverKey(&Widget::DispatchKeyUp, keyCode, shift); }
+
+void Activated(Form& form) {
+    if (AcceptsInput(form))
+        form.Activate();
+    else
+        ShowModalInstead();
+}
+
+void FocusLost(Form& form) {
+    if (UiState::Get().active == &form) UiState::Deactivate();
+}
+
+void CloseRequested(Form& form) {
+    if (AcceptsInput(form)) form.Unload(vbFormControlMenu);
+}
+
+void StateChanged(Form& form, int16_t windowState) { form.SetWindowState(windowState); }
+
+} // namespace orv::input

@@ -1,0 +1,364 @@
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/Loop.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextBox.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/headless/HeadlessTest.h"
+
+namespace orv {
+namespace {
+
+// A small form as the system builds them: controls as members, its own handlers
+// connected when it is made.
+class TestForm : public Form {
+public:
+    TestForm() {
+        MovePixels(100, 80, 300, 200);
+        SetCaption("Prova");
+        txt.Move(10, 10, 200, 20);
+        txt.SetName("txt");
+        other.Move(10, 40, 200, 20);
+        lbl.Move(10, 70, 120, 16);
+        lbl.SetCaption("Etichetta");
+        pic.Move(10, 100, 40, 40);
+        uc.Move(60, 100, 50, 40);
+        On(txt.KeyPress, [this](int16_t& k) { log.push_back("form:" + std::to_string(k)); });
+        On(txt.GotFocus, [this] { log.push_back("txt got"); });
+        On(txt.LostFocus, [this] { log.push_back("txt lost"); });
+        On(other.GotFocus, [this] { log.push_back("other got"); });
+        On(uc.GotFocus, [this] { log.push_back("uc got"); });
+        On(lbl.Click, [this] { log.push_back("lbl click"); });
+        On(QueryUnload, [this](int16_t& cancel, int16_t) { cancel = veto ? 1 : 0; });
+    }
+    TextBox txt{*this};
+    TextBox other{*this};
+    Label lbl{*this};
+    PictureBox pic{*this};
+    UserControl uc{*this};
+    std::vector<std::string> log;
+    bool veto = false;
+};
+
+class FormsTest : public HeadlessTest {
+protected:
+    void SetUp() override { form.Show(); }
+    TestForm form;
+};
+
+TEST_F(FormsTest, TypedTextReachesTheFocusedBox) {
+    int changes = 0;
+    auto c = form.txt.Change.Connect([&] { ++changes; });
+    screen.Click(form.txt);
+    screen.Type("Ciao \xE8");
+    EXPECT_EQ(form.txt.Text(), "Ciao \xE8");
+    EXPECT_EQ(form.txt.SelStart(), 6);
+    EXPECT_EQ(changes, 6);
+    EXPECT_EQ(form.other.Text(), "");
+}
+
+TEST_F(FormsTest, ZeroingTheKeySwallowsIt) {
+    screen.Click(form.txt);
+    screen.Type("abc");
+    auto swallowB = form.txt.KeyPress.Connect([](int16_t& k) {
+        if (k == 'b') k = 0;
+    });
+    auto swallowDelete = form.txt.KeyDown.Connect([](int16_t& k, int16_t) {
+        if (k == vbKeyDelete) k = 0;
+    });
+    screen.Type("xbx");
+    EXPECT_EQ(form.txt.Text(), "abcxx");
+    screen.Key(vbKeyHome);
+    screen.Key(vbKeyDelete);
+    EXPECT_EQ(form.txt.Text(), "abcxx");
+    screen.Key(vbKeyBack); // Backspace at the start: nothing to remove
+    EXPECT_EQ(form.txt.Text(), "abcxx");
+}
+
+TEST_F(FormsTest, TheWindowsOwnHandlerRunsBeforeObjectsBoundLater) {
+    // Bound after the form's own handler, like a command history: it sees the key
+    // after the form and may still swallow it.
+    std::vector<std::string>& log = form.log;
+    auto history = form.txt.KeyPress.Connect([&](int16_t& k) {
+        log.push_back("history:" + std::to_string(k));
+        if (k == vbKeyReturn) k = 0;
+    });
+    screen.Click(form.txt);
+    log.clear();
+    screen.Type("a");
+    screen.Key(vbKeyReturn);
+    EXPECT_EQ(log, (std::vector<std::string>{"form:97", "history:97", "form:13", "history:13"}));
+    EXPECT_EQ(form.txt.Text(), "a");
+}
+
+TEST_F(FormsTest, PasswordCharacterMasksWhatIsShownNotWhatIsStored) {
+    TextBox& masked = form.txt;
+    masked.SetPasswordChar("#");
+    screen.Click(masked);
+    screen.Type("segreto");
+    EXPECT_EQ(masked.Text(), "segreto");
+    EXPECT_EQ(masked.DisplayText(), "#######");
+    // The screen shows the same pixels as a plain box holding the mask.
+    const Surface shownMasked = screen.Snapshot(masked);
+    form.other.SetText("#######");
+    screen.Click(form.other);
+    screen.Key(vbKeyEnd);
+    EXPECT_EQ(screen.Snapshot(form.other), shownMasked);
+    form.other.SetText("segreto");
+    screen.Key(vbKeyEnd);
+    EXPECT_NE(screen.Snapshot(form.other), shownMasked);
+    screen.Click(masked);
+    // Nothing of the secret reaches the clipboard.
+    clipboard::SetText("before");
+    screen.Key(vbKeyHome, vbShiftMask);
+    screen.Key(vbKeyA + 2, vbCtrlMask);
+    screen.Key(vbKeyA + 23, vbCtrlMask);
+    EXPECT_EQ(clipboard::GetText(), "before");
+    EXPECT_EQ(masked.Text(), "segreto");
+}
+
+TEST_F(FormsTest, AClickMovesTheFocusAndRaisesLostFocus) {
+    screen.Click(form.txt);
+    form.log.clear();
+    screen.Click(form.other);
+    EXPECT_EQ(form.log, (std::vector<std::string>{"txt lost", "other got"}));
+    EXPECT_TRUE(form.other.HasFocus());
+    EXPECT_FALSE(form.txt.HasFocus());
+    // A windowless label takes the click but not the focus.
+    form.log.clear();
+    screen.Click(form.lbl);
+    EXPECT_EQ(form.log, (std::vector<std::string>{"lbl click"}));
+    EXPECT_TRUE(form.other.HasFocus());
+    screen.Click(form.uc);
+    EXPECT_EQ(form.log.back(), "uc got");
+    // A disabled box takes neither.
+    form.txt.SetEnabled(false);
+    form.log.clear();
+    screen.Click(form.txt);
+    EXPECT_TRUE(form.log.empty());
+}
+
+TEST_F(FormsTest, AModalWindowBlocksInputToTheOthersWhileTimersTick) {
+    Form dialog;
+    dialog.MovePixels(200, 200, 200, 100);
+    TextBox answer(dialog);
+    answer.Move(5, 5, 100, 20);
+    int ticks = 0;
+    Timer timer(100);
+    auto tc = timer.Tick.Connect([&] { ++ticks; });
+    bool scriptRan = false;
+    PostToLoop([&] {
+        scriptRan = true;
+        EXPECT_TRUE(dialog.IsModal());
+        form.log.clear();
+        screen.Click(form.txt);
+        EXPECT_TRUE(form.log.empty()); // the click never reached the main window
+        screen.Type("no");
+        screen.Advance(1000);
+        screen.Click(answer);
+        screen.Type("si");
+        dialog.Hide();
+    });
+    dialog.Show(true);
+    EXPECT_TRUE(scriptRan);
+    EXPECT_EQ(form.txt.Text(), "");
+    // The keys stayed with the modal window.
+    EXPECT_EQ(answer.Text(), "nosi");
+    EXPECT_EQ(ticks, 10);
+    // Input reaches the main window again once the dialog is closed.
+    screen.Click(form.txt);
+    screen.Type("ok");
+    EXPECT_EQ(form.txt.Text(), "ok");
+}
+
+TEST_F(FormsTest, AModalWindowNobodyAnswersEndsWithAFailure) {
+    Form dialog;
+    dialog.SetCaption("Attesa");
+    EXPECT_NONFATAL_FAILURE(dialog.Show(true), "waited for input that was never scripted");
+    EXPECT_FALSE(dialog.Visible());
+}
+
+TEST_F(FormsTest, MessageBoxAnswersComeFromTheQueue) {
+    screen.ExpectMsgBox(vbNo);
+    screen.ExpectInputBox("Aldo");
+    EXPECT_EQ(MsgBox("Vuoi uscire?", vbYesNo | vbQuestion, "Orvelant"), vbNo);
+    EXPECT_EQ(InputBox("Nome:", "Profilo", "x"), "Aldo");
+    ASSERT_EQ(screen.MsgBoxes().size(), 1u);
+    EXPECT_EQ(screen.MsgBoxes()[0].Text, "Vuoi uscire?");
+    EXPECT_EQ(screen.MsgBoxes()[0].Buttons, vbYesNo | vbQuestion);
+    EXPECT_EQ(screen.InputBoxes()[0].Default, "x");
+    EXPECT_NONFATAL_FAILURE(MsgBox("Imprevisto"), "unexpected message box: \"Imprevisto\"");
+}
+
+TEST_F(FormsTest, ClosingAWindowFromItsOwnMouseHandlerIsSafe) {
+    auto popup = std::make_unique<TestForm>();
+    popup->Show();
+    int ups = 0;
+    auto c1 = popup->lbl.MouseDown.Connect([&](int16_t, int16_t, float, float) {
+        popup->Unload();
+        popup.reset();
+    });
+    auto c2 = form.MouseUp.Connect([&](int16_t, int16_t, float, float) { ++ups; });
+    screen.Click(popup->lbl);
+    EXPECT_EQ(popup, nullptr);
+    EXPECT_EQ(ups, 0);
+    // The remaining window still works.
+    EXPECT_TRUE(form.Active());
+    screen.Click(form.txt);
+    screen.Type("z");
+    EXPECT_EQ(form.txt.Text(), "z");
+}
+
+TEST_F(FormsTest, QueryUnloadCanCancel) {
+    form.veto = true;
+    screen.Close(form);
+    EXPECT_TRUE(form.Loaded());
+    EXPECT_TRUE(form.Visible());
+    form.veto = false;
+    int16_t mode = -1;
+    auto c = form.QueryUnload.Connect([&](int16_t&, int16_t m) { mode = m; });
+    screen.Close(form);
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_EQ(mode, vbFormControlMenu);
+    EXPECT_EQ(Forms().size(), 0u);
+}
+
+TEST_F(FormsTest, DoubleClickFollowsThePressReleaseClickOrder) {
+    std::vector<std::string> log;
+    auto a = form.uc.MouseDown.Connect([&](int16_t, int16_t, float, float) { log.push_back("down"); });
+    auto b = form.uc.MouseUp.Connect([&](int16_t, int16_t, float, float) { log.push_back("up"); });
+    auto c = form.uc.Click.Connect([&] { log.push_back("click"); });
+    auto d = form.uc.DblClick.Connect([&] { log.push_back("dbl"); });
+    screen.DoubleClick(form.uc);
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "up", "click", "dbl", "up"}));
+    // Slow presses are two clicks.
+    log.clear();
+    screen.Click(form.uc);
+    screen.Advance(600);
+    screen.Click(form.uc);
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "up", "click", "down", "up", "click"}));
+}
+
+TEST_F(FormsTest, TheMouseStaysWithThePressedWidgetUntilReleased) {
+    std::vector<float> xs;
+    auto c = form.uc.MouseMove.Connect([&](int16_t b, int16_t, float x, float) {
+        if (b == vbLeftButton) xs.push_back(x);
+    });
+    int clicks = 0;
+    auto k = form.uc.Click.Connect([&] { ++clicks; });
+    screen.Press(form.uc, 5, 5);
+    screen.MoveMouse(form, 250, 150, vbLeftButton); // far outside the control
+    screen.Release(form, 250, 150);
+    ASSERT_EQ(xs.size(), 1u);
+    EXPECT_EQ(xs[0], 250 - 60);
+    EXPECT_EQ(clicks, 0); // released outside
+}
+
+TEST_F(FormsTest, KeyPreviewLetsTheFormSeeKeysFirst) {
+    form.SetKeyPreview(true);
+    auto c = form.KeyPress.Connect([](int16_t& k) {
+        if (k == 'q') k = 0;
+    });
+    screen.Click(form.txt);
+    screen.Type("aqb");
+    EXPECT_EQ(form.txt.Text(), "ab");
+}
+
+TEST_F(FormsTest, ActivatingAnotherFormRaisesLostFocusOnAFormWithoutControls) {
+    // A popup window with only labels has the focus itself; losing it closes it.
+    Form menu;
+    Label row(menu);
+    row.Move(0, 0, 50, 16);
+    auto c = menu.LostFocus.Connect([&] { menu.Unload(); });
+    menu.Show();
+    EXPECT_TRUE(menu.Active());
+    screen.Click(form.txt);
+    EXPECT_FALSE(menu.Loaded());
+    EXPECT_TRUE(form.Active());
+}
+
+TEST_F(FormsTest, FormPlacesAreInTwipsAndScaleInPixels) {
+    form.Move(1500, 3000, 4500, 1500);
+    EXPECT_EQ(form.Bounds(), (Rect{100, 200, 400, 300}));
+    EXPECT_EQ(form.ScaleWidth(), 300);
+    EXPECT_EQ(form.ScaleHeight(), 100);
+    EXPECT_EQ(form.Width(), 4500);
+    EXPECT_EQ(form.Image().Width(), 300);
+    int resized = 0;
+    auto c = form.Resize.Connect([&] { ++resized; });
+    form.SetWidth(3000);
+    EXPECT_EQ(resized, 1);
+    EXPECT_EQ(form.hDC().SelectedSurface()->Width(), 200);
+}
+
+TEST_F(FormsTest, FindsControlsByName) {
+    EXPECT_EQ(form.FindControl("txt"), &form.txt);
+    EXPECT_EQ(form.FindControl("nessuno"), nullptr);
+}
+
+TEST(EventLoop, RunsPostedWorkPollersAndTheHookOfTheLayersBelow) {
+    HeadlessScreen screen;
+    int polled = 0;
+    const PollerId id = AddPoller([&] {
+        ++polled;
+        return false;
+    });
+    bool posted = false;
+    PostToLoop([&] { posted = true; });
+    PumpEvents(); // the hook installed by the backend runs DoEvents
+    EXPECT_TRUE(posted);
+    EXPECT_EQ(polled, 1);
+    RemovePoller(id);
+}
+
+TEST(Timers, TickOncePerIntervalAndNeverInsideTheirOwnHandler) {
+    HeadlessScreen screen;
+    Timer t(100);
+    int ticks = 0;
+    auto c = t.Tick.Connect([&] { ++ticks; });
+    screen.Advance(1000);
+    EXPECT_EQ(ticks, 10);
+    // A wait inside the handler keeps the loop running, but not this timer.
+    bool inside = false;
+    int nested = 0;
+    auto w = t.Tick.Connect([&] {
+        if (inside) ++nested;
+        inside = true;
+        screen.Advance(250);
+        inside = false;
+    });
+    screen.Advance(100);
+    EXPECT_EQ(nested, 0);
+    t.SetEnabled(false);
+    const int before = ticks;
+    screen.Advance(1000);
+    EXPECT_EQ(ticks, before);
+}
+
+TEST(Timers, ATimerMayDestroyItselfInItsHandler) {
+    HeadlessScreen screen;
+    auto t = std::make_unique<Timer>(50);
+    int ticks = 0;
+    auto c = t->Tick.Connect([&] {
+        ++ticks;
+        t.reset();
+    });
+    Timer other(50);
+    int otherTicks = 0;
+    auto c2 = other.Tick.Connect([&] { ++otherTicks; });
+    screen.Advance(200);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(otherTicks, 4);
+}
+
+} // namespace
+} // namespace orv
