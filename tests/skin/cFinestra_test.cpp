@@ -7,6 +7,7 @@
 #include "SkinWorld.h"
 #include "platform/base/Rounding.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Screen.h"
 #include "skin/cFinestra.h"
 
@@ -359,6 +360,59 @@ TEST_F(FrameFormTest, CloseButtonAndItsVeto) {
     form.DispatchMouseUp(1, 0, x, 10);
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(form.Loaded());
+}
+
+} // namespace
+
+namespace {
+
+// A main window with a terminal view and a menu bar reached by name.
+struct MainFrameTest : FrameFormTest {
+    std::unique_ptr<UserControl> term, menus;
+    int redraws = 0;
+
+    void MakeMain(bool allBlack) {
+        SkinWorld::Keys k = FrameKeys();
+        Make(k);
+        form.MovePixels(0, 0, 500, 400);
+        term = std::make_unique<UserControl>(form);
+        term->SetName("txtMud");
+        term->SetBounds({7, 87, 7 + 400, 87 + 239});
+        menus = std::make_unique<UserControl>(form);
+        menus->SetName("Menus");
+        menus->SetBounds({7, 27, 7 + 400, 27 + 21});
+        cFinestra::SetMainWindow(&form);
+        cFinestra::SetTerminalHooks({[] { return 21; }, [this] { ++redraws; }});
+        fine.SetAllBlack(allBlack);
+        fine.Init(form, false);
+    }
+    void TearDown() override {
+        cFinestra::SetMainWindow(nullptr);
+        cFinestra::SetTerminalHooks({});
+    }
+};
+
+TEST_F(MainFrameTest, AllBlackPaintsTheTerminalAreaBlack) {
+    MakeMain(true);
+    fine.DrawSkin();
+    EXPECT_TRUE(world->Boxes().empty());
+    EXPECT_EQ(redraws, 1);
+    // Inside the terminal less its scroll bar: black; the frame sits two pixels outside.
+    EXPECT_EQ(form.Image().GetPixel(20, 100), 0u);
+    EXPECT_EQ(form.Image().GetPixel(7 + 400 - 22, 87 + 238), 0u);
+    EXPECT_NE(form.Image().GetPixel(6, 100), form.Image().GetPixel(3, 100));
+}
+
+TEST_F(MainFrameTest, GradientFadesFromTheMainColourToBlack) {
+    MakeMain(false);
+    fine.DrawSkin();
+    EXPECT_TRUE(world->Boxes().empty());
+    // The top row holds the main colour blended with the body, the lower half is black.
+    const Colour top = form.Image().GetPixel(100, 87);
+    EXPECT_GT(RedOf(top) + GreenOf(top) + BlueOf(top), 0);
+    EXPECT_EQ(form.Image().GetPixel(100, 87 + 200), 0u);
+    // The terminal holds the composed background as well.
+    EXPECT_EQ(term->Image().GetPixel(100, 0), top);
 }
 
 } // namespace
