@@ -14,16 +14,25 @@
 
 namespace orv::test {
 
+// An empty folder of its own for the running test.
+inline std::string FreshFolder(const std::string& tag) {
+    auto f = std::filesystem::temp_directory_path() /
+             ("orv-" + tag + "-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(f);
+    std::filesystem::create_directories(f);
+    return f.string();
+}
+inline void SetProgramFolderForTest(const std::string& folder) {
+    sys::SetProgramFolder(folder);
+}
+
 // A program folder of its own for each test, and the error reporter's boxes recorded
 // instead of shown.
 class SessionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("orv-session-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
+        folder_ = FreshFolder("session");
         sys::SetProgramFolder(folder_.string());
         SetMsgBoxHandler([this](const MsgBoxRequest& r) {
             boxes.push_back(r.Text);
@@ -48,7 +57,7 @@ protected:
     // The error numbers reported, read back from the reporter's boxes.
     std::vector<std::string> boxes;
 
-private:
+  private:
     std::filesystem::path folder_;
 };
 
