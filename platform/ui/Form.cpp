@@ -102,6 +102,9 @@ void Form::Show(bool modal) {
     if (t.expired()) return;
     modalRunning_ = false;
     UiState::Remove(st.modal, this);
+    // The windows behind take the keyboard back.
+    if (!ActiveForm())
+        if (Form* next = UiState::NextActive(this)) next->Activate();
 }
 
 void Form::Hide() {

@@ -139,10 +139,22 @@ void MouseUp(Form& form, int16_t button, int16_t shift, int x, int y) {
 
 namespace {
 // The key goes to the form first when it previews keys; a zeroed key stops there.
+// A window that closes on a key-down must not pass the rest of that key (its
+// character, its release) to the window that becomes active.
+enum class KeyPhase { Down, Press, Up };
+
 template <class... Extra>
-void DeliverKey(void (Widget::*dispatch)(int16_t&, Extra...), int16_t key, Extra... extra) {
+void DeliverKey(KeyPhase phase, void (Widget::*dispatch)(int16_t&, Extra...), int16_t key, Extra... extra) {
+    auto& st = UiState::Get();
     Form* form = nullptr;
     Widget* target = KeyTarget(&form);
+    if (phase == KeyPhase::Down) {
+        st.keyForm = WidgetRef(form);
+    } else if (Widget* owner = st.keyForm.get(); owner && owner != form) {
+        if (phase == KeyPhase::Up) st.keyForm = WidgetRef();
+        return;
+    }
+    if (phase == KeyPhase::Up) st.keyForm = WidgetRef();
     if (!target) return;
     WidgetRef ref(target);
     if (form->KeyPreview() && target != form) {
@@ -153,9 +165,9 @@ void DeliverKey(void (Widget::*dispatch)(int16_t&, Extra...), int16_t key, Extra
 }
 } // namespace
 
-void KeyDown(int16_t keyCode, int16_t shift) { DeliverKey(&Widget::DispatchKeyDown, keyCode, shift); }
-void KeyPress(int16_t keyAscii) { DeliverKey(&Widget::DispatchKeyPress, keyAscii); }
-void KeyUp(int16_t keyCode, int16_t shift) { DeliverKey(&Widget::DispatchKeyUp, keyCode, shift); }
+void KeyDown(int16_t keyCode, int16_t shift) { DeliverKey(KeyPhase::Down, &Widget::DispatchKeyDown, keyCode, shift); }
+void KeyPress(int16_t keyAscii) { DeliverKey(KeyPhase::Press, &Widget::DispatchKeyPress, keyAscii); }
+void KeyUp(int16_t keyCode, int16_t shift) { DeliverKey(KeyPhase::Up, &Widget::DispatchKeyUp, keyCode, shift); }
 
 void Activated(Form& form) {
     if (AcceptsInput(form))

@@ -25,6 +25,8 @@ struct UiState {
     Point lastPressAt{};
     int16_t lastPressButton = 0;
     bool secondPress = false;
+    // The form that took the last key-down: the key's press and release belong to it.
+    WidgetRef keyForm;
     std::vector<Timer*> timers;
     int16_t screenPointer = 0;
     // The caret.

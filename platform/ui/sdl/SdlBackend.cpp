@@ -1,0 +1,341 @@
+#include "platform/ui/sdl/SdlBackend.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/base/Text.h"
+#include "platform/ui/Boxes.h"
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/sdl/KeyMap.h"
+
+namespace orv {
+
+struct SdlBackend::Window {
+    SDL_Window* sdl = nullptr;
+    uint32_t id = 0;
+    WidgetRef form;
+    bool onTop = false;
+    int16_t state = vbNormal;
+};
+
+namespace {
+// Presenting more often than this only takes time from input under a flood of redraws.
+constexpr uint32_t kPresentEveryMs = 10;
+
+SdlBackend::Window* DataOf(Form& f) { return static_cast<SdlBackend::Window*>(f.BackendData()); }
+
+SDL_SystemCursor CursorFor(int16_t pointer) {
+    switch (pointer) {
+    case vbHourglass: return SDL_SYSTEM_CURSOR_WAIT;
+    case vbSizeNWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case vbSizeNESW: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case vbSizeNS: return SDL_SYSTEM_CURSOR_SIZENS;
+    case vbSizeWE: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case vbIbeam: return SDL_SYSTEM_CURSOR_IBEAM;
+    case vbCrosshair: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+} // namespace
+
+SdlBackend::SdlBackend() {
+    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("DISPLAY") ? "x11" : "offscreen");
+    // The click that focuses a window is a click too.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error_ = SDL_GetError();
+        return;
+    }
+    ok_ = true;
+    SDL_StartTextInput();
+    previous_ = InstalledBackend();
+    SetBackend(this);
+    SetMsgBoxHandler(ShowMessageWindow);
+    SetInputBoxHandler(ShowInputWindow);
+}
+
+SdlBackend::~SdlBackend() {
+    if (!ok_) return;
+    SetMsgBoxHandler({});
+    SetInputBoxHandler({});
+    SetBackend(previous_);
+    for (auto& [id, w] : byId_) {
+        if (Form* f = static_cast<Form*>(w->form.get())) f->SetBackendData(nullptr);
+        SDL_DestroyWindow(w->sdl);
+        delete w;
+    }
+    byId_.clear();
+    for (auto& [p, c] : cursors_) SDL_FreeCursor(static_cast<SDL_Cursor*>(c));
+    SDL_StopTextInput();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Form* SdlBackend::FormOf(uint32_t windowId) {
+    auto it = byId_.find(windowId);
+    return it == byId_.end() ? nullptr : static_cast<Form*>(it->second->form.get());
+}
+
+void SdlBackend::WindowShown(Form& form) {
+    Window* w = DataOf(form);
+    if (!w) {
+        const Rect b = form.Bounds();
+        Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+        if (!form.ShowInTaskbar()) flags |= SDL_WINDOW_SKIP_TASKBAR;
+        if (form.AlwaysOnTop()) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+        SDL_Window* sdl = SDL_CreateWindow(Cp1252ToUtf8(form.Caption()).c_str(), b.Left, b.Top,
+                                           std::max(1, b.Width()), std::max(1, b.Height()), flags);
+        if (!sdl) return;
+        w = new Window{sdl, SDL_GetWindowID(sdl), WidgetRef(&form), form.AlwaysOnTop(), vbNormal};
+        byId_[w->id] = w;
+        form.SetBackendData(w);
+        // An owned window stays above its owner.
+        if (Form* owner = form.Owner(); owner && DataOf(*owner)) SDL_SetWindowModalFor(sdl, DataOf(*owner)->sdl);
+    }
+    SDL_ShowWindow(w->sdl);
+    WindowPlaced(form);
+    form.MarkDirty();
+}
+
+void SdlBackend::WindowHidden(Form& form) {
+    if (Window* w = DataOf(form)) SDL_HideWindow(w->sdl);
+}
+
+void SdlBackend::WindowPlaced(Form& form) {
+    Window* w = DataOf(form);
+    if (!w) return;
+    const Rect b = form.Bounds();
+    int x, y, width, height;
+    SDL_GetWindowPosition(w->sdl, &x, &y);
+    SDL_GetWindowSize(w->sdl, &width, &height);
+    if (x != b.Left || y != b.Top) SDL_SetWindowPosition(w->sdl, b.Left, b.Top);
+    if (width != b.Width() || height != b.Height()) SDL_SetWindowSize(w->sdl, std::max(1, b.Width()), std::max(1, b.Height()));
+    const std::string title = Cp1252ToUtf8(form.Caption());
+    if (title != SDL_GetWindowTitle(w->sdl)) SDL_SetWindowTitle(w->sdl, title.c_str());
+    if (w->onTop != form.AlwaysOnTop()) {
+        w->onTop = form.AlwaysOnTop();
+        SDL_SetWindowAlwaysOnTop(w->sdl, w->onTop ? SDL_TRUE : SDL_FALSE);
+    }
+    if (w->state != form.WindowState()) {
+        w->state = form.WindowState();
+        if (w->state == vbMinimized)
+            SDL_MinimizeWindow(w->sdl);
+        else
+            SDL_RestoreWindow(w->sdl);
+    }
+    form.MarkDirty();
+}
+
+void SdlBackend::WindowRaised(Form& form) {
+    Window* w = DataOf(form);
+    if (!w) return;
+    SDL_RaiseWindow(w->sdl);
+    // Without this a window manager may leave the keyboard where it was.
+    SDL_SetWindowInputFocus(w->sdl);
+}
+
+void SdlBackend::WindowDestroyed(Form& form) {
+    Window* w = DataOf(form);
+    if (!w) return;
+    form.SetBackendData(nullptr);
+    byId_.erase(w->id);
+    SDL_DestroyWindow(w->sdl);
+    delete w;
+}
+
+bool SdlBackend::PresentDue() { return SDL_GetTicks() - lastPresent_ >= kPresentEveryMs; }
+
+void SdlBackend::Present(Form& form, const Surface& image) {
+    lastPresent_ = SDL_GetTicks();
+    Window* w = DataOf(form);
+    if (!w) return;
+    SDL_Surface* s = SDL_GetWindowSurface(w->sdl);
+    if (!s || SDL_LockSurface(s) != 0) return;
+    const int width = std::min(s->w, image.Width());
+    const int height = std::min(s->h, image.Height());
+    const bool direct = s->format->BytesPerPixel == 4 && s->format->Rmask == 0xFF0000 && s->format->Gmask == 0xFF00 &&
+                        s->format->Bmask == 0xFF;
+    for (int y = 0; y < height; ++y) {
+        const Colour* src = image.Row(y);
+        auto* row = reinterpret_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+        if (direct) {
+            // The window is 0x00RRGGBB, the system's colours 0x00BBGGRR.
+            auto* dst = reinterpret_cast<uint32_t*>(row);
+            for (int x = 0; x < width; ++x) {
+                const Colour c = src[x];
+                dst[x] = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+            }
+        } else {
+            for (int x = 0; x < width; ++x) {
+                const Uint32 p = SDL_MapRGB(s->format, RedOf(src[x]), GreenOf(src[x]), BlueOf(src[x]));
+                SDL_memcpy(row + x * s->format->BytesPerPixel, &p, s->format->BytesPerPixel);
+            }
+        }
+    }
+    SDL_UnlockSurface(s);
+    SDL_UpdateWindowSurface(w->sdl);
+}
+
+bool SdlBackend::PumpInput() {
+    SDL_Event e;
+    bool any = false;
+    // Bounded per turn, so timers and sockets run even under a flood of input.
+    for (int n = 0; n < 256 && SDL_PollEvent(&e); ++n) {
+        any = true;
+        Translate(&e);
+    }
+    return any;
+}
+
+void SdlBackend::Idle(int ms) { SDL_WaitEventTimeout(nullptr, ms); }
+
+void SdlBackend::Translate(const void* ev) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(ev);
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        Form* f = FormOf(e.button.windowID);
+        const int16_t b = sdl::MouseButton(e.button.button);
+        if (!f || !b) return;
+        const int16_t shift = sdl::ShiftState(static_cast<uint16_t>(SDL_GetModState()));
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+            SDL_CaptureMouse(SDL_TRUE);
+            // Raised first: a handler may open a window (a menu) that must keep the focus.
+            if (AcceptsInput(*f)) WindowRaised(*f);
+            input::MouseDown(*f, b, shift, e.button.x, e.button.y);
+        } else {
+            input::MouseUp(*f, b, shift, e.button.x, e.button.y);
+            if (sdl::MouseButtons(SDL_GetMouseState(nullptr, nullptr)) == 0) SDL_CaptureMouse(SDL_FALSE);
+        }
+        return;
+    }
+    case SDL_MOUSEMOTION: {
+        Form* f = FormOf(e.motion.windowID);
+        if (clipping_) Confine();
+        if (!f) return;
+        input::MouseMove(*f, sdl::MouseButtons(e.motion.state), sdl::ShiftState(static_cast<uint16_t>(SDL_GetModState())),
+                         e.motion.x, e.motion.y);
+        return;
+    }
+    case SDL_KEYDOWN: {
+        const int16_t vk = sdl::VirtualKey(e.key.keysym.sym, e.key.keysym.scancode);
+        const int16_t shift = sdl::ShiftState(e.key.keysym.mod);
+        if (vk) input::KeyDown(vk, shift);
+        // Keys whose character comes with no text input: Enter, Backspace, Tab, Escape, Ctrl+letter.
+        if (const int16_t ch = ControlCharForKey(vk, shift)) input::KeyPress(ch);
+        return;
+    }
+    case SDL_KEYUP: {
+        const int16_t vk = sdl::VirtualKey(e.key.keysym.sym, e.key.keysym.scancode);
+        if (vk) input::KeyUp(vk, sdl::ShiftState(e.key.keysym.mod));
+        return;
+    }
+    case SDL_TEXTINPUT:
+        if (sdl::TextIsShortcut(static_cast<uint16_t>(SDL_GetModState()))) return;
+        for (int16_t c : sdl::KeyPressCodes(e.text.text))
+            if (c >= 32) input::KeyPress(c);
+        return;
+    case SDL_WINDOWEVENT: {
+        Form* f = FormOf(e.window.windowID);
+        if (!f) return;
+        Window* w = DataOf(*f);
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: input::CloseRequested(*f); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            // Stale when the keyboard has moved on since (we focus windows ourselves).
+            if (w && SDL_GetKeyboardFocus() == w->sdl) input::Activated(*f);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: {
+            SDL_Window* now = SDL_GetKeyboardFocus();
+            // Lost to another program, not to one of our windows.
+            if (!now || !FormOf(SDL_GetWindowID(now))) input::FocusLost(*f);
+            break;
+        }
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (w) w->state = vbMinimized;
+            input::StateChanged(*f, vbMinimized);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            if (w && w->state == vbMinimized) {
+                w->state = vbNormal;
+                input::StateChanged(*f, vbNormal);
+            }
+            f->MarkDirty();
+            break;
+        case SDL_WINDOWEVENT_MOVED: {
+            // The window manager placed it: the form follows without moving it again.
+            const Rect b = f->Bounds();
+            f->SetBounds({e.window.data1, e.window.data2, e.window.data1 + b.Width(), e.window.data2 + b.Height()});
+            break;
+        }
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: f->MarkDirty(); break;
+        default: break;
+        }
+        return;
+    }
+    default: return;
+    }
+}
+
+Rect SdlBackend::ScreenBounds() {
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(0, &r) != 0) return Backend::ScreenBounds();
+    return {r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+Rect SdlBackend::UsableBounds() {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0) return ScreenBounds();
+    return {r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+Point SdlBackend::CursorPos() {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    return {x, y};
+}
+
+void SdlBackend::SetCursorPos(Point p) { SDL_WarpMouseGlobal(p.x, p.y); }
+
+void SdlBackend::ClipCursor(const Rect* r) {
+    Backend::ClipCursor(r);
+    clipping_ = r != nullptr && !r->Empty();
+    if (clipping_) Confine();
+}
+
+void SdlBackend::Confine() {
+    const Rect c = CursorClip();
+    const Point p = CursorPos();
+    const Point q{std::clamp(p.x, c.Left, c.Right - 1), std::clamp(p.y, c.Top, c.Bottom - 1)};
+    if (q.x != p.x || q.y != p.y) SDL_WarpMouseGlobal(q.x, q.y);
+}
+
+void SdlBackend::SetCursorShape(int16_t pointer) {
+    auto it = cursors_.find(pointer);
+    if (it == cursors_.end()) it = cursors_.emplace(pointer, SDL_CreateSystemCursor(CursorFor(pointer))).first;
+    if (it->second) SDL_SetCursor(static_cast<SDL_Cursor*>(it->second));
+}
+
+std::string SdlBackend::ClipboardText() {
+    char* t = SDL_GetClipboardText();
+    std::string s = t ? Utf8ToCp1252(t) : std::string();
+    SDL_free(t);
+    return s;
+}
+
+void SdlBackend::SetClipboardText(const std::string& cp1252) { SDL_SetClipboardText(Cp1252ToUtf8(cp1252).c_str()); }
+
+void SdlBackend::Flash(Form& form) {
+    if (Window* w = DataOf(form)) SDL_FlashWindow(w->sdl, SDL_FLASH_UNTIL_FOCUSED);
+}
+
+} // namespace orv

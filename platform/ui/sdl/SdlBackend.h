@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/ui/Backend.h"
+
+namespace orv {
+
+// The real backend: each visible form in its own borderless SDL window showing the
+// form's composed image, native input translated into the dispatcher's calls at the
+// edge, the boxes drawn as our own modal windows. Chooses the x11 video driver when
+// DISPLAY is set and the offscreen one otherwise, unless SDL_VIDEODRIVER names one.
+// While it lives it is the backend.
+class SdlBackend : public Backend {
+public:
+    SdlBackend();
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+    // False when SDL's video could not start (the error is in Error()).
+    bool Ok() const { return ok_; }
+    const std::string& Error() const { return error_; }
+
+    bool PumpInput() override;
+    void Idle(int ms) override;
+    bool PresentDue() override;
+    void Present(Form& form, const Surface& image) override;
+
+    void WindowShown(Form& form) override;
+    void WindowHidden(Form& form) override;
+    void WindowPlaced(Form& form) override;
+    void WindowRaised(Form& form) override;
+    void WindowDestroyed(Form& form) override;
+
+    Rect ScreenBounds() override;
+    Rect UsableBounds() override;
+    Point CursorPos() override;
+    void SetCursorPos(Point p) override;
+    void ClipCursor(const Rect* r) override;
+    void SetCursorShape(int16_t pointer) override;
+    std::string ClipboardText() override;
+    void SetClipboardText(const std::string& cp1252) override;
+    void Flash(Form& form) override;
+
+    struct Window;
+
+private:
+    Form* FormOf(uint32_t windowId);
+    void Translate(const void* sdlEvent);
+    void Confine();
+
+    bool ok_ = false;
+    std::string error_;
+    std::map<uint32_t, Window*> byId_;
+    std::map<int16_t, void*> cursors_;
+    uint32_t lastPresent_ = 0;
+    bool clipping_ = false;
+    Backend* previous_ = nullptr;
+};
+
+} // namespace orv
