@@ -4,6 +4,7 @@
 #include "core/cErrors.h"
 #include "core/cSkin.h"
 #include "platform/base/Rounding.h"
+#include "platform/ui/TextBox.h"
 #include "skin/cBitmap.h"
 #include "skin/cDeviceContext.h"
 #include "vernisk/Vernisk.h"
@@ -118,7 +119,12 @@ void cGrafica::DisegnaBordi(Dc* hDC, int32_t Left, int32_t Top, int32_t Width, i
     });
 }
 
-void cGrafica::BordiTxtBox(double BoxLeft, double BoxTop, double BoxWidth, double BoxHeight, Dc* hDC) {
+void cGrafica::BordiTxtBox(const TextBox& Box, Dc* hDC) {
+    // Controls are placed in their container's pixels.
+    BorderAround(Box.Left(), Box.Top(), Box.Width(), Box.Height(), hDC);
+}
+
+void cGrafica::BorderAround(double BoxLeft, double BoxTop, double BoxWidth, double BoxHeight, Dc* hDC) {
     int32_t l = 0, t = 0, w = 0, h = 0;
     if (!Guard(errObj_, kSource, [&] {
             l = RoundHalfEven(BoxLeft - 1);

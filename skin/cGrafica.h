@@ -9,6 +9,7 @@
 namespace orv {
 
 class cErrors;
+class TextBox;
 
 // Skin masks (17 x 17 pictures mapped onto the skin's light and dark colours) and
 // skin-aware 3-D borders. Keeps nothing but the reporter: create one around each use.
@@ -22,9 +23,8 @@ public:
     // Paints the mask named by the skin key `Bottone` at (Left, Top): its pressed
     // picture ("p_" before the file name) when Stato is 1.
     void CaricaMaschera(Dc* hDC, int16_t Stato, int32_t Left, int32_t Top, const std::string& Bottone);
-    // A sunken border one pixel outside a text box at the given place and size (in
-    // its container's pixels); the values are rounded half to even.
-    void BordiTxtBox(double BoxLeft, double BoxTop, double BoxWidth, double BoxHeight, Dc* hDC);
+    // A sunken border one pixel outside a text box; `hDC` is its container's.
+    void BordiTxtBox(const TextBox& Box, Dc* hDC);
     // The skin's colours (when SeguiSkin) and border style applied, then the border
     // library's border. TipoBordo 0 raised, 1 sunken.
     void DisegnaBordi(Dc* hDC, int32_t Left, int32_t Top, int32_t Width, int32_t Height, int16_t TipoBordo,
@@ -38,6 +38,8 @@ public:
 
 private:
     void InitErrObj();
+    // The border around a box at a place and size in its container's units.
+    void BorderAround(double BoxLeft, double BoxTop, double BoxWidth, double BoxHeight, Dc* hDC);
     std::shared_ptr<cErrors> errObj_;
 };
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "SkinWorld.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/TextBox.h"
+#include "platform/ui/headless/HeadlessScreen.h"
 #include "skin/cGrafica.h"
 
 using namespace orv;
@@ -168,10 +171,14 @@ TEST(Borders, AMissingStrictKeyIsReportedAndNothingIsDrawn) {
 }
 
 TEST(Borders, TextBoxBorderLiesOnePixelOutsideTheBox) {
+    HeadlessScreen screen;
     SkinWorld world(SkinWorld::BaseKeys());
+    Form form;
+    TextBox box(form);
+    box.Move(10, 20, 100, 17);
     Surface s(130, 50, kGround);
     Dc dc(&s);
-    cGrafica().BordiTxtBox(10, 20, 100, 17, &dc); // a border at (9, 19) sized 102 x 19
+    cGrafica().BordiTxtBox(box, &dc); // a border at (9, 19) sized 102 x 19
     EXPECT_NE(s.GetPixel(9, 19), kGround);
     EXPECT_NE(s.GetPixel(110, 37), kGround);
     EXPECT_EQ(s.GetPixel(8, 18), kGround);
