@@ -1,7 +1,7 @@
 #include "skin/cBitmap.h"
 
-#include "core/cErrors.h"
 #include "core/Files.h"
+#include "core/cErrors.h"
 #include "platform/gfx/Bitmap.h"
 
 namespace orv {
@@ -16,7 +16,9 @@ void CheckSize(int32_t w, int32_t h) {
 }
 } // namespace
 
-cBitmap::cBitmap() { errObj_ = InitErrObj(); }
+cBitmap::cBitmap() {
+    errObj_ = InitErrObj();
+}
 
 cBitmap::~cBitmap() = default;
 

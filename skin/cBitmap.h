@@ -13,7 +13,7 @@ class cErrors;
 // the surface itself (nullptr while none is held); a context that has it selected
 // shares it, so it stays valid there until that context lets it go.
 class cBitmap {
-public:
+  public:
     cBitmap();
     ~cBitmap();
     cBitmap(const cBitmap&) = delete;
@@ -32,7 +32,7 @@ public:
     Surface* hBmp() const { return bmp_.get(); }
     const std::shared_ptr<Surface>& Shared() const { return bmp_; }
 
-private:
+  private:
     std::shared_ptr<Surface> bmp_;
     int32_t width_ = 0;
     int32_t height_ = 0;

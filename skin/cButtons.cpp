@@ -19,14 +19,19 @@ constexpr int32_t kPictureSize = 17;
 constexpr int32_t kCaptionAfterPicture = 19;
 } // namespace
 
-cButtons::cButtons() { InitErrObj(); }
+cButtons::cButtons() {
+    InitErrObj();
+}
 
-cButtons::~cButtons() { *alive_ = false; }
+cButtons::~cButtons() {
+    *alive_ = false;
+}
 
-void cButtons::InitErrObj() { errObj_ = orv::InitErrObj(); }
+void cButtons::InitErrObj() {
+    errObj_ = orv::InitErrObj();
+}
 
-template <class Body>
-bool cButtons::Guarded(Body&& body) {
+template <class Body> bool cButtons::Guarded(Body&& body) {
     // Copies: a handler may release the set while the body runs.
     auto alive = alive_;
     auto errObj = errObj_;
@@ -39,7 +44,9 @@ ButtonEntry& cButtons::At(int16_t Index) {
     return buttons_[static_cast<size_t>(Index - 1)];
 }
 
-int16_t cButtons::Count() const { return static_cast<int16_t>(buttons_.size()); }
+int16_t cButtons::Count() const {
+    return static_cast<int16_t>(buttons_.size());
+}
 
 int32_t cButtons::GetTop(int16_t Index) {
     int32_t v = 0;
@@ -80,8 +87,8 @@ void cButtons::ChangeWidth(int16_t Index, int32_t NewWidth) {
 }
 
 void cButtons::Add(int32_t Left, int32_t Top, int32_t Width, int32_t Height, bool Standard,
-                   const std::string& ImgPath, const std::string& Bordo, const std::string& Caption, bool Generate,
-                   bool Draw, const std::string& Key) {
+                   const std::string& ImgPath, const std::string& Bordo, const std::string& Caption,
+                   bool Generate, bool Draw, const std::string& Key) {
     Guarded([&] {
         const int16_t index = CheckedInt16(int64_t{Count()} + 1);
         ButtonEntry b;
@@ -165,8 +172,9 @@ void cButtons::DrawButton(int16_t Index) {
             const int32_t mask = skin.RetrStrict("MaskColor");
             // A picture that could not be loaded draws nothing.
             if (picture.hBmp())
-                ColourKeyBlit(dc, CheckedInt32(int64_t{b.Left} + d + shiftX), CheckedInt32(int64_t{b.Top} + d + shiftY),
-                              16, 16, *ctx.hDC(), 0, 0, 16, 16, static_cast<Colour>(mask));
+                ColourKeyBlit(dc, CheckedInt32(int64_t{b.Left} + d + shiftX),
+                              CheckedInt32(int64_t{b.Top} + d + shiftY), 16, 16, *ctx.hDC(), 0, 0, 16, 16,
+                              static_cast<Colour>(mask));
             ctx.FreeBmp();
             ctx.Destroy();
             picture.Destroy();
@@ -176,8 +184,8 @@ void cButtons::DrawButton(int16_t Index) {
             dc.DrawText(b.Caption, caption, TextAlign::Centre);
             int32_t thickness = skin.RetrLenient("Border_Width");
             if (thickness != 0 && thickness != 2 && thickness != 3) thickness = 1;
-            cGrafica().DisegnaBordi(&dc, b.Left, b.Top, b.Width, b.Height, b.Stato, thickness, 0xFFFFFF, 0, 0, false,
-                                    true);
+            cGrafica().DisegnaBordi(&dc, b.Left, b.Top, b.Width, b.Height, b.Stato, thickness, 0xFFFFFF, 0, 0,
+                                    false, true);
         }
     });
 }

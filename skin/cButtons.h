@@ -32,7 +32,7 @@ struct ButtonEntry {
 // Buttons are numbered from 1; a number outside 1..Count is a failure reported under
 // "cButtons" (a getter then answers 0).
 class cButtons {
-public:
+  public:
     cButtons();
     ~cButtons();
     cButtons(const cButtons&) = delete;
@@ -61,9 +61,9 @@ public:
     void Generate(int16_t Index, bool Draw);
     // Appends a button; it is painted at once (without DrawnEvent) only when both
     // Generate and Draw are true.
-    void Add(int32_t Left, int32_t Top, int32_t Width, int32_t Height, bool Standard, const std::string& ImgPath,
-             const std::string& Bordo, const std::string& Caption, bool Generate, bool Draw,
-             const std::string& Key);
+    void Add(int32_t Left, int32_t Top, int32_t Width, int32_t Height, bool Standard,
+             const std::string& ImgPath, const std::string& Bordo, const std::string& Caption, bool Generate,
+             bool Draw, const std::string& Key);
 
     // The owner's forwarded mouse events. Only the left button (1) presses; any
     // button releases. MouseDownEvent is the last thing a press does, so its handler
@@ -78,16 +78,16 @@ public:
     void Clear();
 
     // Events, in their declared order.
-    Event<int16_t, std::string, int32_t, int32_t> MouseDownEvent;         // Index, Key, X, Y
-    Event<int16_t, std::string, int32_t, int32_t> MouseUpEvent;           // Index, Key, X, Y
+    Event<int16_t, std::string, int32_t, int32_t> MouseDownEvent;          // Index, Key, X, Y
+    Event<int16_t, std::string, int32_t, int32_t> MouseUpEvent;            // Index, Key, X, Y
     Event<int16_t, std::string, int16_t, int32_t, int32_t> MouseMoveEvent; // declared, never raised
-    Event<int16_t, std::string> ClickEvent;                               // Index, Key
+    Event<int16_t, std::string> ClickEvent;                                // Index, Key
     Event<> ChangeSelEvent;
-    Event<> BeforeChangeEvent; // selection mode, at a release, before Selected changes
+    Event<> BeforeChangeEvent;         // selection mode, at a release, before Selected changes
     Event<int16_t> BeforeDrawingEvent; // Index, before the button is painted
     Event<> DrawnEvent;
 
-private:
+  private:
     void InitErrObj();
     ButtonEntry& At(int16_t Index);
     void DrawButton(int16_t Index);
@@ -95,8 +95,7 @@ private:
     int16_t HitTest(int32_t X, int32_t Y) const;
     // Runs a member's body under the guard; false when it failed or the set was
     // released by one of its own event handlers meanwhile.
-    template <class Body>
-    bool Guarded(Body&& body);
+    template <class Body> bool Guarded(Body&& body);
 
     std::vector<ButtonEntry> buttons_;
     Dc* hDC_ = nullptr;

@@ -9,7 +9,9 @@ namespace {
 constexpr const char* kSource = "cDeviceContext";
 }
 
-cDeviceContext::cDeviceContext() { errObj_ = InitErrObj(); }
+cDeviceContext::cDeviceContext() {
+    errObj_ = InitErrObj();
+}
 
 cDeviceContext::~cDeviceContext() = default;
 

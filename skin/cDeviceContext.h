@@ -13,7 +13,7 @@ class cErrors;
 // own 1 x 1 surface (the screen-compatible default bitmap); SetBmp selects a
 // cBitmap's surface in its place and FreeBmp puts the own one back.
 class cDeviceContext {
-public:
+  public:
     cDeviceContext();
     ~cDeviceContext();
     cDeviceContext(const cDeviceContext&) = delete;
@@ -30,7 +30,7 @@ public:
     // normal weight.
     static FontSpec DefaultFont();
 
-private:
+  private:
     std::unique_ptr<Dc> dc_;
     std::shared_ptr<Surface> screen_;   // the surface a new context holds
     std::shared_ptr<Surface> own_;      // remembered by the first SetBmp

@@ -17,12 +17,18 @@ constexpr int32_t kMaskSize = 17;
 constexpr int32_t kWhite = 16777215;
 } // namespace
 
-cGrafica::cGrafica() { InitErrObj(); }
+cGrafica::cGrafica() {
+    InitErrObj();
+}
 cGrafica::~cGrafica() = default;
 
-void cGrafica::InitErrObj() { errObj_ = orv::InitErrObj(); }
+void cGrafica::InitErrObj() {
+    errObj_ = orv::InitErrObj();
+}
 
-RgbParts cGrafica::SplitRGB(int32_t Colour) { return SplitColour(Colour); }
+RgbParts cGrafica::SplitRGB(int32_t Colour) {
+    return SplitColour(Colour);
+}
 
 int32_t cGrafica::BlendColors(int32_t A, int32_t B, uint8_t Pct) {
     if (Pct >= 100) return B;
@@ -92,9 +98,9 @@ void cGrafica::CaricaMaschera(Dc* hDC, int16_t Stato, int32_t Left, int32_t Top,
     });
 }
 
-void cGrafica::DisegnaBordi(Dc* hDC, int32_t Left, int32_t Top, int32_t Width, int32_t Height, int16_t TipoBordo,
-                            int32_t Spessore, int32_t ColoreChiaro, int32_t ColoreScuro, uint8_t Trasparenza,
-                            bool TraspFissa, bool SeguiSkin) {
+void cGrafica::DisegnaBordi(Dc* hDC, int32_t Left, int32_t Top, int32_t Width, int32_t Height,
+                            int16_t TipoBordo, int32_t Spessore, int32_t ColoreChiaro, int32_t ColoreScuro,
+                            uint8_t Trasparenza, bool TraspFissa, bool SeguiSkin) {
     Guard(errObj_, kSource, [&] {
         int16_t style;
         {

@@ -14,7 +14,7 @@ class TextBox;
 // Skin masks (17 x 17 pictures mapped onto the skin's light and dark colours) and
 // skin-aware 3-D borders. Keeps nothing but the reporter: create one around each use.
 class cGrafica {
-public:
+  public:
     cGrafica();
     ~cGrafica();
     cGrafica(const cGrafica&) = delete;
@@ -36,7 +36,7 @@ public:
     static int32_t BlendColors(int32_t A, int32_t B, uint8_t Pct);
     static RgbParts SplitRGB(int32_t Colour);
 
-private:
+  private:
     void InitErrObj();
     // The border around a box at a place and size in its container's units.
     void BorderAround(double BoxLeft, double BoxTop, double BoxWidth, double BoxHeight, Dc* hDC);

@@ -27,7 +27,9 @@ cSfum::cSfum() {
 
 cSfum::~cSfum() = default;
 
-void cSfum::InitErrObj() { errObj_ = orv::InitErrObj(); }
+void cSfum::InitErrObj() {
+    errObj_ = orv::InitErrObj();
+}
 
 cSfum::Shade& cSfum::Entry(int32_t index) {
     if (index < 1 || index > static_cast<int32_t>(table_.size())) Raise(err::kSubscript);
@@ -48,7 +50,9 @@ int16_t cSfum::PercentToIndex(int32_t percent) {
     return result;
 }
 
-cSfum::Shade cSfum::SplitRGB(int32_t colour) { return SplitColour(colour); }
+cSfum::Shade cSfum::SplitRGB(int32_t colour) {
+    return SplitColour(colour);
+}
 
 void cSfum::InterpolateSegment(int32_t a, int32_t b, Shade C1, Shade C2) {
     const float n = static_cast<float>(b - (a - 1));
@@ -90,9 +94,12 @@ int32_t cSfum::Sfumatura(int16_t Index) {
     return e.R + 256 * e.G + 65536 * e.B;
 }
 
-void cSfum::SelectLinePen(Dc& surface, int32_t colour) { surface.SetPen(static_cast<Colour>(colour), 1); }
+void cSfum::SelectLinePen(Dc& surface, int32_t colour) {
+    surface.SetPen(static_cast<Colour>(colour), 1);
+}
 
-void cSfum::StampaSfumatura(int32_t Left, int32_t Top, int32_t Width, int32_t Height, int16_t Stile, Dc* hDC) {
+void cSfum::StampaSfumatura(int32_t Left, int32_t Top, int32_t Width, int32_t Height, int16_t Stile,
+                            Dc* hDC) {
     if (!hDC) {
         if (!target_) Raise(kObjectNotSet, "Object variable not set");
         hDC = target_();
@@ -182,7 +189,9 @@ void cSfum::SetPosizione(int16_t Index, float NewValue) {
     computed_ = false;
 }
 
-int16_t cSfum::PosizioneAss(int16_t Index) { return PercentToIndex(RoundHalfEven(Posizione(Index))); }
+int16_t cSfum::PosizioneAss(int16_t Index) {
+    return PercentToIndex(RoundHalfEven(Posizione(Index)));
+}
 
 uint8_t cSfum::ValoreR(int32_t RGBLong) {
     uint8_t v = 0;

@@ -15,16 +15,15 @@ class cErrors;
 // in insertion order) are expanded into a table of NSfumature shades, printed as
 // one-pixel lines left to right or top to bottom. Create one for a single paint.
 class cSfum {
-public:
+  public:
     cSfum();
     ~cSfum();
     cSfum(const cSfum&) = delete;
     cSfum& operator=(const cSfum&) = delete;
 
     // The window or control whose hDC() is used when StampaSfumatura gets none.
-    template <class Target>
-    void SetObject(Target& Oggetto) {
-        target_ = [&Oggetto]() -> Dc* { return Oggetto.hDC(); };
+    template <class Target> void SetObject(Target& Oggetto) {
+        target_ = [&Oggetto]() -> Dc* { return AsPointer(Oggetto.hDC()); };
     }
     // Stile 0: one vertical line per column; any other value: one horizontal line per
     // row. The table is resized to the width (or height) first.
@@ -52,8 +51,10 @@ public:
     uint8_t ValoreG(int32_t RGBLong);
     uint8_t ValoreB(int32_t RGBLong);
 
-private:
+  private:
     friend struct cSfumProbe; // the tests' view of the arithmetic
+    static Dc* AsPointer(Dc& dc) { return &dc; }
+    static Dc* AsPointer(Dc* dc) { return dc; }
     using Shade = RgbParts; // one table entry
 
     void InitErrObj();

@@ -8,7 +8,9 @@ namespace vernisk {
 
 namespace {
 
-int32_t ClampByte(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, 255)); }
+int32_t ClampByte(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, 0, 255));
+}
 
 } // namespace
 
@@ -23,15 +25,17 @@ orv::Colour MixOver(orv::Colour colour, orv::Colour under, int32_t pct) {
     if (pct <= 0) return colour & 0xFFFFFF;
     if (pct >= 100) return under & 0xFFFFFF;
     auto mix = [pct](int c, int u) {
-        return static_cast<uint8_t>(orv::RoundHalfEven((c * (100.0 - pct) + u * static_cast<double>(pct)) / 100.0));
+        return static_cast<uint8_t>(
+            orv::RoundHalfEven((c * (100.0 - pct) + u * static_cast<double>(pct)) / 100.0));
     };
-    return orv::RGB(mix(orv::RedOf(colour), orv::RedOf(under)), mix(orv::GreenOf(colour), orv::GreenOf(under)),
+    return orv::RGB(mix(orv::RedOf(colour), orv::RedOf(under)),
+                    mix(orv::GreenOf(colour), orv::GreenOf(under)),
                     mix(orv::BlueOf(colour), orv::BlueOf(under)));
 }
 
-int32_t DisegnaBordi(orv::Dc* hDC, int32_t Left, int32_t Top, int32_t Width, int32_t Height, int32_t TipoBordo,
-                     int32_t Spessore, int32_t ColoreChiaro, int32_t ColoreScuro, int32_t Trasparenza,
-                     int32_t TraspFissa) {
+int32_t DisegnaBordi(orv::Dc* hDC, int32_t Left, int32_t Top, int32_t Width, int32_t Height,
+                     int32_t TipoBordo, int32_t Spessore, int32_t ColoreChiaro, int32_t ColoreScuro,
+                     int32_t Trasparenza, int32_t TraspFissa) {
     if (!hDC || Width <= 0 || Height <= 0 || Spessore <= 0) return 0;
     const orv::Colour light = static_cast<orv::Colour>(ColoreChiaro) & 0xFFFFFF;
     const orv::Colour dark = static_cast<orv::Colour>(ColoreScuro) & 0xFFFFFF;
@@ -68,11 +72,13 @@ int32_t DisegnaBordi(orv::Dc* hDC, int32_t Left, int32_t Top, int32_t Width, int
         const int64_t ya = std::max<int64_t>(t + 1, 0), yb = std::min(b - 1, sh - 1);
         auto row = [&](int64_t y) {
             if (y < 0 || y >= sh) return;
-            for (int64_t x = xa; x <= xb; ++x) plot(x, y);
+            for (int64_t x = xa; x <= xb; ++x)
+                plot(x, y);
         };
         auto column = [&](int64_t x) {
             if (x < 0 || x >= sw) return;
-            for (int64_t y = ya; y <= yb; ++y) plot(x, y);
+            for (int64_t y = ya; y <= yb; ++y)
+                plot(x, y);
         };
         row(t);
         if (b != t) row(b);

@@ -12,9 +12,9 @@ namespace vernisk {
 // type raised. `Trasparenza` (percent) mixes the border with the pixels beneath;
 // unless `TraspFissa` is set the inner rings fade further towards them. Nothing
 // outside the rectangle changes. Returns 1 when anything was drawn, else 0.
-int32_t DisegnaBordi(orv::Dc* hDC, int32_t Left, int32_t Top, int32_t Width, int32_t Height, int32_t TipoBordo,
-                     int32_t Spessore, int32_t ColoreChiaro, int32_t ColoreScuro, int32_t Trasparenza,
-                     int32_t TraspFissa);
+int32_t DisegnaBordi(orv::Dc* hDC, int32_t Left, int32_t Top, int32_t Width, int32_t Height,
+                     int32_t TipoBordo, int32_t Spessore, int32_t ColoreChiaro, int32_t ColoreScuro,
+                     int32_t Trasparenza, int32_t TraspFissa);
 
 // The colour with `Amount` added to each of its channels, each held within 0..255.
 int32_t VariaColore(int32_t Colore, int32_t Amount);

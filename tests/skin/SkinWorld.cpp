@@ -32,8 +32,7 @@ SkinWorld::Keys SkinWorld::BaseKeys() {
 SkinWorld::SkinWorld(const Keys& keys, const Pictures& pictures) {
     static int serial = 0;
     static const fs::path base = fs::temp_directory_path(); // before TMPDIR points into a world
-    root_ = base /
-            ("orv-skin-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+    root_ = base / ("orv-skin-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     fs::remove_all(root_);
     fs::create_directories(root_ / "prog" / "skins");
     fs::create_directories(root_ / "tmp");
@@ -65,7 +64,8 @@ void SkinWorld::Reload(const Keys& keys, const Pictures& pictures) {
 
 void SkinWorld::WritePackage(const Keys& keys, const Pictures& pictures) {
     std::string ini;
-    for (const auto& [k, v] : keys) ini += k + " = " + v + "\r\n";
+    for (const auto& [k, v] : keys)
+        ini += k + " = " + v + "\r\n";
     std::vector<std::pair<std::string, std::string>> members{{"skin.ini", ini}};
     for (const auto& [name, surface] : pictures) {
         const fs::path bmp = root_ / "picture.bmp";
@@ -85,7 +85,8 @@ void SkinWorld::WritePackage(const Keys& keys, const Pictures& pictures) {
 
 std::vector<std::string> SkinWorld::ErrorLines() const {
     std::vector<std::string> lines;
-    for (const auto& b : *boxes_) lines.push_back(b.Text.substr(0, b.Text.find('\r')));
+    for (const auto& b : *boxes_)
+        lines.push_back(b.Text.substr(0, b.Text.find('\r')));
     return lines;
 }
 

@@ -14,7 +14,7 @@ namespace orv::test {
 // A private program folder with a default skin package built from the given keys and
 // pictures, a skin store reading it, and every message box recorded (answered OK).
 class SkinWorld {
-public:
+  public:
     using Keys = std::map<std::string, std::string>;
     using Pictures = std::map<std::string, Surface>;
 
@@ -31,7 +31,7 @@ public:
     // The keys every drawing test starts from.
     static Keys BaseKeys();
 
-private:
+  private:
     void WritePackage(const Keys& keys, const Pictures& pictures);
 
     std::filesystem::path root_;

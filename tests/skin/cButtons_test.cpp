@@ -2,6 +2,9 @@
 
 #include "SkinWorld.h"
 #include "platform/base/Loop.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/headless/HeadlessScreen.h"
 #include "skin/cButtons.h"
 
 using namespace orv;
@@ -14,15 +17,17 @@ constexpr Colour kUp = RGB(0xC0, 0xC0, 0xC0);
 constexpr Colour kDown = RGB(0xA0, 0xA0, 0xA0);
 
 SkinWorld::Keys With(SkinWorld::Keys keys, const std::string& key, const std::string& value) {
-    if (value.empty()) keys.erase(key);
-    else keys[key] = value;
+    if (value.empty())
+        keys.erase(key);
+    else
+        keys[key] = value;
     return keys;
 }
 
 // A set painting into a 100 x 40 surface, every event written to a log. Buttons 1 and 2
 // share the edge x = 20; button 3 stands apart.
 class Buttons : public ::testing::Test {
-protected:
+  protected:
     explicit Buttons(const SkinWorld::Keys& keys = SkinWorld::BaseKeys(), SkinWorld::Pictures pictures = {})
         : world(keys, pictures) {
         set = std::make_unique<cButtons>();
@@ -37,17 +42,19 @@ protected:
 
     void Listen() {
         down = set->MouseDownEvent.Connect([this](int16_t i, std::string k, int32_t x, int32_t y) {
-            log.push_back("Down " + std::to_string(i) + " " + k + " " + std::to_string(x) + "," + std::to_string(y));
+            log.push_back("Down " + std::to_string(i) + " " + k + " " + std::to_string(x) + "," +
+                          std::to_string(y));
         });
         up = set->MouseUpEvent.Connect([this](int16_t i, std::string k, int32_t x, int32_t y) {
-            log.push_back("Up " + std::to_string(i) + " " + k + " " + std::to_string(x) + "," + std::to_string(y));
+            log.push_back("Up " + std::to_string(i) + " " + k + " " + std::to_string(x) + "," +
+                          std::to_string(y));
         });
         click = set->ClickEvent.Connect(
             [this](int16_t i, std::string k) { log.push_back("Click " + std::to_string(i) + " " + k); });
         changeSel = set->ChangeSelEvent.Connect([this] { log.push_back("ChangeSel"); });
         beforeChange = set->BeforeChangeEvent.Connect([this] { log.push_back("BeforeChange"); });
-        beforeDrawing =
-            set->BeforeDrawingEvent.Connect([this](int16_t i) { log.push_back("Paint " + std::to_string(i)); });
+        beforeDrawing = set->BeforeDrawingEvent.Connect(
+            [this](int16_t i) { log.push_back("Paint " + std::to_string(i)); });
         drawn = set->DrawnEvent.Connect([this] { log.push_back("Drawn"); });
     }
 
@@ -75,7 +82,8 @@ using Log = std::vector<std::string>;
 TEST_F(Buttons, APlainClickRaisesItsEventsInOrder) {
     EXPECT_EQ(Face(1), kUp);
     ClickAt(5, 6);
-    EXPECT_EQ(log, (Log{"Paint 1", "Drawn", "Down 1 k1 5,6", "Paint 1", "Drawn", "Up 1 k1 5,6", "Click 1 k1"}));
+    EXPECT_EQ(log,
+              (Log{"Paint 1", "Drawn", "Down 1 k1 5,6", "Paint 1", "Drawn", "Up 1 k1 5,6", "Click 1 k1"}));
     EXPECT_EQ(Face(1), kUp);
     EXPECT_EQ(set->Selected(), 0);
 }
@@ -140,11 +148,13 @@ TEST_F(Buttons, ADisabledButtonIgnoresPressesAndTheirReleases) {
 }
 
 TEST_F(Buttons, OnlyTheLeftButtonPressesButAnyButtonReleases) {
-    for (int16_t b : {2, 4}) set->MouseDown(b, 0, 5, 5);
+    for (int16_t b : {2, 4})
+        set->MouseDown(b, 0, 5, 5);
     set->MouseUp(1, 0, 5, 5);
     EXPECT_TRUE(log.empty());
     ClickAt(5, 5, 2);
-    EXPECT_EQ(log, (Log{"Paint 1", "Drawn", "Down 1 k1 5,5", "Paint 1", "Drawn", "Up 1 k1 5,5", "Click 1 k1"}));
+    EXPECT_EQ(log,
+              (Log{"Paint 1", "Drawn", "Down 1 k1 5,5", "Paint 1", "Drawn", "Up 1 k1 5,5", "Click 1 k1"}));
     log.clear();
     set->MouseUp(1, 0, 5, 5); // the press is over: a second release does nothing
     EXPECT_TRUE(log.empty());
@@ -155,10 +165,17 @@ TEST_F(Buttons, EdgesBelongToTheButtonAndTheLowerNumberWins) {
         float x, y;
         const char* pressed; // "" for none
     } cases[] = {
-        {0, 0, "Down 1 k1 0,0"},     {20, 20, "Down 1 k1 20,20"},   {20.5f, 3, "Down 1 k1 20,3"},
-        {21.5f, 3, "Down 2 k2 22,3"}, {40, 3, "Down 2 k2 40,3"},    {40.5f, 3, "Down 2 k2 40,3"},
-        {41, 3, ""},                  {10, 21, ""},                 {-0.5f, 3, "Down 1 k1 0,3"},
-        {70, 20, "Down 3 k3 70,20"},  {45, 3, ""},
+        {0, 0, "Down 1 k1 0,0"},
+        {20, 20, "Down 1 k1 20,20"},
+        {20.5f, 3, "Down 1 k1 20,3"},
+        {21.5f, 3, "Down 2 k2 22,3"},
+        {40, 3, "Down 2 k2 40,3"},
+        {40.5f, 3, "Down 2 k2 40,3"},
+        {41, 3, ""},
+        {10, 21, ""},
+        {-0.5f, 3, "Down 1 k1 0,3"},
+        {70, 20, "Down 3 k3 70,20"},
+        {45, 3, ""},
     };
     for (const auto& c : cases) {
         log.clear();
@@ -228,9 +245,9 @@ TEST_F(Buttons, NumbersOutsideTheSetAreReportedAndDrawStillEnds) {
     EXPECT_EQ(set->GetLeft(2), 20);
     EXPECT_EQ(set->GetWidth(3), 20);
     set->ChangeTop(9, 1);
-    EXPECT_EQ(world.ErrorLines(), (Log{"Si e' verificato l'errore 9 in 'cButtons'",
-                                       "Si e' verificato l'errore 9 in 'cButtons'",
-                                       "Si e' verificato l'errore 9 in 'cButtons'"}));
+    EXPECT_EQ(world.ErrorLines(),
+              (Log{"Si e' verificato l'errore 9 in 'cButtons'", "Si e' verificato l'errore 9 in 'cButtons'",
+                   "Si e' verificato l'errore 9 in 'cButtons'"}));
 }
 
 TEST_F(Buttons, TheReleaseMayArriveInsideTheMouseDownHandler) {
@@ -259,7 +276,8 @@ TEST_F(Buttons, TheOwnerMayReleaseTheSetFromItsOwnEvent) {
 }
 
 TEST_F(Buttons, TheFaceFallsBackToVariedColourAndTheTextToTheLightColour) {
-    world.Reload(With(With(With(SkinWorld::BaseKeys(), "Button_Up", "-1"), "Button_Down", "-1"), "Button_Text", "-1"));
+    world.Reload(
+        With(With(With(SkinWorld::BaseKeys(), "Button_Up", "-1"), "Button_Down", "-1"), "Button_Text", "-1"));
     set->Draw(1);
     EXPECT_EQ(Face(1), RGB(0x30, 0x30, 0x30)); // &H808080 - 80
     EXPECT_EQ(dc.TextColour(), RGB(0xD0, 0xE0, 0xF0));
@@ -288,7 +306,8 @@ TEST_F(Buttons, BorderWidthOutsideZeroToThreeIsOne) {
         // Row 10 of button 3 (left 50): the left edge is `thickness` pixels wide, its
         // outer pixel the light colour.
         int edge = 0;
-        while (surface.GetPixel(50 + edge, 10) != kUp) ++edge;
+        while (surface.GetPixel(50 + edge, 10) != kUp)
+            ++edge;
         EXPECT_EQ(edge, c.thickness) << c.width;
         if (c.thickness > 0) {
             EXPECT_EQ(surface.GetPixel(50, 10), RGB(0xD0, 0xE0, 0xF0)) << c.width;
@@ -322,7 +341,7 @@ namespace {
 constexpr Colour kPicture = RGB(0, 200, 0);
 
 class ButtonPictures : public Buttons {
-protected:
+  protected:
     ButtonPictures()
         : Buttons(With(SkinWorld::BaseKeys(), "Border_Width", "0"),
                   {{"pic.bmp", Surface(17, 17, kPicture)}, {"mask.bmp", Surface(17, 17, RGB(1, 1, 1))}}) {
@@ -381,4 +400,41 @@ TEST_F(ButtonPictures, AStandardButtonGetsOnlyItsMask) {
             const bool inside = x >= 10 && x < 27 && y >= 10 && y < 27;
             ASSERT_EQ(surface.GetPixel(x, y), inside ? RGB(1, 1, 1) : kGround) << x << "," << y;
         }
+}
+
+TEST(ButtonsOnAControl, AReleaseDeliveredByTheLoopInsideMouseDownEndsThePress) {
+    // The real dispatch path: a control forwards its mouse to the set, and the press
+    // handler waits in the loop until the release (scripted meanwhile) has come.
+    HeadlessScreen screen;
+    SkinWorld world(SkinWorld::BaseKeys());
+    Form form;
+    form.MovePixels(0, 0, 200, 100);
+    UserControl owner(form);
+    owner.Move(10, 10, 100, 40);
+    form.Show();
+    cButtons set;
+    set.Init(&owner.hDC());
+    set.Add(0, 0, 30, 20, false, "", "", "Ok", false, false, "ok");
+    set.Draw(-1);
+    owner.On(owner.MouseDown, [&](int16_t b, int16_t s, float x, float y) { set.MouseDown(b, s, x, y); });
+    owner.On(owner.MouseUp, [&](int16_t b, int16_t s, float x, float y) { set.MouseUp(b, s, x, y); });
+    std::vector<std::string> log;
+    bool released = false;
+    auto c1 = set.MouseDownEvent.Connect([&](int16_t, std::string, int32_t, int32_t) {
+        log.push_back("down");
+        PostToLoop([&] { screen.Release(owner, 5, 5); });
+        for (int turns = 0; turns < 100 && !released; ++turns)
+            PumpEvents();
+        log.push_back("waited");
+    });
+    auto c2 = set.MouseUpEvent.Connect([&](int16_t, std::string, int32_t, int32_t) {
+        released = true;
+        log.push_back("up");
+    });
+    auto c3 = set.ClickEvent.Connect(
+        [&](int16_t i, std::string k) { log.push_back("click " + std::to_string(i) + k); });
+    screen.Press(owner, 5, 5);
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "up", "click 1ok", "waited"}));
+    EXPECT_EQ(owner.Image().GetPixel(15, 10), kUp);
+    EXPECT_TRUE(world.Boxes().empty());
 }

@@ -17,8 +17,10 @@ constexpr Colour kLight = RGB(0xD0, 0xE0, 0xF0); // &HF0E0D0
 constexpr Colour kDark = RGB(0x10, 0x20, 0x30);  // &H302010
 
 SkinWorld::Keys With(SkinWorld::Keys keys, const std::string& key, const std::string& value) {
-    if (value.empty()) keys.erase(key);
-    else keys[key] = value;
+    if (value.empty())
+        keys.erase(key);
+    else
+        keys[key] = value;
     return keys;
 }
 
@@ -48,8 +50,8 @@ TEST(Masks, WithoutUseMasksThePictureIsCopiedLeavingOutTheMaskColour) {
             for (int x = 0; x < 30; ++x) {
                 Colour want = kGround;
                 if (x >= 5 && x < 22 && y >= 6 && y < 23) want = fill;
-                if (x == 5 && y == 6) want = kGround;          // the mask colour stays out
-                if (x == 21 && y == 22) want = RGB(1, 2, 3);  // the 17th column and row are copied
+                if (x == 5 && y == 6) want = kGround;        // the mask colour stays out
+                if (x == 21 && y == 22) want = RGB(1, 2, 3); // the 17th column and row are copied
                 ASSERT_EQ(t.surface.GetPixel(x, y), want) << "stato " << stato << " at " << x << "," << y;
             }
     }
@@ -74,8 +76,10 @@ TEST(Masks, ShadingMapsTheRedPartOntoDarkLightAndTheTarget) {
         {kMagenta, kGround},                  // the mask colour: left out
     };
     Surface mask(17, 17, kMagenta);
-    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) mask.SetPixel(i, 0, cases[i].mask);
-    SkinWorld world(With(With(SkinWorld::BaseKeys(), "UseMasks", "1"), "Btn", "btn.bmp"), {{"btn.bmp", mask}});
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+        mask.SetPixel(i, 0, cases[i].mask);
+    SkinWorld world(With(With(SkinWorld::BaseKeys(), "UseMasks", "1"), "Btn", "btn.bmp"),
+                    {{"btn.bmp", mask}});
     Target t;
     cGrafica().CaricaMaschera(&t.dc, 0, 2, 3, "Btn");
     for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
@@ -86,8 +90,9 @@ TEST(Masks, ShadingMapsTheRedPartOntoDarkLightAndTheTarget) {
 
 TEST(Masks, AMaskColourOfBlackMakesBlackTransparentWhenShading) {
     Surface mask(17, 17, RGB(0, 0, 0));
-    SkinWorld world(With(With(With(SkinWorld::BaseKeys(), "UseMasks", "1"), "Btn", "btn.bmp"), "MaskColor", "0"),
-                    {{"btn.bmp", mask}});
+    SkinWorld world(
+        With(With(With(SkinWorld::BaseKeys(), "UseMasks", "1"), "Btn", "btn.bmp"), "MaskColor", "0"),
+        {{"btn.bmp", mask}});
     Target t;
     cGrafica().CaricaMaschera(&t.dc, 0, 0, 0, "Btn");
     EXPECT_EQ(t.surface, Target().surface);
@@ -107,11 +112,13 @@ TEST(Masks, AMissingPictureOrStateDrawsNothing) {
 
 TEST(Masks, AMissingStrictColourIsReportedAndNothingIsDrawn) {
     for (const char* key : {"MaskColor", "LightColor", "DarkColor"}) {
-        SkinWorld world(With(With(SkinWorld::BaseKeys(), "Btn", "btn.bmp"), key, ""), {{"btn.bmp", Mask(0x123456)}});
+        SkinWorld world(With(With(SkinWorld::BaseKeys(), "Btn", "btn.bmp"), key, ""),
+                        {{"btn.bmp", Mask(0x123456)}});
         Target t;
         cGrafica().CaricaMaschera(&t.dc, 0, 0, 0, "Btn");
         EXPECT_EQ(t.surface, Target().surface) << key;
-        EXPECT_EQ(world.ErrorLines(), std::vector<std::string>{"Si e' verificato l'errore 13 in 'cGrafica'"}) << key;
+        EXPECT_EQ(world.ErrorLines(), std::vector<std::string>{"Si e' verificato l'errore 13 in 'cGrafica'"})
+            << key;
     }
 }
 
@@ -166,7 +173,8 @@ TEST(Borders, AMissingStrictKeyIsReportedAndNothingIsDrawn) {
         Target t;
         cGrafica().DisegnaBordi(&t.dc, 0, 0, 4, 4, 0, 1, 1, 2, 0, false, c.followSkin);
         EXPECT_EQ(t.surface, Target().surface) << c.key;
-        EXPECT_EQ(world.ErrorLines(), std::vector<std::string>{"Si e' verificato l'errore 13 in 'cGrafica'"}) << c.key;
+        EXPECT_EQ(world.ErrorLines(), std::vector<std::string>{"Si e' verificato l'errore 13 in 'cGrafica'"})
+            << c.key;
     }
 }
 
@@ -197,12 +205,13 @@ TEST(BlendColors, EndsAreExactAndTheMiddleRoundsToEven) {
         {0x123456, 0x654321, 0, 0x123456},
         {0x123456, 0x654321, 100, 0x654321},
         {0x123456, 0x654321, 255, 0x654321},
-        {-1, 7, 0, -1},  // the ends are returned as they are
+        {-1, 7, 0, -1}, // the ends are returned as they are
         {7, -1, 101, -1},
         {RGB(0, 0, 0), RGB(255, 1, 3), 50, RGB(128, 0, 2)}, // 127.5 -> 128, 0.5 -> 0, 1.5 -> 2
         {RGB(200, 100, 0), RGB(0, 0, 0), 25, RGB(150, 75, 0)},
     };
-    for (const auto& c : cases) EXPECT_EQ(cGrafica::BlendColors(c.a, c.b, c.pct), c.result) << int(c.pct);
+    for (const auto& c : cases)
+        EXPECT_EQ(cGrafica::BlendColors(c.a, c.b, c.pct), c.result) << int(c.pct);
 }
 
 TEST(BlendColors, SplitRGBTakesEachByte) {

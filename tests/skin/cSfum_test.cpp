@@ -2,6 +2,8 @@
 
 #include "SkinWorld.h"
 #include "platform/base/RuntimeError.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/headless/HeadlessScreen.h"
 #include "skin/cSfum.h"
 
 namespace orv {
@@ -19,7 +21,7 @@ using test::SkinWorld;
 namespace {
 
 class Gradient : public ::testing::Test {
-protected:
+  protected:
     SkinWorld world{SkinWorld::BaseKeys()};
     cSfum sfum;
 };
@@ -42,7 +44,8 @@ TEST_F(Gradient, PercentToIndexRoundsHalvesToEvenAndNeverGivesZero) {
         int32_t percent;
         int16_t index;
     } cases[] = {{0, 1}, {50, 128}, {70, 178}, {80, 204}, {100, 255}, {1, 3}, {150, 382}};
-    for (auto c : cases) EXPECT_EQ(cSfumProbe::PercentToIndex(sfum, c.percent), c.index) << c.percent;
+    for (auto c : cases)
+        EXPECT_EQ(cSfumProbe::PercentToIndex(sfum, c.percent), c.index) << c.percent;
     EXPECT_TRUE(world.Boxes().empty());
 }
 
@@ -64,7 +67,8 @@ TEST_F(Gradient, TwoStopsFillTheWholeTable) {
 TEST_F(Gradient, StopsInsideTheRangeLeaveTheEndsBlack) {
     sfum.AggiungiColore(RGB(255, 0, 0), 20); // entry 51
     sfum.AggiungiColore(RGB(0, 0, 255), 80); // entry 204
-    for (int16_t i : {1, 50, 205, 255}) EXPECT_EQ(sfum.Sfumatura(i), 0) << i;
+    for (int16_t i : {1, 50, 205, 255})
+        EXPECT_EQ(sfum.Sfumatura(i), 0) << i;
     EXPECT_EQ(sfum.Sfumatura(51), RGB(255, 0, 0));
     EXPECT_EQ(sfum.Sfumatura(204), RGB(0, 0, 255));
     EXPECT_EQ(sfum.PosizioneAss(1), 51);
@@ -98,7 +102,8 @@ TEST_F(Gradient, FallingChannelUsesTheSinglePrecisionStep) {
 TEST_F(Gradient, OneStopOrNoneStaysBlack) {
     EXPECT_EQ(sfum.Sfumatura(1), 0);
     sfum.AggiungiColore(kWhite, 50);
-    for (int16_t i : {1, 128, 255}) EXPECT_EQ(sfum.Sfumatura(i), 0) << i;
+    for (int16_t i : {1, 128, 255})
+        EXPECT_EQ(sfum.Sfumatura(i), 0) << i;
     Surface s(4, 3, RGB(9, 9, 9));
     Dc dc(&s);
     sfum.StampaSfumatura(0, 0, 4, 3, 0, &dc);
@@ -154,7 +159,8 @@ TEST_F(Gradient, TooFewShadesIsRefusedWithABox) {
     const int32_t before = sfum.Sfumatura(128);
     sfum.SetNSfumature(1);
     ASSERT_EQ(world.Boxes().size(), 1u);
-    EXPECT_EQ(world.Boxes()[0].Text, "Il numero di sfumature deve essere maggiore o uguale al numero dei colori");
+    EXPECT_EQ(world.Boxes()[0].Text,
+              "Il numero di sfumature deve essere maggiore o uguale al numero dei colori");
     EXPECT_EQ(world.Boxes()[0].Title, "cSfum");
     EXPECT_EQ(world.Boxes()[0].Buttons, vbCritical | vbOKOnly);
     EXPECT_EQ(sfum.NSfumature(), 255);
@@ -167,8 +173,9 @@ TEST_F(Gradient, AStopPastTheShadeCountIsRefusedWithABox) {
     sfum.AggiungiColore(2, 100);
     sfum.AggiungiColore(3, 50);
     ASSERT_EQ(world.Boxes().size(), 1u);
-    EXPECT_EQ(world.Boxes()[0].Text,
-              "Impossibile aggiungere un altro colore, il numero delle sfumature \xE8 uguale a quello dei Colori.");
+    EXPECT_EQ(
+        world.Boxes()[0].Text,
+        "Impossibile aggiungere un altro colore, il numero delle sfumature \xE8 uguale a quello dei Colori.");
     EXPECT_EQ(world.Boxes()[0].Title, AppTitle());
     EXPECT_EQ(world.Boxes()[0].Buttons, vbCritical | vbOKOnly);
     EXPECT_EQ(sfum.NColori(), 2);
@@ -190,7 +197,8 @@ TEST_F(Gradient, PrintsOneLinePerColumnOrRow) {
     Surface rows(3, 4, RGB(7, 7, 7));
     Dc rdc(&rows);
     sfum.StampaSfumatura(0, 0, 3, 4, 1, &rdc);
-    for (int y = 0; y < 4; ++y) EXPECT_EQ(rows.GetPixel(2, y), cols[y]) << y;
+    for (int y = 0; y < 4; ++y)
+        EXPECT_EQ(rows.GetPixel(2, y), cols[y]) << y;
 }
 
 TEST_F(Gradient, PrintingNarrowerThanTheStopsUsesTheOldTable) {
@@ -214,16 +222,17 @@ TEST_F(Gradient, PrintingNarrowerThanTheStopsUsesTheOldTable) {
 }
 
 TEST_F(Gradient, PrintsIntoTheTargetObjectWhenGivenNoSurface) {
-    struct Target {
-        Surface surface{2, 2, RGB(7, 7, 7)};
-        Dc dc{&surface};
-        Dc* hDC() { return &dc; }
-    } target;
+    HeadlessScreen screen;
+    Form form;
+    form.MovePixels(0, 0, 3, 2);
     sfum.AggiungiColore(kWhite, 0);
     sfum.AggiungiColore(kWhite, 100);
-    sfum.SetObject(target);
+    sfum.SetObject(form);
     sfum.StampaSfumatura(0, 0, 2, 2, 0);
-    EXPECT_EQ(target.surface, Surface(2, 2, kWhite));
+    EXPECT_EQ(form.Image().GetPixel(1, 1), static_cast<Colour>(kWhite));
+    EXPECT_NE(form.Image().GetPixel(2, 1), static_cast<Colour>(kWhite));
+    cSfum none;
+    EXPECT_THROW(none.StampaSfumatura(0, 0, 2, 2, 0), RuntimeError); // no surface and no target
 }
 
 TEST_F(Gradient, ChannelReadersSplitTheColour) {

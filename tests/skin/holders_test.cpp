@@ -13,11 +13,13 @@ using test::SkinWorld;
 namespace {
 
 class Holders : public ::testing::Test {
-protected:
+  protected:
     Holders() {
         Surface big(32, 32, RGB(1, 2, 3));
         big.SetPixel(31, 31, RGB(9, 9, 9));
-        file_ = (std::filesystem::temp_directory_path() / ("orv-holders-" + std::to_string(::getpid()) + ".bmp")).string();
+        file_ =
+            (std::filesystem::temp_directory_path() / ("orv-holders-" + std::to_string(::getpid()) + ".bmp"))
+                .string();
         SaveBitmapFile(big, file_);
     }
     ~Holders() override { std::filesystem::remove(file_); }
@@ -141,7 +143,8 @@ TEST_F(Holders, TextLeavesThePixelsBetweenTheGlyphsUntouched) {
     dc.hDC()->SetTextColour(0);
     dc.hDC()->TextOut(2, 2, "I  I");
     int changed = 0, kept = 0;
-    for (Colour p : bmp.hBmp()->Pixels()) (p == RGB(255, 0, 255) ? kept : changed)++;
+    for (Colour p : bmp.hBmp()->Pixels())
+        (p == RGB(255, 0, 255) ? kept : changed)++;
     EXPECT_GT(changed, 0);
     EXPECT_GT(kept, 60 * 20 * 3 / 4);
     // A column between the two letters is wholly untouched.
@@ -149,9 +152,21 @@ TEST_F(Holders, TextLeavesThePixelsBetweenTheGlyphsUntouched) {
     const int w = dc.hDC()->TextWidth("I");
     for (int x = 2 + w; x < 2 + dc.hDC()->TextWidth("I  "); ++x) {
         bool clear = true;
-        for (int y = 0; y < 20; ++y) clear = clear && bmp.hBmp()->GetPixel(x, y) == RGB(255, 0, 255);
+        for (int y = 0; y < 20; ++y)
+            clear = clear && bmp.hBmp()->GetPixel(x, y) == RGB(255, 0, 255);
         clearColumn = clearColumn || clear;
     }
     EXPECT_TRUE(clearColumn);
     dc.FreeBmp();
+}
+
+TEST_F(Holders, AnImpossibleSizeIsReportedUnderTheHoldersName) {
+    cBitmap bmp;
+    bmp.Create(100000, 100000);
+    EXPECT_EQ(bmp.hBmp(), nullptr);
+    EXPECT_EQ(bmp.Width(), 100000);
+    bmp.CreateFromBitmap(file_, 100000, 100000);
+    EXPECT_EQ(bmp.hBmp(), nullptr);
+    EXPECT_EQ(world.ErrorLines(), (std::vector<std::string>{"Si e' verificato l'errore 7 in 'cBitmap'",
+                                                            "Si e' verificato l'errore 7 in 'cBitmap'"}));
 }

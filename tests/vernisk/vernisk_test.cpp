@@ -77,8 +77,10 @@ TEST(DisegnaBordi, ThicknessNeverReachesOutsideTheRectangle) {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 10; ++x) {
             bool inside = x >= 2 && x < 7 && y >= 2 && y < 6;
-            if (!inside) EXPECT_EQ(c.At(x, y), kGround) << x << "," << y;
-            else EXPECT_NE(c.At(x, y), kGround) << x << "," << y;
+            if (!inside)
+                EXPECT_EQ(c.At(x, y), kGround) << x << "," << y;
+            else
+                EXPECT_NE(c.At(x, y), kGround) << x << "," << y;
         }
 }
 
@@ -103,7 +105,8 @@ TEST(DisegnaBordi, ClipsToTheSurfaceForAnyRectangle) {
     EXPECT_EQ(c.At(6, 6), kGround);
     // Around the whole surface: nothing of it is touched, and it returns at once.
     Canvas around;
-    vernisk::DisegnaBordi(&around.dc, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, INT32_MAX, kLight, kDark, 0, 0);
+    vernisk::DisegnaBordi(&around.dc, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, INT32_MAX, kLight, kDark,
+                          0, 0);
     vernisk::DisegnaBordi(&around.dc, -5, -5, 30, 30, 1, 2, kLight, kDark, 0, 0);
     EXPECT_EQ(around.surface, Canvas().surface);
 }
@@ -121,5 +124,6 @@ TEST(VariaColore, ShiftsEveryChannelWithoutWrapping) {
         {RGB(10, 20, 30), INT32_MIN, 0},
         {static_cast<int32_t>(0xFF00FF00u), 0, RGB(0, 255, 0)}, // only 24 bits count
     };
-    for (auto k : cases) EXPECT_EQ(vernisk::VariaColore(k.colour, k.amount), k.result) << k.colour << " " << k.amount;
+    for (auto k : cases)
+        EXPECT_EQ(vernisk::VariaColore(k.colour, k.amount), k.result) << k.colour << " " << k.amount;
 }
