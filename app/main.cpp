@@ -1,0 +1,37 @@
+// The client: the real backend, the start-up window, then the main window until it closes.
+#include <cstdio>
+#include <memory>
+
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/sdl/SdlBackend.h"
+#include "session/frmMain.h"
+#include "session/frmMainText.h"
+#include "session/frmSplash.h"
+
+int main() {
+    orv::SdlBackend backend;
+    if (!backend.Ok()) {
+        std::fprintf(stderr, "orvelant: cannot open the display: %s\n", backend.Error().c_str());
+        return 1;
+    }
+    orv::InstallDoEventsHook();
+    orv::SetAppTitle(orv::MainCaption());
+
+    // The main window is made only when the start-up window hands over, so the skin
+    // store the splash created is the one it finds.
+    std::unique_ptr<orv::frmMain> mainWindow;
+    auto splash = std::make_unique<orv::frmSplash>([&mainWindow] {
+        mainWindow = std::make_unique<orv::frmMain>();
+        mainWindow->Show();
+    });
+    splash->Show();
+    for (;;) {
+        orv::DoEvents();
+        // The splash unloads itself in its timer tick; it is dropped here, outside it.
+        if (splash && !splash->Loaded()) splash.reset();
+        if (!splash && (!mainWindow || !mainWindow->Loaded())) break;
+    }
+    mainWindow.reset();
+    return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The chat calls of the main window on its recogniser. The chat half of cParser
+// arrives with the chat windows; until then each call does nothing, and once the
+// recogniser has the operation, the call reaches it.
+#include "session/cParser.h"
+
+namespace orv::chat {
+
+template <class P>
+void StartUseChat(P& p) {
+    if constexpr (requires { p.StartUseChat(); }) p.StartUseChat();
+}
+template <class P>
+void StopUseChat(P& p) {
+    if constexpr (requires { p.StopUseChat(); }) p.StopUseChat();
+}
+template <class P>
+void StartChatPause(P& p) {
+    if constexpr (requires { p.StartChatPause(); }) p.StartChatPause();
+}
+template <class P>
+void StopChatPause(P& p) {
+    if constexpr (requires { p.StopChatPause(); }) p.StopChatPause();
+}
+template <class P>
+void ApriChat(P& p) {
+    if constexpr (requires { p.ApriChat(); }) p.ApriChat();
+}
+template <class P>
+void ChiudiChat(P& p) {
+    if constexpr (requires { p.ChiudiChat(); }) p.ChiudiChat();
+}
+template <class P>
+void RedrawSkin(P& p) {
+    if constexpr (requires { p.RedrawSkin(); }) p.RedrawSkin();
+}
+
+} // namespace orv::chat

@@ -1,0 +1,304 @@
+#include "session/frmMain.h"
+
+#include <filesystem>
+
+#include "controls/cMenu.h"
+#include "core/Globals.h"
+#include "core/Variant.h"
+#include "core/cBinary.h"
+#include "core/cErrors.h"
+#include "core/cIni.h"
+#include "core/cSkin.h"
+#include "platform/base/Rounding.h"
+#include "platform/net/ServerSettings.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/MsgBox.h"
+#include "skin/cFinestra.h"
+#include "session/cHistory.h"
+#include "session/cParser.h"
+#include "session/frmMainText.h"
+#include "session/ParserChat.h"
+
+namespace orv {
+
+namespace {
+constexpr const char* kSource = "frmMain";
+constexpr int kMargin = 7;
+constexpr int kResizeMargin = 9;
+} // namespace
+
+template <class Body>
+void frmMain::Guarded(Body&& body) {
+    Guard(errObj_, kSource, std::forward<Body>(body));
+}
+
+frmMain::frmMain() : Menus(*this), Toolbar(*this), txtMud(*this), txtInput(txtMud) {
+    SetName("frmMain");
+    MovePixels(0, 0, 718, 491);
+    Menus.SetName("Menus");
+    Menus.SetBounds({7, 27, 7 + 701, 27 + 21});
+    Toolbar.SetName("Toolbar");
+    Toolbar.SetBounds({7, 57, 7 + 701, 57 + 25});
+    txtMud.SetName("txtMud");
+    txtMud.SetBounds({7, 87, 7 + 391, 87 + 326});
+    txtInput.SetName("txtInput");
+    txtInput.SetBorderStyle(0);
+    txtInput.SetBackColor(0);
+    txtInput.SetFont(FontSpec{"Courier", 9.75});
+    // The line is as tall as one row of the terminal, so what is typed is not cut.
+    const int rowHeight = std::max(10, txtInput.TextHeight("A"));
+    txtInput.SetBounds({0, 0, 100, rowHeight});
+
+    Winsock.SetRemoteHost(net::ServerHostSetting());
+    Winsock.SetRemotePort(net::ServerPortSetting());
+
+    On(LoadEvent, [this] { Form_Load(); });
+    On(QueryUnload, [this](int16_t&, int16_t) { Form_QueryUnload(); });
+    On(Resize, [this] { Form_Resize(); });
+    // Connected before the history binds the box, so this handler runs first.
+    On(txtInput.KeyPress, [this](int16_t& k) { txtInput_KeyPress(k); });
+    On(txtMud.DrawBack, [this] { txtMud_DrawBack(); });
+    On(txtMud.Resize, [this] { txtMud_Resize(); });
+    On(txtMud.Esegui, [this](const std::string& s) { txtMud_Esegui(s); });
+    On(Menus.Click, [this](int16_t i, const std::string& n) { ExecuteCommand(n, i); });
+    On(Toolbar.Click, [this](int16_t i, const std::string& n) { ExecuteCommand(n, i); });
+    On(Winsock.DataArrival, [this](int32_t) { Winsock_DataArrival(); });
+    On(Winsock.Closed, [this] { Winsock_Close(); });
+    On(Winsock.Error, [this](int32_t n, const std::string& d) { Winsock_Error(n, d); });
+}
+
+frmMain::~frmMain() {
+    if (cFinestra::MainWindow() == this) cFinestra::SetMainWindow(nullptr);
+}
+
+void frmMain::Form_Load() {
+    errObj_ = InitErrObj();
+    Guarded([&] {
+        mConnector = std::make_unique<cConnector>();
+        SetCaption(MainCaption());
+        cBinary().EstraiSettings();
+        mHistory = std::make_unique<cHistory>();
+        mHistory->Init(txtInput);
+        mParser = std::make_unique<cParser>();
+        mParser->Init();
+        mParser->SetSocketStateSource([this] { return Winsock.State(); });
+        parserLinks_.Add(mParser->SendEvent.Connect([this](const std::string& s) { mParser_Send(s); }));
+        txtMud.SetParser(mParser.get());
+        cFinestra::SetMainWindow(this);
+        cFinestra::SetTerminalHooks({[this] { return static_cast<int>(txtMud.ScrollerWidth()); },
+                                     [this] { txtMud.Redraw(); }});
+        mFine = std::make_unique<cFinestra>();
+        frameLinks_.Add(mFine->SkinDrawn.Connect([this] { mFine_SkinDrawn(); }));
+        frameLinks_.Add(mFine->SkinDrawnFlash.Connect([this] { mFine_SkinDrawnFlash(); }));
+        BuildMenus();
+        txtMud.Init(&txtInput);
+        const Rect t = txtMud.Bounds();
+        txtMud.SetBounds({t.Left, t.Top, ScaleWidth() - kMargin, ScaleHeight() - kMargin});
+        mFine->Init(*this, false);
+        mFine->SetStato(2);
+        txtMud.AppendText(StartBanner());
+        mSessions = 0;
+        Show();
+        // The input line is where the player starts typing.
+        FocusInput();
+    });
+}
+
+void frmMain::Form_Resize() {
+    Guarded([&] {
+        const Rect t = txtMud.Bounds();
+        txtMud.SetBounds({t.Left, t.Top, std::max(t.Left, ScaleWidth() - kResizeMargin),
+                          std::max(t.Top, ScaleHeight() - kMargin)});
+        const Rect m = Menus.Bounds();
+        const int w = std::max(0, ScaleWidth() - 2 * m.Left);
+        Menus.SetBounds({m.Left, m.Top, m.Left + w, m.Bottom});
+        const Rect b = Toolbar.Bounds();
+        Toolbar.SetBounds({b.Left, b.Top, b.Left + w, b.Bottom});
+    });
+}
+
+void frmMain::Form_QueryUnload() {
+    Guarded([&] {
+        closing_ = true;
+        cBinary().SalvaSettings(true);
+        mParser.reset();
+        parserLinks_.Clear();
+        mConnector.reset();
+        frameLinks_.Clear();
+        mFine.reset();
+        mColleg.reset();
+        mProfili.reset();
+        mStrumenti.reset();
+        mChat.reset();
+        mHistory.reset();
+        std::error_code ec;
+        std::filesystem::remove(std::filesystem::path(sys::ProgramFolder()) / "skin.bmp", ec);
+        cFinestra::SetTerminalHooks({});
+        cFinestra::SetMainWindow(nullptr);
+    });
+    errObj_.reset();
+}
+
+void frmMain::Rebuilt() {
+    Guarded([&] {
+        if (mFine) mFine->DrawSkin();
+    });
+}
+
+// The connection.
+
+bool frmMain::ConfirmEndSession() {
+    if (Winsock.State() != net::state::kConnected) return true;
+    if (MsgBox("Terminare la sessione corrente", vbYesNo) != vbYes) return false;
+    EndSession();
+    return true;
+}
+
+bool frmMain::OpenSession() {
+    if (!ConfirmEndSession()) return false;
+    mSessions = CheckedInt16(int64_t{mSessions} + 1);
+    txtMud.AppendText(SessionOpenText(mSessions));
+    Winsock.Connect();
+    return true;
+}
+
+void frmMain::EndSession() {
+    Winsock.Close();
+    txtMud.AppendText(SessionEndText(mSessions));
+    if (mParser) chat::ChiudiChat(*mParser);
+}
+
+void frmMain::ConnectWithLogin() {
+    auto temp = std::make_unique<cConnector>();
+    const int16_t n = temp->ProfileSel();
+    if (n == 0) {
+        OpenSession();
+        return;
+    }
+    cIni config;
+    config.CaricaFile("config.ini");
+    std::string login = LoginText(config, n);
+    if (!OpenSession()) return;
+    mAbortWait = false;
+    auto alive = Token();
+    // No time-out: the connection is made, or an error ends the wait. A socket that
+    // went back to closed without an error, or the window closing, ends it too.
+    while (!mAbortWait) {
+        const int16_t st = Winsock.State();
+        if (st == net::state::kConnected || st == net::state::kClosed) break;
+        DoEvents();
+        if (alive.expired() || closing_) return;
+    }
+    if (mAbortWait || Winsock.State() != net::state::kConnected) return;
+    Winsock.SendData(login);
+    // The clear password lives no longer than it must.
+    std::fill(login.begin(), login.end(), '\0');
+    if (Winsock.State() == net::state::kConnected) Winsock.SendData(" \r\n");
+    if (Winsock.State() == net::state::kConnected) Winsock.SendData(" \r\n");
+    txtInput.SetPasswordChar("");
+}
+
+void frmMain::Winsock_Close() {
+    if (closing_) return;
+    Guarded([&] { EndSession(); });
+}
+
+void frmMain::Winsock_Error(int32_t Number, const std::string& Description) {
+    if (closing_) return;
+    Guarded([&] {
+        txtMud.AppendText(SocketErrorText(Number, Description));
+        mAbortWait = true;
+        EndSession();
+    });
+}
+
+void frmMain::Winsock_DataArrival() {
+    if (closing_) return;
+    Guarded([&] {
+        if (!txtInput.PasswordChar().empty()) txtInput.SetPasswordChar("");
+        mAbortWait = false;
+        std::string data;
+        Winsock.GetData(data);
+        txtMud.AppendText(NormaliseLineEnds(data));
+    });
+}
+
+void frmMain::mParser_Send(const std::string& Stringa) {
+    Guarded([&] {
+        if (Winsock.State() != net::state::kClosed) Winsock.SendData(Stringa);
+    });
+}
+
+void frmMain::txtMud_Esegui(const std::string& Stringa) { mParser_Send(Stringa); }
+
+// The typed line.
+
+void frmMain::txtInput_KeyPress(int16_t& KeyAscii) {
+    if (closing_) return;
+    Guarded([&] {
+        if (Winsock.State() != net::state::kConnected || KeyAscii != vbKeyReturn) return;
+        const std::string typed = txtInput.Text();
+        if (txtMud.ProseguiInvio(typed)) Winsock.SendData(typed + "\r");
+        const std::string mask = txtInput.PasswordChar();
+        if (!mask.empty()) {
+            txtInput.SetText(MaskText(txtInput.Text(), mask[0]));
+            txtInput.SetPasswordChar("");
+        }
+        txtMud.AppendText(txtInput.Text() + "\r\n");
+    });
+}
+
+// The terminal's and the frame's events.
+
+void frmMain::txtMud_DrawBack() {
+    Guarded([&] {
+        const Rect t = txtMud.Bounds();
+        BitBlt(txtMud.hDC(), 0, 0, txtMud.ScaleWidth() - static_cast<int>(txtMud.ScrollerWidth()),
+               txtMud.ScaleHeight(), hDC(), t.Left, t.Top);
+    });
+}
+
+void frmMain::txtMud_Resize() {
+    // Each step goes on whatever the one before did (the focus fails while hidden).
+    auto step = [](auto&& body) {
+        try {
+            body();
+        } catch (...) {
+        }
+    };
+    const Rect in = txtInput.Bounds();
+    step([&] {
+        const int top = txtMud.ScaleHeight() - in.Height();
+        txtInput.SetBounds({in.Left, top, in.Right, top + in.Height()});
+    });
+    step([&] {
+        const Rect now = txtInput.Bounds();
+        const int w = std::max(0, txtMud.ScaleWidth() - static_cast<int>(txtMud.ScrollerWidth()) - now.Left);
+        txtInput.SetBounds({now.Left, now.Top, now.Left + w, now.Bottom});
+    });
+    step([&] {
+        if (txtInput.Usable()) txtInput.SetFocus();
+    });
+}
+
+void frmMain::mFine_SkinDrawn() {
+    Guarded([&] {
+        Menus.SetVisible(true);
+        Toolbar.SetVisible(true);
+        txtInput.SetVisible(true);
+        Menus.Draw();
+        Toolbar.Draw();
+        if (mParser) chat::RedrawSkin(*mParser);
+    });
+}
+
+void frmMain::mFine_SkinDrawnFlash() {
+    Guarded([&] {
+        Menus.SetVisible(false);
+        Toolbar.SetVisible(false);
+        txtInput.SetVisible(false);
+    });
+}
+
+} // namespace orv

@@ -1,0 +1,95 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "controls/Links.h"
+#include "controls/uMenuBar.h"
+#include "platform/net/TcpClient.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/TextBox.h"
+#include "session/uTextBox.h"
+
+namespace orv {
+
+class cConnector;
+class cErrors;
+class cFinestra;
+class cHistory;
+class cMenu;
+class cParser;
+class Variant;
+
+// The client's main window: the connection to the game, the terminal view with its
+// inline input line, the menu bar, the tool bar and the command dispatcher. Closing it
+// ends the program.
+class frmMain : public Form {
+public:
+    frmMain();
+    ~frmMain() override;
+
+    // Draws the whole frame again (after a skin change).
+    void Rebuilt();
+    // Runs one command of the bars and popups by its name; Index is the row or item.
+    void ExecuteCommand(const std::string& Name, int16_t Index);
+
+    uMenuBar Menus;
+    uMenuBar Toolbar;
+    uTextBox txtMud;
+    TextBox txtInput;
+    net::TcpClient Winsock;
+
+    // What the tests look at.
+    cFinestra* Frame() const { return mFine.get(); }
+    cParser* Parser() const { return mParser.get(); }
+    cMenu* PopupColleg() const { return mColleg.get(); }
+    cMenu* PopupProfili() const { return mProfili.get(); }
+    cMenu* PopupStrumenti() const { return mStrumenti.get(); }
+    cMenu* PopupChat() const { return mChat.get(); }
+    int16_t Sessions() const { return mSessions; }
+
+private:
+    void Form_Load();
+    void Form_QueryUnload();
+    void Form_Resize();
+    void Winsock_DataArrival();
+    void Winsock_Close();
+    void Winsock_Error(int32_t Number, const std::string& Description);
+    void txtInput_KeyPress(int16_t& KeyAscii);
+    void txtMud_DrawBack();
+    void txtMud_Resize();
+    void txtMud_Esegui(const std::string& Stringa);
+    void mParser_Send(const std::string& Stringa);
+    void mFine_SkinDrawn();
+    void mFine_SkinDrawnFlash();
+
+    bool OpenSession();
+    void EndSession();
+    bool ConfirmEndSession();
+    // Connetti: connects, and logs in with the selected profile once connected.
+    void ConnectWithLogin();
+
+    void BuildMenus();
+    void BuildProfileMenu();
+    void SaveConfigValue(const std::string& Nome, const Variant& Valore);
+    // Flips the check mark of a popup row and answers the new state.
+    bool Toggle(cMenu& menu, int16_t Index);
+    void FocusInput();
+    // A guarded handler: stops and reports to the reporter under "frmMain".
+    template <class Body>
+    void Guarded(Body&& body);
+
+    std::unique_ptr<cConnector> mConnector;
+    std::unique_ptr<cHistory> mHistory;
+    std::unique_ptr<cParser> mParser;
+    std::unique_ptr<cFinestra> mFine;
+    std::unique_ptr<cMenu> mColleg, mProfili, mStrumenti, mChat;
+    int16_t mSessions = 0;
+    bool mAbortWait = false;
+    bool closing_ = false;
+    std::shared_ptr<cErrors> errObj_;
+    Links frameLinks_;
+    Links parserLinks_;
+};
+
+} // namespace orv

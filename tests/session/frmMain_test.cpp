@@ -1,0 +1,268 @@
+// The main window on the headless screen against the scripted fake game server.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ClientWorld.h"
+#include "tests/fixtures/FakeServer.h"
+#include "controls/cMenu.h"
+#include "core/Globals.h"
+#include "core/cBinary.h"
+#include "core/cProfili.h"
+#include "core/cSkin.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/headless/HeadlessTest.h"
+#include "session/frmMain.h"
+#include "skin/cFinestra.h"
+
+using namespace orv;
+using orv::test::ClientWorld;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct MainTest : HeadlessTest {
+    std::unique_ptr<ClientWorld> world;
+    std::unique_ptr<frmMain> win;
+
+    MainTest() {
+        InstallDoEventsHook();
+        world = std::make_unique<ClientWorld>(ClientWorld::BaseKeys());
+    }
+    ~MainTest() override {
+        if (win && win->Loaded()) win->Unload();
+        win.reset();
+    }
+    void PointAt(int port) {
+        sys::SaveSetting("Orvelant", "Server", "Host", "127.0.0.1");
+        sys::SaveSetting("Orvelant", "Server", "Port", std::to_string(port));
+    }
+    // Settings as a previous run left them: packed into orvelant.ini.
+    void Store(const std::string& config, const std::string& alias = "", const std::string& trigger = "") {
+        world->WriteFile("config.ini", config);
+        world->WriteFile("alias.txt", alias);
+        world->WriteFile("trigger.txt", trigger);
+        cBinary().SalvaSettings(true);
+    }
+    void Open() {
+        win = std::make_unique<frmMain>();
+        win->Show();
+        screen.Settle();
+    }
+    std::string Log() const {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(world->Program() / "logs", ec))
+            if (e.path().extension() == ".htm") {
+                std::ifstream in(e.path(), std::ios::binary);
+                std::ostringstream s;
+                s << in.rdbuf();
+                return s.str();
+            }
+        return {};
+    }
+    bool Until(const std::function<bool()>& done) { return test::PumpUntil(done, 5000); }
+    void Enter(const std::string& text) {
+        screen.Type(text);
+        screen.Key(vbKeyReturn);
+    }
+};
+
+TEST_F(MainTest, LoadsMaximisedToTheWorkAreaWithItsMenus) {
+    screen.SetUsableBounds({0, 0, 1024, 738});
+    Open();
+    EXPECT_EQ(win->Caption(), "Orvelant Client 1.0 final");
+    EXPECT_TRUE(win->Visible());
+    EXPECT_EQ(win->Frame()->Stato(), 2);
+    EXPECT_EQ(win->Bounds(), (Rect{0, 0, 1024, 738}));
+    EXPECT_EQ(win->Menus.Bounds().Width(), 1024 - 14);
+    EXPECT_EQ(win->txtMud.Bounds().Right, 1024 - 9);
+    EXPECT_EQ(win->txtMud.Bounds().Bottom, 738 - 7);
+    EXPECT_TRUE(gSettingsOut);
+
+    const cMenu& colleg = *win->PopupColleg();
+    ASSERT_EQ(colleg.Count(), 4);
+    EXPECT_EQ(colleg.Name(1), "cmdConnect");
+    EXPECT_EQ(colleg.Name(3), "sep");
+    EXPECT_EQ(colleg.Caption(4), "Esci");
+    const cMenu& tools = *win->PopupStrumenti();
+    ASSERT_EQ(tools.Count(), 9);
+    EXPECT_EQ(tools.Name(3), "cmdLogAttiva");
+    EXPECT_FALSE(tools.Checked(3));
+    EXPECT_FALSE(tools.Checked(5));
+    EXPECT_EQ(win->PopupChat()->Count(), 3);
+    const cMenu& profiles = *win->PopupProfili();
+    ASSERT_EQ(profiles.Count(), 3);
+    EXPECT_TRUE(profiles.Checked(1)); // (nessuno)
+    EXPECT_EQ(win->Toolbar.GetIndex("cmdEsci"), 8);
+    EXPECT_TRUE(win->txtInput.HasFocus());
+}
+
+TEST_F(MainTest, ClosingPacksTheSettingsAndRemovesThePicture) {
+    world->WriteFile("skin.bmp", "BM");
+    Open();
+    ASSERT_TRUE(fs::exists(world->Program() / "config.ini"));
+    win->ExecuteCommand("cmdEsci", 4);
+    EXPECT_FALSE(win->Loaded());
+    EXPECT_TRUE(fs::exists(world->Program() / "orvelant.ini"));
+    for (const char* gone : {"skin.bmp", "config.ini", "alias.txt", "trigger.txt"})
+        EXPECT_FALSE(fs::exists(world->Program() / gone)) << gone;
+    EXPECT_FALSE(gSettingsOut);
+    EXPECT_EQ(gSkin, nullptr);
+}
+
+TEST_F(MainTest, ConnectLogsInWithTheSelectedProfile) {
+    test::FakeServer server;
+    server.Send("Come ti chiami? ").WaitLine().WaitLine().WaitLine().WaitLine();
+    server.Start();
+    PointAt(server.Port());
+    Store("profilo<1> = Gandalf\r\npass<1> = " + ProteggiPass("mellon") + "\r\nProfileSelected = 1\r\nLogging = True\r\n");
+    Open();
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
+    EXPECT_EQ(server.Failure(), "");
+    EXPECT_EQ(server.Received(), "Gandalf\r\nmellon\r\n \r\n \r\n");
+    EXPECT_EQ(win->Sessions(), 1);
+    // Nothing of the login is echoed.
+    EXPECT_EQ(Log().find("mellon"), std::string::npos);
+}
+
+TEST_F(MainTest, MissingProfileKeysSendZeroes) {
+    test::FakeServer server;
+    server.WaitLine().WaitLine();
+    server.Start();
+    PointAt(server.Port());
+    Store("ProfileSelected = 3\r\n");
+    Open();
+    cConnector().SetProfileSel(3);
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
+    EXPECT_EQ(server.Received().substr(0, 6), "0\r\n0\r\n");
+}
+
+TEST_F(MainTest, PasswordPromptMasksScreenHistoryAndLog) {
+    test::FakeServer server;
+    server.Send("Parola segreta: " + test::Telnet(test::telnet::kWill, test::telnet::kEcho))
+        .WaitLine()
+        .Send(test::Telnet(test::telnet::kWont, test::telnet::kEcho) + "\r\nBentornato.\r\n");
+    server.Start();
+    PointAt(server.Port());
+    Store("Logging = True\r\n");
+    Open();
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return win->txtInput.PasswordChar() == "#"; }));
+    screen.Type("segreto");
+    EXPECT_EQ(win->txtInput.DisplayText(), "#######");
+    screen.Key(vbKeyReturn);
+    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
+    EXPECT_EQ(server.Received(), "segreto\r");
+    EXPECT_EQ(win->txtInput.Text(), "");
+    EXPECT_EQ(win->txtInput.PasswordChar(), "");
+    screen.Key(vbKeyUp);
+    EXPECT_EQ(win->txtInput.Text(), "#######");
+    ASSERT_TRUE(Until([&] { return win->txtMud.Rows().size() >= 2 && win->txtMud.Rows()[win->txtMud.Rows().size() - 2] == "Bentornato."; }));
+    win->Unload();
+    win.reset(); // the log file is complete once the view is gone
+    const std::string log = Log();
+    EXPECT_NE(log.find("#######"), std::string::npos);
+    EXPECT_EQ(log.find("segreto"), std::string::npos);
+}
+
+TEST_F(MainTest, TypedLinesAliasesAndSeparators) {
+    test::FakeServer server;
+    server.Send("Benvenuto\r\n").Pause(3000);
+    server.Start();
+    PointAt(server.Port());
+    Store("", "profile = 0\r\ncount = 1\r\nsaluta = say ciao|sorridi\xA7" "0|0\r\n",
+          "profile = 0\r\ncount = 1\r\nti attacca = fuggi\r\n");
+    Open();
+    // Not connected: nothing is sent, the history still clears the box.
+    Enter("Prima");
+    EXPECT_EQ(win->txtInput.Text(), "");
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return win->Winsock.State() == net::state::kConnected; }));
+    Enter("  Guarda ELFO ");
+    Enter("saluta amici");
+    Enter("Nord;EST");
+    const std::string expected = "  Guarda ELFO \rsay ciao amici\r\nsorridi amici\r\nnord\r\nest\r\n";
+    ASSERT_TRUE(Until([&] { return server.Received().size() >= expected.size(); })) << server.Received();
+    EXPECT_EQ(server.Received(), expected);
+}
+
+TEST_F(MainTest, TriggersAnswerServerText) {
+    test::FakeServer server;
+    server.Send("\x1b[0;1;31mUn orco ti ATTACCA!\x1b[0m\r\n").Pause(2000);
+    server.Start();
+    PointAt(server.Port());
+    Store("", "", "profile = 0\r\ncount = 1\r\nti attacca = fuggi|prega\r\n");
+    Open();
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return server.Received().size() >= 14; })) << server.Received();
+    EXPECT_EQ(server.Received(), "fuggi\r\nprega\r\n");
+}
+
+TEST_F(MainTest, ServerCloseAndRefusedConnectionPrintTheEnd) {
+    {
+        test::FakeServer server;
+        server.Send("Ciao\r\n").Close();
+        server.Start();
+        PointAt(server.Port());
+        Store("Logging = True\r\n");
+        Open();
+        win->ExecuteCommand("cmdConnect", 1);
+        ASSERT_TRUE(Until([&] { return win->Winsock.State() == net::state::kClosed && server.Finished(); }));
+    }
+    // Then a port where nothing listens.
+    win->Winsock.SetRemotePort(test::UnusedPort());
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return win->Sessions() == 2 && win->Winsock.State() == net::state::kClosed; }));
+    ASSERT_TRUE(Until([&] {
+        for (const auto& r : win->txtMud.Rows())
+            if (r == "#> Sessione 2 terminata.") return true;
+        return false;
+    }));
+    win->Unload();
+    win.reset();
+    const std::string log = Log();
+    EXPECT_NE(log.find("Connessione in corso...Ciao"), std::string::npos) << log;
+    EXPECT_NE(log.find("Sessione 1 terminata."), std::string::npos) << log;
+    EXPECT_NE(log.find("Socket error 10061: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Sessione 2 terminata."), std::string::npos) << log;
+}
+
+TEST_F(MainTest, StoredOptionsAndTheirToggles) {
+    Store("Logging = True\r\nAllBlack = 1\r\nUseChat = false\r\n");
+    Open();
+    cMenu& tools = *win->PopupStrumenti();
+    EXPECT_TRUE(tools.Checked(3));
+    EXPECT_TRUE(tools.Checked(5));
+    EXPECT_TRUE(win->Frame()->AllBlack());
+    EXPECT_FALSE(win->PopupChat()->Checked(1));
+    EXPECT_TRUE(fs::exists(world->Program() / "logs"));
+    win->ExecuteCommand("cmdLogAttiva", 3);
+    EXPECT_FALSE(tools.Checked(3));
+    win->ExecuteCommand("cmdUseChat", 1);
+    EXPECT_TRUE(win->PopupChat()->Checked(1));
+    const std::string config = world->ReadFile("config.ini");
+    EXPECT_NE(config.find("Logging = False"), std::string::npos) << config;
+    EXPECT_NE(config.find("UseChat = True"), std::string::npos) << config;
+}
+
+TEST_F(MainTest, ChoosingAProfileMarksItsRowAndStoresIt) {
+    Store("profilo<1> = Uno\r\npass<1> = a\r\nprofilo<2> = Due\r\npass<2> = b\r\n");
+    Open();
+    cMenu& profiles = *win->PopupProfili();
+    ASSERT_EQ(profiles.Count(), 5);
+    EXPECT_EQ(profiles.Caption(3), "Due");
+    win->ExecuteCommand("cmdProfilo", 3);
+    EXPECT_FALSE(profiles.Checked(1));
+    EXPECT_TRUE(profiles.Checked(3));
+    EXPECT_EQ(cConnector().ProfileSel(), 2);
+    EXPECT_NE(world->ReadFile("config.ini").find("ProfileSelected = 2"), std::string::npos);
+    win->ExecuteCommand("cmdProfilo", 1);
+    EXPECT_TRUE(profiles.Checked(1));
+    EXPECT_FALSE(profiles.Checked(3));
+    EXPECT_EQ(cConnector().ProfileSel(), 0);
+}
+
+} // namespace
