@@ -1,0 +1,45 @@
+#pragma once
+// A window holding one of each skinned control, in the default skin, with a menu
+// open over it: the reference picture of the controls' looks. The
+// headless test and the program run under X both build it from here.
+#include <memory>
+#include <string>
+
+#include "SkinWorld.h"
+#include "controls/cMenu.h"
+#include "controls/uLabel.h"
+#include "controls/uList.h"
+#include "controls/uListView.h"
+#include "controls/uMenuBar.h"
+#include "platform/ui/Form.h"
+
+namespace orv::test {
+
+// The shipped default skin's keys and pictures, read from the assets folder.
+SkinWorld::Keys DefaultSkinKeys();
+SkinWorld::Pictures DefaultSkinPictures();
+
+class ShowcaseWindow : public Form {
+public:
+    static constexpr int kLeft = 40, kTop = 40, kWidth = 600, kHeight = 330;
+
+    ShowcaseWindow();
+    ~ShowcaseWindow() override;
+    // Paints the background and every control, then opens the menu and highlights a row.
+    void Build();
+    // Opens the menu under its head, as a click on the head does, and highlights a row;
+    // selects a row of the list view with the mouse.
+    void OpenMenu();
+    // The window with the menu over it, as the screen shows them.
+    Rect ScreenRect() const { return {kLeft, kTop, kLeft + kWidth, kTop + kHeight}; }
+
+    uMenuBar Menus{*this};
+    uMenuBar Toolbar{*this};
+    uLabel lblProfili{*this};
+    uList lstProfili{*this};
+    uLabel lblNote{*this};
+    uListView lvwNote{*this};
+    cMenu mnuFinestre;
+};
+
+} // namespace orv::test
