@@ -20,7 +20,7 @@ constexpr int16_t kTriggers = 2;
 // The lines of a list file, read one at a time. CR LF ends a line; a bare CR or LF
 // is taken as a line end too, so a file edited by hand still reads.
 class LineReader {
-public:
+  public:
     explicit LineReader(std::string content) : text_(std::move(content)) {}
     bool AtEnd() const { return pos_ >= text_.size(); }
     // Reading past the end is the classic "input past end of file".
@@ -35,7 +35,7 @@ public:
         return line;
     }
 
-private:
+  private:
     std::string text_;
     size_t pos_ = 0;
 };
@@ -46,7 +46,9 @@ std::string ComboOf(const std::string& commands) {
 }
 } // namespace
 
-cAlias::cAlias() { mErr = InitErrObj(); }
+cAlias::cAlias() {
+    mErr = InitErrObj();
+}
 cAlias::~cAlias() = default;
 
 std::string cAlias::ListFileName() const {
@@ -84,8 +86,7 @@ std::string cAlias::SplitKeyValue(const std::string& Line, std::string& Key) con
     return value;
 }
 
-template <class Lines>
-void cAlias::ReadEntries(Lines& file, int32_t EntryCount) {
+template <class Lines> void cAlias::ReadEntries(Lines& file, int32_t EntryCount) {
     if (EntryCount == 0) return;
     if (EntryCount < 0) Raise(err::kSubscript);
     mTable.assign(static_cast<size_t>(EntryCount), Entry{});
@@ -120,7 +121,8 @@ void cAlias::LoadSection(int16_t Profile) {
                 ReadEntries(file, m);
                 return;
             }
-            for (int32_t i = 0; i < m && !file.AtEnd(); ++i) file.Next();
+            for (int32_t i = 0; i < m && !file.AtEnd(); ++i)
+                file.Next();
             if (file.AtEnd()) return;
             header = file.Next();
         }
@@ -132,7 +134,8 @@ void cAlias::Save() {
         const std::string crlf = "\r\n";
         auto section = [&](std::string& out, const cAlias& list) {
             out += "count = " + std::to_string(list.Count()) + crlf;
-            for (const auto& e : list.mTable) out += e.Azione + " = " + e.Comando + crlf;
+            for (const auto& e : list.mTable)
+                out += e.Azione + " = " + e.Comando + crlf;
         };
         cProfili profiles;
         profiles.Carica();
@@ -184,23 +187,17 @@ void cAlias::Remove(int16_t Index) {
 
 std::string cAlias::Azione(int16_t Index) const {
     std::string v;
-    Guard(mErr, kSource, [&] {
-        v = At(Index).Azione;
-    });
+    Guard(mErr, kSource, [&] { v = At(Index).Azione; });
     return v;
 }
 
 void cAlias::SetAzione(int16_t Index, const std::string& Value) {
-    Guard(mErr, kSource, [&] {
-        At(Index).Azione = Value;
-    });
+    Guard(mErr, kSource, [&] { At(Index).Azione = Value; });
 }
 
 std::string cAlias::Comando(int16_t Index) const {
     std::string v;
-    Guard(mErr, kSource, [&] {
-        v = At(Index).Comando;
-    });
+    Guard(mErr, kSource, [&] { v = At(Index).Comando; });
     return v;
 }
 
@@ -214,9 +211,7 @@ void cAlias::SetComando(int16_t Index, const std::string& Value) {
 
 std::string cAlias::Combo(int16_t Index) const {
     std::string v;
-    Guard(mErr, kSource, [&] {
-        v = At(Index).Combo;
-    });
+    Guard(mErr, kSource, [&] { v = At(Index).Combo; });
     return v;
 }
 

@@ -13,7 +13,7 @@ class cErrors;
 // triggers (text to look for, commands), read from and written to alias.txt or
 // trigger.txt, which hold one section per profile.
 class cAlias {
-public:
+  public:
     cAlias();
     ~cAlias();
     cAlias(const cAlias&) = delete;
@@ -41,15 +41,14 @@ public:
     // The stored-string separator (cp1252 section sign).
     static constexpr char kSeparator = '\xA7';
 
-private:
+  private:
     struct Entry {
         std::string Azione, Comando, Combo;
     };
     std::string ListFileName() const;
     void LoadSection(int16_t Profile);
     std::string SplitKeyValue(const std::string& Line, std::string& Key) const;
-    template <class Lines>
-    void ReadEntries(Lines& file, int32_t EntryCount);
+    template <class Lines> void ReadEntries(Lines& file, int32_t EntryCount);
     // Raises 9 outside 1 to Count.
     const Entry& At(int16_t Index) const;
     Entry& At(int16_t Index) { return const_cast<Entry&>(static_cast<const cAlias&>(*this).At(Index)); }

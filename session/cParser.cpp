@@ -80,7 +80,7 @@ void cParser::Processa(std::string& pLine) {
         mLastLineMs = NowMs();
         switch (mState) {
         case ListAwaited:
-            if (size_t p = pLine.find('['); p != std::string::npos) {
+            if (size_t p = pLine.find('['); p != std::string::npos && mLineComplete) {
                 mState = InList;
                 AddNoteHeaderLine(pLine.substr(p));
             }
@@ -123,7 +123,8 @@ void cParser::AddNoteHeaderLine(const std::string& pLine) {
     if (pLine.size() >= 7 && pLine[0] == '[' && pLine[6] == ']') {
         mPagerAnswered = false;
         mOtherLines = 0;
-        if (mLines) mLines->push_back(Trim(pLine.substr(pLine.find('['))));
+        // A header cut by the end of a received text is collected once it is whole.
+        if (mLines && mLineComplete) mLines->push_back(Trim(pLine.substr(pLine.find('['))));
         return;
     }
     if (pLine.compare(0, kPagerPrompt.size(), kPagerPrompt) == 0) {
@@ -151,7 +152,8 @@ void cParser::AddNoteLine(const std::string& pLine) {
 void cParser::ParsePageLength(const std::string& pLine) {
     static const std::string kText = "Lunghezza pagina impostata a ";
     size_t p = InStrNoCase(1, pLine, kText);
-    if (p == 0) return;
+    // "24" cut after its "2" must not read as 2.
+    if (p == 0 || !mLineComplete) return;
     std::string_view rest = std::string_view(pLine).substr(p - 1 + kText.size());
     mPageLen = RoundHalfEven16(LeadingNumber(rest.substr(0, 2)));
     mState = Idle;

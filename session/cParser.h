@@ -37,6 +37,10 @@ class cParser {
     void Send(const std::string& Stringa);
     int16_t RicezState() const { return mRicezState; }
     void SetRicezState(int16_t v) { mRicezState = v; }
+    // Whether the next lines end with their line end (false for the unterminated
+    // remainder of a received text, which comes again once completed). A remainder
+    // answers the pager but never starts a list, adds a header or gives the page length.
+    void SetLineComplete(bool v) { mLineComplete = v; }
     // Recognises one line; trims the caller's text in place.
     void Processa(std::string& pLine);
     // Fills List with the notes-list header lines; returns when the list ended.
@@ -76,6 +80,7 @@ class cParser {
     int32_t mState = Idle;
     std::vector<std::string>* mLines = nullptr;
     int16_t mRicezState = 0;
+    bool mLineComplete = true;
     int16_t mBodyFlag = 0;
     int16_t mOtherLines = 0;
     bool mPagerAnswered = false;

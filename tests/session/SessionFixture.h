@@ -11,8 +11,18 @@
 
 #include "platform/sys/Sys.h"
 #include "platform/ui/MsgBox.h"
+#include "session/cParser.h"
 
 namespace orv::test {
+
+// Lets a test see which lines reach the chat recognition.
+class ObservedParser : public cParser {
+  public:
+    std::vector<std::string> chat;
+
+  protected:
+    void HandleChatLine(const std::string& T) override { chat.push_back(T); }
+};
 
 // An empty folder of its own for the running test.
 inline std::string FreshFolder(const std::string& tag) {

@@ -12,25 +12,18 @@
 namespace orv {
 namespace {
 
-// Lets a test see which lines reach the chat recognition.
-class ObservedParser : public cParser {
-  public:
-    std::vector<std::string> chat;
-
-  protected:
-    void HandleChatLine(const std::string& T) override { chat.push_back(T); }
-};
-
 // Hands received texts to a parser the way the terminal view does: the receive flag
 // flips before the complete lines and again before the (possibly empty) remainder.
 void Deliver(cParser& p, const std::string& text) {
     int16_t flag = p.RicezState();
     auto pass = [&](std::string line) { p.Processa(line); };
     p.SetRicezState(flag == 0 ? -1 : 0);
+    p.SetLineComplete(true);
     size_t pos = 0;
     for (size_t e; (e = text.find("\r\n", pos)) != std::string::npos; pos = e + 2)
         pass(text.substr(pos, e - pos));
     p.SetRicezState(flag);
+    p.SetLineComplete(false);
     pass(text.substr(pos));
 }
 
@@ -84,7 +77,7 @@ class ParserTest : public test::SessionTest {
     VirtualClock clock;
     PollerId ticker = 0;
     int ticks = 0;
-    ObservedParser parser;
+    test::ObservedParser parser;
     FakeGame game{parser};
 };
 

@@ -1,0 +1,92 @@
+#include "session/PlayLog.h"
+
+#include <filesystem>
+
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/cErrors.h"
+#include "platform/sys/Sys.h"
+#include "session/AnsiText.h"
+
+namespace orv {
+
+namespace {
+const char* const kSource = "uTextBox";
+
+std::tm LocalToday() {
+    std::time_t t = std::time(nullptr);
+    std::tm out{};
+    localtime_r(&t, &out);
+    return out;
+}
+} // namespace
+
+PlayLog::PlayLog() : mToday(LocalToday), mErr(InitErrObj()) {}
+
+PlayLog::~PlayLog() {
+    StopLog();
+}
+
+void PlayLog::WriteLine(const std::string& s) {
+    std::string line = s + "\r\n";
+    if (std::fwrite(line.data(), 1, line.size(), mLogFile) != line.size()) Raise(err::kDeviceIo);
+}
+
+void PlayLog::StartLog() {
+    if (IsOpen()) return;
+    try {
+        std::error_code ec;
+        std::filesystem::create_directories(ProgramPath("logs"), ec);
+        std::tm d = mToday();
+        char name[80];
+        std::snprintf(name, sizeof name, "OrvelantLog_%02d-%02d-%04d.htm", d.tm_mday, d.tm_mon + 1,
+                      d.tm_year + 1900);
+        mLogPath = ProgramPath(std::string("logs/") + name).string();
+        mLogFile = std::fopen(mLogPath.c_str(), "ab");
+        if (!mLogFile) return;
+        WriteLine("<body bgcolor=#000000>");
+        WriteLine("<pre><font color=#FFFFFF>");
+    } catch (...) {
+        // Logging simply stays off.
+    }
+}
+
+void PlayLog::StopLog() {
+    Guard(mErr, kSource, [&] {
+        if (!IsOpen()) return;
+        std::FILE* f = mLogFile;
+        mLogFile = nullptr;
+        std::string line = "</font></pre>\r\n";
+        bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
+        ok = std::fclose(f) == 0 && ok;
+        if (!ok) Raise(err::kDeviceIo);
+    });
+}
+
+void PlayLog::ShowLog() {
+    Guard(mErr, kSource, [&] {
+        if (!IsOpen()) return;
+        // Everything written so far must be on disk for the viewer.
+        std::fflush(mLogFile);
+        sys::ShellOpen(mLogPath);
+    });
+}
+
+std::string PlayLog::HtmlLine(const std::string& Stringa) {
+    if (Stringa.empty()) return {};
+    std::string escaped = ReplaceText(ReplaceText(Stringa, "<", "&lt;"), ">", "&gt;");
+    std::string out;
+    ForEachColourPiece(
+        escaped, [&](std::string_view t) { out.append(t); },
+        [&](std::string_view code) { out += "</font><font color=#" + ColorToHex(AnsiColor(code)) + ">"; });
+    return out;
+}
+
+void PlayLog::AddLineLog(const std::string& Stringa) {
+    Guard(mErr, kSource, [&] {
+        if (!IsOpen()) return;
+        WriteLine(HtmlLine(Stringa));
+    });
+}
+
+} // namespace orv

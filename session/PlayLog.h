@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace orv {
+
+class cErrors;
+
+// The HTML play log: "logs\OrvelantLog_DD-MM-YYYY.htm" in the program folder, named
+// after the day logging starts and appended to. Each start writes an opening block,
+// each stop a closing line; colour codes become font changes.
+class PlayLog {
+  public:
+    PlayLog();
+    ~PlayLog();
+    PlayLog(const PlayLog&) = delete;
+    PlayLog& operator=(const PlayLog&) = delete;
+
+    bool IsOpen() const { return mLogFile != nullptr; }
+    const std::string& Path() const { return mLogPath; }
+
+    // Failures leave the log closed and are not reported.
+    void StartLog();
+    void StopLog();
+    // Flushes and hands the file to the desktop's default program.
+    void ShowLog();
+    void AddLineLog(const std::string& Stringa);
+
+    // The line as written: "<" and ">" escaped, colour codes as font changes.
+    static std::string HtmlLine(const std::string& Stringa);
+
+    // Today's date for the file name (tests set another day).
+    void SetToday(std::function<std::tm()> today) { mToday = std::move(today); }
+
+  private:
+    void WriteLine(const std::string& s);
+
+    std::FILE* mLogFile = nullptr;
+    std::string mLogPath;
+    std::function<std::tm()> mToday;
+    std::shared_ptr<cErrors> mErr;
+};
+
+} // namespace orv

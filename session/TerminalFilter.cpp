@@ -1,0 +1,43 @@
+#include "session/TerminalFilter.h"
+
+#include "core/Globals.h"
+#include "core/cErrors.h"
+#include "platform/base/Text.h"
+#include "session/AnsiText.h"
+#include "session/cAlias.h"
+#include "session/cParser.h"
+
+namespace orv {
+
+namespace {
+const std::string kWillEcho = "\xFF\xFB\x01";
+const std::string kWontEcho = "\xFF\xFC\x01";
+} // namespace
+
+std::string TerminalFilter::FilterLine(std::string& Line, bool ToParser) {
+    std::string plain;
+    bool done = Guard(ErrObj, "uTextBox", [&] {
+        if (Parser && ToParser && ParsComplete) Parser->Processa(Line);
+        if (!Line.empty()) {
+            // The server puts WILL ECHO at the end of its password prompt and WONT ECHO
+            // at the start of the next line: those are the characters that go.
+            if (Line.find(kWillEcho) != std::string::npos) {
+                if (PasswordMode) PasswordMode();
+                Line.erase(Line.size() >= 3 ? Line.size() - 3 : 0);
+            } else if (Line.find(kWontEcho) != std::string::npos) {
+                Line.erase(0, 3);
+            }
+            plain = PlainText(Line);
+        }
+        // Every matching trigger fires, in list order; an empty line matches none.
+        if (ToParser && Triggers && !plain.empty()) {
+            for (int16_t i = 1; i <= Triggers->Count(); ++i)
+                if (InStrNoCase(1, plain, Triggers->Azione(i)) > 0 && Esegui)
+                    Esegui(ReplaceText(Triggers->Comando(i), "|", "\r\n") + "\r\n");
+        }
+        if (Parser && ToParser && !ParsComplete) Parser->Processa(plain);
+    });
+    return done ? plain : std::string();
+}
+
+} // namespace orv

@@ -1,0 +1,266 @@
+#include "session/uTextBox.h"
+
+#include "core/cErrors.h"
+#include "platform/base/Rounding.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/TextBox.h"
+#include "session/AnsiText.h"
+#include "session/LineExpansion.h"
+#include "session/cAlias.h"
+#include "session/cKeyCombo.h"
+#include "session/cParser.h"
+
+namespace orv {
+
+namespace {
+const char* const kSource = "uTextBox";
+const std::string kCrLf = "\r\n";
+// One-row lines trim the store back from this many rows, by kTrimRows.
+constexpr size_t kMaxRows = 150;
+constexpr size_t kTrimRows = 50;
+constexpr Colour kWhite = 0xFFFFFF;
+// "Object variable not set": a view whose Init never ran has no lists.
+constexpr int32_t kObjectVariableNotSet = 91;
+
+// The position (from 1) after the last blank among the first Limit characters, or
+// Limit when there is none.
+size_t FindWrapPoint(const std::string& Text, size_t Limit) {
+    if (Text.empty()) return Limit;
+    for (size_t p = std::min(Limit, Text.size()); p >= 1; --p)
+        if (Text[p - 1] == ' ') return p + 1;
+    return Limit;
+}
+
+std::string LastLine(const std::string& Block) {
+    size_t p = Block.rfind(kCrLf);
+    return p == std::string::npos ? std::string() : Block.substr(p + 2);
+}
+} // namespace
+
+uTextBox::uTextBox(Widget& parent) : UserControl(parent), Scroller(*this) {
+    mErr = InitErrObj();
+    SetBackColor(0);
+    SetForeColor(kWhite);
+    SetFont(FontSpec{"Courier", 9.75});
+    SetMousePointer(vbIbeam);
+    mFilter.ErrObj = mErr;
+    mFilter.Esegui = [this](const std::string& s) { Esegui(s); };
+    mFilter.PasswordMode = [this] {
+        if (mTxtInput) mTxtInput->SetPasswordChar("#");
+    };
+    On(Scroller.Change, [this] { ScrollMoved(); });
+    On(Scroller.Scroll, [this] { ScrollMoved(); });
+    On(Scroller.GotFocus, [this] { FocusInput(); });
+    On(Click, [this] { FocusInput(); });
+}
+
+uTextBox::~uTextBox() {
+    mLog.StopLog();
+}
+
+void uTextBox::Init(TextBox* txtInput) {
+    Guard(mErr, kSource, [&] {
+        mTxtInput = txtInput;
+        mAliases = std::make_unique<cAlias>();
+        mAliases->LoadAliases(-1);
+        mTriggers = std::make_unique<cAlias>();
+        mTriggers->LoadTriggers(-1);
+        mFilter.Triggers = mTriggers.get();
+        mCombo = std::make_unique<cKeyCombo>();
+        mCombo->AvviaRicezione(mTxtInput, mAliases.get());
+        mComboConn = mCombo->AvviaAlias.Connect([this](int16_t i) { SendAlias(i, ""); });
+        Scroller.Draw(&hDC(), Scroller.Left(), Scroller.Top());
+        Scroller.SetEnabled(false);
+    });
+}
+
+void uTextBox::SetParser(cParser* Pars) {
+    mBoundParser = Pars;
+    mFilter.Parser = Pars;
+}
+
+void uTextBox::Redraw() {
+    Guard(mErr, kSource, [&] {
+        Scroller.SetVisible(true);
+        Scroller.Draw(&hDC(), Scroller.Left(), Scroller.Top());
+        UpdateView(false);
+    });
+}
+
+void uTextBox::AppendText(const std::string& Stringa) {
+    Guard(mErr, kSource, [&] {
+        std::string text = Stringa;
+        if (!mRows.empty()) {
+            text = mRows.back() + text;
+            mRows.pop_back();
+        }
+        ProcessText(text);
+    });
+}
+
+void uTextBox::ProcessText(const std::string& Text) {
+    Guard(mErr, kSource, [&] {
+        auto flip = [&] {
+            mRicezState = !mRicezState;
+            if (mBoundParser) {
+                mBoundParser->SetRicezState(mRicezState ? -1 : 0);
+                mBoundParser->SetLineComplete(mRicezState);
+            }
+        };
+        flip();
+        size_t pos = 0;
+        for (size_t e; (e = Text.find(kCrLf, pos)) != std::string::npos; pos = e + 2) {
+            std::string line = Text.substr(pos, e - pos);
+            AddLine(line);
+            if (mLog.IsOpen()) mLog.AddLineLog(line);
+        }
+        flip();
+        AddLine(Text.substr(pos));
+        UpdateView(false);
+    });
+}
+
+void uTextBox::AddLine(std::string Line) {
+    Guard(mErr, kSource, [&] {
+        mFilter.ParsComplete = mParsComplete;
+        std::string plain = mFilter.FilterLine(Line, true);
+        const size_t cols = mCols > 0 ? static_cast<size_t>(mCols) : 0;
+        // With fewer than two columns a wrap could not make progress: the line stays whole.
+        if (plain.size() < cols || mCols < 2) {
+            mRows.push_back(Line);
+            if (mRows.size() >= kMaxRows)
+                for (size_t i = 0; i < kTrimRows; ++i)
+                    mRows.pop_front();
+            return;
+        }
+        // The measuring passes work on a copy, so that an echo sequence left inside
+        // the line does not cost it three more characters on every pass.
+        auto measure = [&] {
+            std::string copy = Line;
+            return mFilter.FilterLine(copy, false).size();
+        };
+        while (measure() > cols) {
+            size_t w = FindWrapPoint(Line, cols);
+            mRows.push_back(Line.substr(0, w - 1));
+            Line.erase(0, w - 1);
+        }
+        mRows.push_back(Line);
+    });
+}
+
+std::string uTextBox::JoinRows(int64_t First, int64_t Last) const {
+    std::string block;
+    for (int64_t i = std::max<int64_t>(First, 1); i <= Last && i <= static_cast<int64_t>(mRows.size()); ++i) {
+        if (i > std::max<int64_t>(First, 1)) block += kCrLf;
+        block += mRows[static_cast<size_t>(i - 1)];
+    }
+    return block;
+}
+
+void uTextBox::UpdateView(bool KeepPosition) {
+    Guard(mErr, kSource, [&] {
+        if (mLineHeight <= 0) Raise(err::kDivisionByZero);
+        const int64_t visible = RoundHalfEven(static_cast<double>(ScaleHeight()) / mLineHeight);
+        const int64_t count = static_cast<int64_t>(mRows.size());
+        std::string block;
+        if (count > visible) {
+            mUpdating = true;
+            Scroller.SetMin(0);
+            Scroller.SetMax(CheckedInt32(count - visible));
+            if (!KeepPosition) Scroller.Value(Scroller.Max());
+            Scroller.SetEnabled(true);
+            mUpdating = false;
+            const int64_t d = Scroller.Max() - Scroller.Value();
+            block = JoinRows(count - d - visible + 1, count - d);
+        } else {
+            Scroller.SetEnabled(false);
+            block = JoinRows(1, count);
+        }
+        DrawBlock(block);
+    });
+}
+
+void uTextBox::DrawBlock(const std::string& Block) {
+    Guard(mErr, kSource, [&] {
+        if (Block.empty()) return;
+        DrawBack();
+        SetCurrentX(0);
+        SetCurrentY(static_cast<float>(ScaleHeight() - TextHeight(Block)));
+        // The colour is not reset: text ahead of the first code keeps the last one.
+        std::string printed;
+        ForEachColourPiece(
+            Block,
+            [&](std::string_view t) {
+                Print(t);
+                printed.append(t);
+            },
+            [&](std::string_view code) { SetForeColor(AnsiColor(code)); });
+        if (mTxtInput) {
+            if (Scroller.Value() == Scroller.Max()) {
+                const int left = TextWidth(LastLine(printed));
+                // The box lives either inside the view or beside it in the same container.
+                const int x = mTxtInput->Parent() == this ? left : Left() + left;
+                mTxtInput->Move(x, mTxtInput->Top(), (ScaleWidth() - ScrollerWidth()) - left,
+                                mTxtInput->Height());
+            }
+            mTxtInput->SetForeColor(ForeColor());
+        }
+        Refresh();
+    });
+}
+
+void uTextBox::ScrollMoved() {
+    Guard(mErr, kSource, [&] {
+        if (!mUpdating) UpdateView(true);
+        if (!mTxtInput) return;
+        if (Scroller.Value() == Scroller.Max()) {
+            mTxtInput->SetVisible(true);
+            if (!mUpdating) mTxtInput->SetFocus();
+        } else {
+            mTxtInput->SetVisible(false);
+        }
+    });
+}
+
+void uTextBox::FocusInput() {
+    Guard(mErr, kSource, [&] {
+        if (mTxtInput && mTxtInput->Visible()) mTxtInput->SetFocus();
+    });
+}
+
+void uTextBox::SizeChanged() {
+    UserControl::SizeChanged();
+    Guard(mErr, kSource, [&] {
+        Scroller.SetVisible(false);
+        Scroller.Move(ScaleWidth() - Scroller.Width(), 0, Scroller.Width(), ScaleHeight());
+        mLineHeight = RoundHalfEven16(TextHeight("A"));
+        const int a = TextWidth("A");
+        mCols = a > 0 ? RoundHalfEven(static_cast<double>(ScaleWidth() - ScrollerWidth()) / a) : 0;
+    });
+}
+
+bool uTextBox::ProseguiInvio(const std::string& Stringa) {
+    bool sendItYourself = true;
+    Guard(mErr, kSource, [&] {
+        if (!mAliases) Raise(kObjectVariableNotSet);
+        sendItYourself = ExpandTypedLine(Stringa, *mAliases, [this](const std::string& s) { Esegui(s); });
+    });
+    return sendItYourself;
+}
+
+void uTextBox::SendAlias(int16_t Index, const std::string& Param) {
+    Guard(mErr, kSource, [&] {
+        if (!mAliases) Raise(kObjectVariableNotSet);
+        SendAliasCommands(*mAliases, Index, Param, [this](const std::string& s) { Esegui(s); });
+    });
+}
+
+void uTextBox::AggiornaAlias() {
+    Guard(mErr, kSource, [&] {
+        if (!mAliases || !mTriggers) Raise(kObjectVariableNotSet);
+        mAliases->LoadAliases(-1);
+        mTriggers->LoadTriggers(-1);
+    });
+}
+
+} // namespace orv

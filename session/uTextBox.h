@@ -1,0 +1,97 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "controls/uVScroll.h"
+#include "platform/base/Event.h"
+#include "platform/ui/Controls.h"
+#include "session/PlayLog.h"
+#include "session/TerminalFilter.h"
+
+namespace orv {
+
+class cAlias;
+class cErrors;
+class cKeyCombo;
+class cParser;
+class TextBox;
+
+// The terminal view: text appended to it becomes word-wrapped rows (raw, with their
+// colour codes), the newest printed at the bottom in their colours, older ones reached
+// with the scroll bar; an optional input box sits on the last row. Every logical line
+// passes the filter (triggers, recogniser) and, while logging, the HTML log.
+class uTextBox : public UserControl {
+  public:
+    explicit uTextBox(Widget& parent);
+    ~uTextBox() override;
+
+    // The only way text enters the view. The unterminated last row is taken back and
+    // completed by what follows.
+    void AppendText(const std::string& Stringa);
+    // Binds the input box (none for the chat views), loads the selected profile's
+    // aliases and triggers, starts key-combination recognition on the box.
+    void Init(TextBox* txtInput = nullptr);
+    void SetParser(cParser* Pars);
+    void Redraw();
+
+    int32_t ScrollerWidth() const { return Scroller.Width(); }
+    bool RicezState() const { return mRicezState; }
+    void SetParsComplete(bool v) { mParsComplete = v; }
+
+    void StartLog() { mLog.StartLog(); }
+    void StopLog() { mLog.StopLog(); }
+    void ShowLog() { mLog.ShowLog(); }
+    void AddLineLog(const std::string& Stringa) { mLog.AddLineLog(Stringa); }
+    const PlayLog& Log() const { return mLog; }
+    PlayLog& Log() { return mLog; }
+
+    // True when nothing was sent: the caller sends the line itself (with CR alone).
+    bool ProseguiInvio(const std::string& Stringa);
+    void SendAlias(int16_t Index, const std::string& Param = {});
+    // Reloads both lists in place (the key recognition holds the alias list).
+    void AggiornaAlias();
+
+    // Raised before each redraw: the host paints the background into hDC().
+    Event<> DrawBack;
+    // Commands for the server, each ending in CR LF.
+    Event<const std::string&> Esegui;
+    // Resize is the widget's own event, raised after the view has measured itself.
+
+    uVScroll Scroller;
+
+    // The stored rows, oldest first, and the column count (for tests and the chat views).
+    const std::deque<std::string>& Rows() const { return mRows; }
+    int32_t Cols() const { return mCols; }
+    int16_t LineHeight() const { return mLineHeight; }
+
+  protected:
+    void SizeChanged() override;
+
+  private:
+    void ProcessText(const std::string& Text);
+    void AddLine(std::string Line);
+    void UpdateView(bool KeepPosition);
+    std::string JoinRows(int64_t First, int64_t Last) const;
+    void DrawBlock(const std::string& Block);
+    void ScrollMoved();
+    void FocusInput();
+
+    int16_t mLineHeight = 0;
+    int32_t mCols = 0;
+    std::deque<std::string> mRows;
+    bool mUpdating = false;
+    cParser* mBoundParser = nullptr;
+    bool mParsComplete = false;
+    bool mRicezState = false;
+    std::unique_ptr<cAlias> mAliases, mTriggers;
+    TextBox* mTxtInput = nullptr;
+    std::unique_ptr<cKeyCombo> mCombo;
+    Event<int16_t>::Connection mComboConn;
+    TerminalFilter mFilter;
+    PlayLog mLog;
+    std::shared_ptr<cErrors> mErr;
+};
+
+} // namespace orv

@@ -1,0 +1,91 @@
+#include "session/PlayLog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/session/SessionFixture.h"
+
+namespace orv {
+namespace {
+
+const std::string ESC = "\x1b";
+
+TEST(PlayLogLineTest, EscapesAndFontChanges) {
+    struct Case {
+        std::string line, html;
+    } cases[] = {
+        {ESC + "[0;1;32mHello" + ESC + "[0ma<b",
+         "</font><font color=#64FF64>Hello</font><font color=#FFFFFF>a&lt;b"},
+        {"a & b > c", "a & b &gt; c"},
+        {"", ""},
+        {"x" + ESC + "[0;31", "x"}, // a code without its "m" drops the rest
+        {ESC + "[0;44mbg", "</font><font color=#000000>bg"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(PlayLog::HtmlLine(c.line), c.html) << c.line;
+}
+
+class PlayLogTest : public test::SessionTest {
+  protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        log.SetToday([this] { return day; });
+        day.tm_mday = 5;
+        day.tm_mon = 2;
+        day.tm_year = 2026 - 1900;
+    }
+    std::tm day{};
+    PlayLog log;
+};
+
+TEST_F(PlayLogTest, TwoStartBlocksOnOneDayAndMidnight) {
+    log.StartLog();
+    ASSERT_TRUE(log.IsOpen());
+    EXPECT_EQ(log.Path(), Path("logs/OrvelantLog_05-03-2026.htm").string());
+    log.AddLineLog("uno");
+    log.StopLog();
+    log.StopLog(); // nothing more
+    log.StartLog();
+    day.tm_mday = 6; // past midnight: the same file
+    log.AddLineLog("");
+    log.AddLineLog("due");
+    log.StartLog(); // already open: nothing
+    log.StopLog();
+    EXPECT_EQ(Read("logs/OrvelantLog_05-03-2026.htm"),
+              "<body bgcolor=#000000>\r\n<pre><font color=#FFFFFF>\r\nuno\r\n</font></pre>\r\n"
+              "<body bgcolor=#000000>\r\n<pre><font color=#FFFFFF>\r\n\r\ndue\r\n</font></pre>\r\n");
+    EXPECT_FALSE(std::filesystem::exists(Path("logs/OrvelantLog_06-03-2026.htm")));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PlayLogTest, AFolderThatCannotBeWrittenLeavesLoggingOff) {
+    Write("logs", "a file where the folder should be");
+    log.StartLog();
+    EXPECT_FALSE(log.IsOpen());
+    log.AddLineLog("nulla");
+    log.ShowLog();
+    log.StopLog();
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PlayLogTest, ShowLogHandsTheFileToTheDesktop) {
+    // A stand-in desktop opener that records what it was given and what it could read.
+    Write("xdg-open", "#!/bin/sh\ncat \"$1\" > \"$0.seen\"\necho \"$1\" > \"$0.arg\"\n");
+    std::filesystem::permissions(Path("xdg-open"), std::filesystem::perms::owner_all);
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (Path("").string() + ":" + oldPath).c_str(), 1);
+    log.StartLog();
+    log.AddLineLog("visto");
+    log.ShowLog();
+    for (int i = 0; i < 500 && !std::filesystem::exists(Path("xdg-open.arg")); ++i)
+        ::usleep(10000);
+    ::setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(Read("xdg-open.arg"), log.Path() + "\n");
+    // Everything written so far was on disk for the viewer.
+    EXPECT_NE(Read("xdg-open.seen").find("visto\r\n"), std::string::npos);
+    log.StopLog();
+}
+
+} // namespace
+} // namespace orv

@@ -1,0 +1,132 @@
+#include "session/TerminalFilter.h"
+
+#include <gtest/gtest.h>
+
+#include "session/AnsiText.h"
+#include "session/cAlias.h"
+#include "tests/session/SessionFixture.h"
+
+namespace orv {
+namespace {
+
+const std::string ESC = "\x1b";
+const std::string kWill = "\xFF\xFB\x01";
+const std::string kWont = "\xFF\xFC\x01";
+
+TEST(AnsiColorTest, TheColourTable) {
+    struct Case {
+        std::string code;
+        Colour colour;
+    } cases[] = {
+        {"", RGB(255, 255, 255)},
+        {";30", RGB(0, 0, 0)},
+        {";1;30", RGB(100, 100, 100)},
+        {";31", RGB(200, 0, 0)},
+        {";1;31", RGB(255, 100, 100)},
+        {";32", RGB(0, 200, 0)},
+        {";1;32", RGB(100, 255, 100)},
+        {";33", RGB(200, 200, 0)},
+        {";1;33", RGB(255, 255, 100)},
+        {";34", RGB(0, 0, 200)},
+        {";1;34", RGB(100, 100, 255)},
+        {";35", RGB(200, 0, 200)},
+        {";1;35", RGB(255, 100, 255)},
+        {";36", RGB(0, 200, 200)},
+        {";1;36", RGB(100, 255, 255)},
+        {";37", RGB(200, 200, 200)},
+        {";1;37", RGB(255, 255, 255)},
+        // Anything else is black: a background, a reset with an explicit 0, another case.
+        {";32;40", RGB(0, 0, 0)},
+        {";0", RGB(0, 0, 0)},
+        {"0", RGB(0, 0, 0)},
+        {";1;32 x", RGB(0, 0, 0)},
+        {";37 ", RGB(0, 0, 0)},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(AnsiColor(c.code), c.colour) << "'" << c.code << "'";
+    EXPECT_EQ(ColorToHex(AnsiColor(";1;32")), "64FF64");
+    EXPECT_EQ(ColorToHex(RGB(0x0A, 0xB0, 0xC1)), "0AB0C1");
+}
+
+class FilterTest : public test::SessionTest {
+  protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        filter.Triggers = &triggers;
+        filter.Parser = &parser;
+        filter.Esegui = [this](const std::string& s) { events.push_back("esegui:" + s); };
+        filter.PasswordMode = [this] { events.push_back("password"); };
+        // The parser's chat hook shows when, and with what, the parser was fed.
+    }
+    std::string Filter(std::string line, bool toParser = true) {
+        std::string plain = filter.FilterLine(line, toParser);
+        stored = line;
+        return plain;
+    }
+    cAlias triggers;
+    test::ObservedParser parser;
+    TerminalFilter filter;
+    std::vector<std::string> events;
+    std::string stored;
+};
+
+TEST_F(FilterTest, EchoSequencesAndPlainText) {
+    struct Case {
+        const char* what;
+        std::string line, stored, plain;
+        bool password;
+    } cases[] = {
+        {"prompt ending in WILL ECHO", "Password: " + kWill, "Password: ", "Password: ", true},
+        {"line starting with WONT ECHO", kWont + "Benvenuto", "Benvenuto", "Benvenuto", false},
+        {"both: WILL wins", kWont + "x" + kWill, kWont + "x", "\xFF\xFC\x01x", true},
+        {"WILL in the middle: the last three go", "ab" + kWill + "cdef", "ab" + kWill + "c",
+         "ab" + kWill + "c", true},
+        {"colour codes come out", ESC + "[0;1;32mVerde" + ESC + "[0m e bianco",
+         ESC + "[0;1;32mVerde" + ESC + "[0m e bianco", "Verde e bianco", false},
+        {"bracket then 1 is no code", ESC + "[1;32mx", ESC + "[1;32mx", ESC + "[1;32mx", false},
+        {"code start without m ends the text", "ok " + ESC + "[0;32 never", "ok " + ESC + "[0;32 never",
+         "ok ", false},
+        {"empty line", "", "", "", false},
+    };
+    for (auto& c : cases) {
+        events.clear();
+        filter.Parser = nullptr;
+        EXPECT_EQ(Filter(c.line), c.plain) << c.what;
+        EXPECT_EQ(stored, c.stored) << c.what;
+        EXPECT_EQ(!events.empty() && events[0] == "password", c.password) << c.what;
+    }
+}
+
+TEST_F(FilterTest, TriggersFireInListOrderBeforeTheParserSeesTheLine) {
+    triggers.Add("orco", "fuggi|bevi");
+    triggers.Add("ORCO", "");
+    triggers.Add("drago", "x");
+    parser.chat.clear();
+    std::string plain = Filter("  L'ORCONE dice: muori  ");
+    EXPECT_EQ(events, (std::vector<std::string>{"esegui:fuggi\r\nbevi\r\n", "esegui:\r\n"}));
+    EXPECT_EQ(parser.chat, (std::vector<std::string>{"L'ORCONE dice: muori"}));
+    EXPECT_EQ(plain, "L'ORCONE dice: muori"); // trimmed by the parser
+
+    events.clear();
+    Filter("L'orco dice", false); // a measuring pass
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(parser.chat.size(), 1u);
+}
+
+TEST_F(FilterTest, EmptyTriggerTextMatchesEveryNonEmptyLine) {
+    triggers.Add("", "tutto");
+    Filter("qualcosa");
+    Filter("");
+    EXPECT_EQ(events, (std::vector<std::string>{"esegui:tutto\r\n"}));
+}
+
+TEST_F(FilterTest, ParsCompleteFeedsTheRawLineFirst) {
+    filter.ParsComplete = true;
+    triggers.Add("dice", "t");
+    Filter(ESC + "[0;32mAldo dice" + kWill);
+    ASSERT_EQ(parser.chat.size(), 1u);
+    EXPECT_EQ(parser.chat[0], ESC + "[0;32mAldo dice" + kWill);
+}
+
+} // namespace
+} // namespace orv
