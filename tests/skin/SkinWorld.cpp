@@ -37,6 +37,10 @@ SkinWorld::SkinWorld(const Keys& keys, const Pictures& pictures) {
     fs::create_directories(root_ / "prog" / "skins");
     fs::create_directories(root_ / "tmp");
     fs::create_directories(root_ / "config");
+    for (const char* name : {"TMPDIR", "XDG_CONFIG_HOME"}) {
+        const char* v = std::getenv(name);
+        savedEnv_[name] = v ? std::optional<std::string>(v) : std::nullopt;
+    }
     ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
     sys::SetProgramFolder((root_ / "prog").string());
@@ -53,6 +57,10 @@ SkinWorld::~SkinWorld() {
     holder_.reset();
     SetMsgBoxHandler(nullptr);
     sys::SetProgramFolder("");
+    for (const auto& [name, value] : savedEnv_) {
+        if (value) ::setenv(name.c_str(), value->c_str(), 1);
+        else ::unsetenv(name.c_str());
+    }
     std::error_code ec;
     fs::remove_all(root_, ec);
 }

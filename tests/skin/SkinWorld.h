@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ class SkinWorld {
     void WritePackage(const Keys& keys, const Pictures& pictures);
 
     std::filesystem::path root_;
+    std::map<std::string, std::optional<std::string>> savedEnv_; // restored at the end
     std::shared_ptr<std::vector<MsgBoxRequest>> boxes_ = std::make_shared<std::vector<MsgBoxRequest>>();
     std::unique_ptr<cConnector> holder_;
 };
