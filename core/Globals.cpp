@@ -55,15 +55,17 @@ int32_t FindLastBefore(int32_t Limit, std::string_view Text, std::string_view Fi
     return 0;
 }
 
-void SetTaskbarFlasher(TaskbarFlasher flasher) { Flasher() = std::move(flasher); }
+void SetTaskbarFlasher(TaskbarFlasher flasher) {
+    Flasher() = std::move(flasher);
+}
 
 void FlashTaskbarButton(WindowHandle hWnd) {
     if (Flasher() && Flasher()(hWnd)) return;
     sys::Beep();
 }
 
-void ColourKeyBlit(Dc& dst, int dx, int dy, int /*dw*/, int /*dh*/, const Dc& src, int sx, int sy, int sw, int sh,
-                   Colour key) {
+void ColourKeyBlit(Dc& dst, int dx, int dy, int /*dw*/, int /*dh*/, const Dc& src, int sx, int sy, int sw,
+                   int sh, Colour key) {
     for (int i = 0; i <= sw; ++i) {
         for (int j = 0; j <= sh; ++j) {
             Colour c = src.GetPixel(sx + i, sy + j);

@@ -33,7 +33,8 @@ inline void AppendString(std::string& out, std::string_view text) {
 // A long: 4 bytes little-endian, 0 to 2 147 483 647.
 inline void AppendLong(std::string& out, int64_t value) {
     if (value < 0 || value > 2147483647) throw PackageLimitError("a package long holds 0 to 2147483647");
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
 // A block: its length as a long, then the bytes.

@@ -12,7 +12,9 @@ namespace orv {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -25,7 +27,8 @@ int HexDigit(char c) {
 // took (0 when none) and the value.
 size_t ScanNumber(std::string_view s, double& value) {
     size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
     if (i + 1 < s.size() && s[i] == '&' && (s[i + 1] == 'H' || s[i + 1] == 'h')) {
         size_t j = i + 2;
         uint64_t v = 0;
@@ -44,11 +47,13 @@ size_t ScanNumber(std::string_view s, double& value) {
     size_t start = i;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
     size_t intDigits = 0;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++intDigits;
+    while (i < s.size() && IsDigit(s[i]))
+        ++i, ++intDigits;
     size_t fracDigits = 0;
     if (i < s.size() && s[i] == '.') {
         size_t j = i + 1;
-        while (j < s.size() && IsDigit(s[j])) ++j, ++fracDigits;
+        while (j < s.size() && IsDigit(s[j]))
+            ++j, ++fracDigits;
         if (intDigits + fracDigits > 0) i = j;
     }
     if (intDigits + fracDigits == 0) return 0;
@@ -56,7 +61,8 @@ size_t ScanNumber(std::string_view s, double& value) {
         size_t j = i + 1;
         if (j < s.size() && (s[j] == '-' || s[j] == '+')) ++j;
         size_t expDigits = 0;
-        while (j < s.size() && IsDigit(s[j])) ++j, ++expDigits;
+        while (j < s.size() && IsDigit(s[j]))
+            ++j, ++expDigits;
         if (expDigits > 0) i = j;
     }
     std::string digits(s.substr(start, i - start));
@@ -76,7 +82,8 @@ std::optional<double> ParseNumber(std::string_view text) {
     double v = 0;
     size_t used = ScanNumber(text, v);
     if (used == 0) return std::nullopt;
-    while (used < text.size() && text[used] == ' ') ++used;
+    while (used < text.size() && text[used] == ' ')
+        ++used;
     if (used != text.size()) return std::nullopt;
     return v;
 }
@@ -96,9 +103,12 @@ int32_t StrictNumber(std::string_view text) {
 
 std::string Variant::ToText() const {
     switch (GetKind()) {
-    case Kind::Text: return std::get<std::string>(value_);
-    case Kind::Integer: return std::to_string(std::get<int64_t>(value_));
-    case Kind::Boolean: return std::get<bool>(value_) ? "True" : "False";
+    case Kind::Text:
+        return std::get<std::string>(value_);
+    case Kind::Integer:
+        return std::to_string(std::get<int64_t>(value_));
+    case Kind::Boolean:
+        return std::get<bool>(value_) ? "True" : "False";
     case Kind::Real: {
         double d = std::get<double>(value_);
         char buf[32];
@@ -119,9 +129,12 @@ double Variant::ToDouble() const {
         if (!v) Raise(err::kTypeMismatch);
         return *v;
     }
-    case Kind::Integer: return static_cast<double>(std::get<int64_t>(value_));
-    case Kind::Real: return std::get<double>(value_);
-    case Kind::Boolean: return std::get<bool>(value_) ? -1.0 : 0.0;
+    case Kind::Integer:
+        return static_cast<double>(std::get<int64_t>(value_));
+    case Kind::Real:
+        return std::get<double>(value_);
+    case Kind::Boolean:
+        return std::get<bool>(value_) ? -1.0 : 0.0;
     }
     return 0;
 }
@@ -131,7 +144,9 @@ int32_t Variant::ToLong() const {
     return ToLongChecked(ToDouble());
 }
 
-int16_t Variant::ToInteger() const { return CheckedInt16(ToLong()); }
+int16_t Variant::ToInteger() const {
+    return CheckedInt16(ToLong());
+}
 
 bool Variant::ToBool() const {
     if (GetKind() == Kind::Boolean) return std::get<bool>(value_);

@@ -18,7 +18,7 @@ namespace orv {
 //  - to Boolean: "True" / "False" in any letter case, or a number (0 false, other true);
 //  - Booleans as numbers: True is -1, False is 0.
 class Variant {
-public:
+  public:
     enum class Kind { Text, Integer, Real, Boolean };
 
     Variant() : value_(int64_t{0}) {}
@@ -35,13 +35,13 @@ public:
 
     std::string ToText() const;
     double ToDouble() const;
-    int32_t ToLong() const;     // 32-bit
-    int16_t ToInteger() const;  // 16-bit
+    int32_t ToLong() const;    // 32-bit
+    int16_t ToInteger() const; // 16-bit
     bool ToBool() const;
 
     bool operator==(const Variant& other) const = default;
 
-private:
+  private:
     std::variant<std::string, int64_t, double, bool> value_;
 };
 

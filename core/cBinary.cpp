@@ -27,8 +27,7 @@ void ShowFailure(int32_t number, const std::string& description) {
 }
 
 // The package's own guard: a failure shows its box and ends the routine.
-template <class Body>
-bool Boxed(Body&& body) {
+template <class Body> bool Boxed(Body&& body) {
     try {
         body();
         return true;
@@ -44,7 +43,9 @@ bool Boxed(Body&& body) {
 } // namespace
 
 cBinary::cBinary() = default;
-cBinary::~cBinary() { ChiudiFile(); }
+cBinary::~cBinary() {
+    ChiudiFile();
+}
 
 void cBinary::ApriFile(const std::string& Path) {
     ChiudiFile();
@@ -124,7 +125,9 @@ std::string cBinary::LeggiBlocco() {
     return bytes;
 }
 
-void cBinary::SaltaBlocco() { Salta(static_cast<uint64_t>(LeggiLong())); }
+void cBinary::SaltaBlocco() {
+    Salta(static_cast<uint64_t>(LeggiLong()));
+}
 
 cBinary::Listing cBinary::LeggiSettings(std::vector<std::string>& Names, bool Extract) {
     const fs::path package = ProgramPath(kSettingsPackage);

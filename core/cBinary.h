@@ -16,7 +16,7 @@ inline constexpr const char* kSkinTempFolder = "OrvelantSkin";
 // one operation (or a series of title reads), release. Reports its own failures in
 // its own boxes, never through the shared reporter.
 class cBinary {
-public:
+  public:
     cBinary();
     ~cBinary();
     cBinary(const cBinary&) = delete;
@@ -28,7 +28,7 @@ public:
     // Extracts into the temporary skin folder and returns it, ending in the separator.
     std::string EstraiSkin(const std::string& SknPath);
 
-private:
+  private:
     // Result of listing the settings package.
     enum class Listing { Read, WrongMarker, Failed };
     Listing LeggiSettings(std::vector<std::string>& Names, bool Extract);

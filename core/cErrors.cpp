@@ -8,10 +8,13 @@
 
 namespace orv {
 
-std::string FaultReportHost() { return sys::GetSetting("Orvelant", "Server", "WebHost", kDefaultWebHost); }
+std::string FaultReportHost() {
+    return sys::GetSetting("Orvelant", "Server", "WebHost", kDefaultWebHost);
+}
 
 std::string ErrorBoxText(int32_t code, std::string_view source) {
-    std::string text = "Si e' verificato l'errore " + std::to_string(code) + " in '" + std::string(source) + "'";
+    std::string text =
+        "Si e' verificato l'errore " + std::to_string(code) + " in '" + std::string(source) + "'";
     text += "\r\nLe tue impostazioni sono state salvate correttamente.";
     text += "\r\nPer segnalare il bug vai su http://" + FaultReportHost() + "/download/oclient/bug.htm";
     return text;

@@ -11,7 +11,7 @@ namespace orv {
 // The one shared error reporter. It saves the settings while they are unpacked and
 // tells the user which object failed, in one message box.
 class cErrors {
-public:
+  public:
     void RaiseError(int32_t Code, const std::string& Source);
 };
 
@@ -29,8 +29,7 @@ std::shared_ptr<cErrors> InitErrObj();
 
 // The guard of a guarded routine: runs `body`; a run-time failure stops it and is
 // reported to `errObj` (when there is one) under `source`. Returns whether it finished.
-template <class Body>
-bool Guard(const std::shared_ptr<cErrors>& errObj, const char* source, Body&& body) {
+template <class Body> bool Guard(const std::shared_ptr<cErrors>& errObj, const char* source, Body&& body) {
     return Guarded(std::forward<Body>(body), [&](int32_t number) {
         if (errObj) errObj->RaiseError(number, source);
     });

@@ -62,7 +62,8 @@ void cIni::SalvaFile() {
     Guard(errObj_, "cIni", [&] {
         if (path_.empty()) Raise(err::kBadFileName);
         std::string out;
-        for (const Entry& e : entries_) out += e.Name + " = " + e.Value.ToText() + "\r\n";
+        for (const Entry& e : entries_)
+            out += e.Name + " = " + e.Value.ToText() + "\r\n";
         WriteFileReplacing(path_, out);
     });
 }

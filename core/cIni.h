@@ -14,7 +14,7 @@ class cErrors;
 // file in the program folder and written back to it. Keys compare without regard to
 // case; the letter case last given is the one written.
 class cIni {
-public:
+  public:
     cIni();
     ~cIni();
 
@@ -26,7 +26,7 @@ public:
     void CaricaFile(const std::string& Name);
     Variant RetrInfo(const std::string& Key, const Variant& Default = Variant(0)) const;
 
-private:
+  private:
     struct Entry {
         std::string Name;
         Variant Value;

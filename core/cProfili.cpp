@@ -12,8 +12,12 @@ namespace {
 // The marker of a protected value; the protected bytes follow in base64.
 constexpr std::string_view kProtectedMarker = "{prot}";
 
-std::string ProfiloKey(int n) { return "profilo<" + std::to_string(n) + ">"; }
-std::string PassKey(int n) { return "pass<" + std::to_string(n) + ">"; }
+std::string ProfiloKey(int n) {
+    return "profilo<" + std::to_string(n) + ">";
+}
+std::string PassKey(int n) {
+    return "pass<" + std::to_string(n) + ">";
+}
 } // namespace
 
 std::string ProteggiPass(const std::string& Pass) {
@@ -100,9 +104,7 @@ void cProfili::SetPass(int16_t Index, const std::string& Pass) {
 
 std::string cProfili::Nick(int16_t Index) const {
     std::string nick;
-    Guard(errObj_, "cProfili", [&] {
-        nick = Index == 0 ? "(nessuno)" : At(Index).Nick;
-    });
+    Guard(errObj_, "cProfili", [&] { nick = Index == 0 ? "(nessuno)" : At(Index).Nick; });
     return nick;
 }
 

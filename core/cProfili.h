@@ -18,7 +18,7 @@ std::string PassInChiaro(const std::string& Value);
 
 // The login profiles, numbered from 1, loaded from and saved to config.ini.
 class cProfili {
-public:
+  public:
     cProfili();
     ~cProfili();
 
@@ -34,7 +34,7 @@ public:
     std::string Nick(int16_t Index) const;
     std::string Pass(int16_t Index) const;
 
-private:
+  private:
     struct Profile {
         std::string Nick;
         std::string Pass;

@@ -121,7 +121,9 @@ cConnector::~cConnector() {
     if (gSkin->NReferenze <= 0) gSkin.reset();
 }
 
-int16_t cConnector::ProfileSel() const { return gSkin->ProfSel; }
+int16_t cConnector::ProfileSel() const {
+    return gSkin->ProfSel;
+}
 
 void cConnector::SetProfileSel(int16_t Profile) {
     gSkin->ProfSel = Profile;
@@ -131,10 +133,20 @@ void cConnector::SetProfileSel(int16_t Profile) {
     ini.SalvaFile();
 }
 
-std::shared_ptr<cErrors> cConnector::GetErrObj() const { return gSkin->ErrObj(); }
-void cConnector::CambiaSkin(const std::string& Nome, bool Salva) { gSkin->CambiaSkin(Nome, Salva); }
-std::string cConnector::SkinPath() const { return gSkin->SkinPath; }
-std::string cConnector::SkinName() const { return gSkin->SkinName; }
-std::string cConnector::RetrInfo(const std::string& Key) const { return gSkin->RetrInfo(Key); }
+std::shared_ptr<cErrors> cConnector::GetErrObj() const {
+    return gSkin->ErrObj();
+}
+void cConnector::CambiaSkin(const std::string& Nome, bool Salva) {
+    gSkin->CambiaSkin(Nome, Salva);
+}
+std::string cConnector::SkinPath() const {
+    return gSkin->SkinPath;
+}
+std::string cConnector::SkinName() const {
+    return gSkin->SkinName;
+}
+std::string cConnector::RetrInfo(const std::string& Key) const {
+    return gSkin->RetrInfo(Key);
+}
 
 } // namespace orv

@@ -17,7 +17,7 @@ inline constexpr const char* kDefaultSkin = "(default).skn";
 // The skin store: the chosen skin, the folder its packages were extracted to, and the
 // key table of their skin.ini files. Reached only through cConnector; one lives in gSkin.
 class cSkin {
-public:
+  public:
     cSkin();
     ~cSkin();
     cSkin(const cSkin&) = delete;
@@ -33,7 +33,7 @@ public:
     // The key's value, "" when missing; keys compare without regard to case.
     std::string RetrInfo(const std::string& Key) const;
 
-private:
+  private:
     friend class cConnector;
     void CaricaSkin();
     void LeggiSkin(const std::string& fullPath);
@@ -56,7 +56,7 @@ int32_t SkinNumber(const std::string& value, SkinRead how);
 // The handle on the skin store. Creating the first one creates the store; releasing
 // the last one ends it.
 class cConnector {
-public:
+  public:
     cConnector();
     ~cConnector();
     cConnector(const cConnector&) = delete;

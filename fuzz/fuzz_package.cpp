@@ -20,7 +20,8 @@ namespace {
 fs::path gRoot;
 
 void WriteAll(const fs::path& p, const uint8_t* data, size_t size) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 } // namespace
 

@@ -26,7 +26,8 @@ constexpr Rgb kKey{255, 0, 255}; // the skins' MaskColor: left out when pictures
 struct Image {
     int w, h;
     std::vector<Rgb> px;
-    Image(int width, int height, Rgb fill) : w(width), h(height), px(static_cast<size_t>(width * height), fill) {}
+    Image(int width, int height, Rgb fill)
+        : w(width), h(height), px(static_cast<size_t>(width * height), fill) {}
     Rgb& at(int x, int y) { return px[static_cast<size_t>(y * w + x)]; }
     Rgb get(int x, int y) const { return px[static_cast<size_t>(y * w + x)]; }
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
@@ -47,7 +48,8 @@ void Save(const Image& img, const fs::path& path) {
             Rgb c = img.get(x, y);
             out.push_back(char(c.b)), out.push_back(char(c.g)), out.push_back(char(c.r));
         }
-        for (int p = img.w * 3; p < row; ++p) out.push_back(0);
+        for (int p = img.w * 3; p < row; ++p)
+            out.push_back(0);
     }
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << out;
@@ -152,13 +154,16 @@ Image MinGlyph() {
 }
 Image ArrowGlyph(bool up) {
     return Icon([up](Image& i) {
-        if (up) Paint(i, kGlyph, Polygon({{8.5, 5}, {13, 11}, {4, 11}}));
-        else Paint(i, kGlyph, Polygon({{4, 6}, {13, 6}, {8.5, 12}}));
+        if (up)
+            Paint(i, kGlyph, Polygon({{8.5, 5}, {13, 11}, {4, 11}}));
+        else
+            Paint(i, kGlyph, Polygon({{4, 6}, {13, 6}, {8.5, 12}}));
     });
 }
 Image ThumbGlyph() {
     return Icon([](Image& i) {
-        for (int y : {6, 8, 10}) Paint(i, kGlyph, Box(5, y, 12, y + 1));
+        for (int y : {6, 8, 10})
+            Paint(i, kGlyph, Box(5, y, 12, y + 1));
     });
 }
 
@@ -177,7 +182,8 @@ Image Disconnect() {
 }
 Image Palette() {
     return Icon([](Image& i) {
-        Paint(i, kPaper, [](double x, double y) { return std::hypot((x - 8.5) / 7.6, (y - 8.5) / 6.4) <= 1; });
+        Paint(i, kPaper,
+              [](double x, double y) { return std::hypot((x - 8.5) / 7.6, (y - 8.5) / 6.4) <= 1; });
         Paint(i, kKey, Disc(11.5, 11.5, 1.6));
         Paint(i, kRed, Disc(5.5, 7, 1.6));
         Paint(i, kGreen, Disc(8.5, 4.6, 1.6));
@@ -197,8 +203,8 @@ Image Letter(Rgb back, const std::vector<const char*>& rows) {
     });
 }
 Image Aliases() {
-    return Letter(kBlue, {"   ###   ", "  ## ##  ", " ##   ## ", " ##   ## ", " ####### ", " ##   ## ", " ##   ## ",
-                          " ##   ## ", "         "});
+    return Letter(kBlue, {"   ###   ", "  ## ##  ", " ##   ## ", " ##   ## ", " ####### ", " ##   ## ",
+                          " ##   ## ", " ##   ## ", "         "});
 }
 Image Triggers() {
     return Icon([](Image& i) {
@@ -263,7 +269,9 @@ Image Abort() {
 // blends the light colour over the face (129 strongest, 255 faintest), from 127 down
 // the dark one (0 strongest, 127 faintest); the key colour is left out.
 
-Rgb Grey(int v) { return Rgb{uint8_t(v), uint8_t(v), uint8_t(v)}; }
+Rgb Grey(int v) {
+    return Rgb{uint8_t(v), uint8_t(v), uint8_t(v)};
+}
 
 Image Mask(bool pressed) {
     Image m(17, 17, kKey);
@@ -306,7 +314,8 @@ Image Backdrop(Rgb top, Rgb bottom, Rgb glow) {
                 double v = a + (b - a) * t + (c - a) * 0.35 * g * g;
                 return uint8_t(std::clamp(std::lround(v), 0L, 255L));
             };
-            img.at(x, y) = Rgb{mix(top.r, bottom.r, glow.r), mix(top.g, bottom.g, glow.g), mix(top.b, bottom.b, glow.b)};
+            img.at(x, y) =
+                Rgb{mix(top.r, bottom.r, glow.r), mix(top.g, bottom.g, glow.g), mix(top.b, bottom.b, glow.b)};
         }
     }
     return img;

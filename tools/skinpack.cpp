@@ -35,14 +35,17 @@ std::string WithCrLf(const std::string& text) {
 
 std::string FirstLine(const std::string& text) {
     std::string line = text.substr(0, text.find_first_of("\r\n"));
-    while (!line.empty() && line.back() == ' ') line.pop_back();
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
     return line;
 }
 
 int Pack(const fs::path& folder, const fs::path& output) {
     const std::string title = FirstLine(ReadFile(folder / "title.txt"));
-    if (title.empty()) throw std::runtime_error("title.txt gives an empty title: the chooser would hide the skin");
-    if (!fs::is_regular_file(folder / "skin.ini")) throw std::runtime_error("no skin.ini in " + folder.string());
+    if (title.empty())
+        throw std::runtime_error("title.txt gives an empty title: the chooser would hide the skin");
+    if (!fs::is_regular_file(folder / "skin.ini"))
+        throw std::runtime_error("no skin.ini in " + folder.string());
 
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {

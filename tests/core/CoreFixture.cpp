@@ -73,7 +73,8 @@ std::string SettingsPackage(const std::vector<std::pair<std::string, std::string
     return out;
 }
 
-std::string SkinPackage(const std::string& title, const std::vector<std::pair<std::string, std::string>>& members) {
+std::string SkinPackage(const std::string& title,
+                        const std::vector<std::pair<std::string, std::string>>& members) {
     std::string out;
     AppendString(out, kSkinMarker);
     AppendString(out, title);

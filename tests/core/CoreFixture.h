@@ -12,7 +12,7 @@ namespace orv::test {
 // A private program folder, temp folder and per-user config folder for each test, and
 // a recorder of every message box shown.
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -27,7 +27,7 @@ protected:
 
     std::vector<MsgBoxRequest> boxes;
 
-private:
+  private:
     std::filesystem::path root_;
     std::filesystem::path program_;
 };
@@ -35,6 +35,7 @@ private:
 // A settings package of (name, content) members.
 std::string SettingsPackage(const std::vector<std::pair<std::string, std::string>>& members);
 // A skin package with a title and (name, content) members.
-std::string SkinPackage(const std::string& title, const std::vector<std::pair<std::string, std::string>>& members);
+std::string SkinPackage(const std::string& title,
+                        const std::vector<std::pair<std::string, std::string>>& members);
 
 } // namespace orv::test

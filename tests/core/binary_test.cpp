@@ -14,7 +14,8 @@ const std::vector<std::string> kStandard = {"alias.txt", "trigger.txt", "config.
 TEST_F(Packages, FirstStartWithNothingCreatesThreeEmptyFiles) {
     cBinary().EstraiSettings();
     EXPECT_TRUE(gSettingsOut);
-    EXPECT_EQ(Read(Program("orvelant.ini")), SettingsPackage({{"alias.txt", ""}, {"trigger.txt", ""}, {"config.ini", ""}}));
+    EXPECT_EQ(Read(Program("orvelant.ini")),
+              SettingsPackage({{"alias.txt", ""}, {"trigger.txt", ""}, {"config.ini", ""}}));
     for (auto& n : kStandard) {
         EXPECT_TRUE(fs::is_regular_file(Program(n))) << n;
         EXPECT_EQ(Read(Program(n)), "") << n;
@@ -44,7 +45,8 @@ TEST_F(Packages, RepackAfterThePackageVanished) {
     Write(Program("config.ini"), "co");
     fs::remove(Program("orvelant.ini"));
     cBinary().SalvaSettings(true);
-    EXPECT_EQ(Read(Program("orvelant.ini")), SettingsPackage({{"alias.txt", "al"}, {"trigger.txt", ""}, {"config.ini", "co"}}));
+    EXPECT_EQ(Read(Program("orvelant.ini")),
+              SettingsPackage({{"alias.txt", "al"}, {"trigger.txt", ""}, {"config.ini", "co"}}));
     EXPECT_FALSE(Exists(Program("alias.txt")));
     EXPECT_FALSE(gSettingsOut);
 }
@@ -69,10 +71,11 @@ TEST_F(Packages, StringsOfAtMost255Bytes) {
 
 TEST_F(Packages, MembersThatAreNotBareNamesAreNeverWritten) {
     fs::create_directories(Program("a"));
-    const std::vector<std::string> bad = {"", ".", "..", "a/b", "a\\b", "c:x", "../escape", "..\\escape",
-                                          "/abs", std::string("nul\0x", 5)};
+    const std::vector<std::string> bad = {"",    ".",         "..",         "a/b",  "a\\b",
+                                          "c:x", "../escape", "..\\escape", "/abs", std::string("nul\0x", 5)};
     std::vector<std::pair<std::string, std::string>> members;
-    for (auto& n : bad) members.push_back({n, "evil"});
+    for (auto& n : bad)
+        members.push_back({n, "evil"});
     members.push_back({"config.ini", "good"});
     Write(Program("orvelant.ini"), SettingsPackage(members));
     Write(Temp() / "x.skn", SkinPackage("T", members));
@@ -88,7 +91,8 @@ TEST_F(Packages, MembersThatAreNotBareNamesAreNeverWritten) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(after, expected);
     EXPECT_TRUE(boxes.empty());
-    for (auto& n : bad) EXPECT_FALSE(IsBareFileName(n)) << n;
+    for (auto& n : bad)
+        EXPECT_FALSE(IsBareFileName(n)) << n;
     EXPECT_TRUE(IsBareFileName("skin.bmp"));
 }
 
@@ -123,7 +127,8 @@ TEST_F(Packages, OversizedCountsAndLongsFailWithOverflow) {
     auto withCount = [](uint32_t count) {
         std::string out;
         AppendString(out, kSettingsMarker);
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((count >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<char>((count >> (8 * i)) & 0xFF));
         return out;
     };
     std::string topBitBlock = SettingsPackage({{"config.ini", ""}});
@@ -147,7 +152,8 @@ TEST_F(Packages, OversizedCountsAndLongsFailWithOverflow) {
 
 // A package write that fails part-way leaves the old package and the loose files.
 TEST_F(Packages, AFailedWriteLosesNothing) {
-    const std::string package = SettingsPackage({{"alias.txt", "a0"}, {"trigger.txt", "t0"}, {"config.ini", "c0"}});
+    const std::string package =
+        SettingsPackage({{"alias.txt", "a0"}, {"trigger.txt", "t0"}, {"config.ini", "c0"}});
     // Each blocker is a non-empty folder where a file must go.
     const struct {
         const char* what;
@@ -182,7 +188,8 @@ TEST_F(Packages, AWrongMarkerDoesNotCostTheLooseFiles) {
     Write(Program("alias.txt"), "a");
     Write(Program("config.ini"), "c");
     cBinary().SalvaSettings(true);
-    EXPECT_EQ(Read(Program("orvelant.ini")), SettingsPackage({{"alias.txt", "a"}, {"trigger.txt", ""}, {"config.ini", "c"}}));
+    EXPECT_EQ(Read(Program("orvelant.ini")),
+              SettingsPackage({{"alias.txt", "a"}, {"trigger.txt", ""}, {"config.ini", "c"}}));
     cBinary().EstraiSettings();
     EXPECT_EQ(Read(Program("alias.txt")), "a");
     EXPECT_EQ(Read(Program("config.ini")), "c");

@@ -24,9 +24,10 @@ TEST_F(ErrorReporter, ShowsTheCodeWholeInThreeLines) {
         boxes.clear();
         reporter.RaiseError(c.code, c.source);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].Text, std::string(c.first) +
-                                     "\r\nLe tue impostazioni sono state salvate correttamente."
-                                     "\r\nPer segnalare il bug vai su http://www.orvelant.example/download/oclient/bug.htm");
+        EXPECT_EQ(boxes[0].Text,
+                  std::string(c.first) +
+                      "\r\nLe tue impostazioni sono state salvate correttamente."
+                      "\r\nPer segnalare il bug vai su http://www.orvelant.example/download/oclient/bug.htm");
         EXPECT_EQ(boxes[0].Buttons, vbOKOnly);
         EXPECT_EQ(boxes[0].Title, AppTitle());
     }
@@ -34,7 +35,8 @@ TEST_F(ErrorReporter, ShowsTheCodeWholeInThreeLines) {
 
 TEST_F(ErrorReporter, TheWebHostIsAPerUserSetting) {
     sys::SaveSetting("Orvelant", "Server", "WebHost", "bugs.example.org");
-    EXPECT_NE(ErrorBoxText(5, "x").find("http://bugs.example.org/download/oclient/bug.htm"), std::string::npos);
+    EXPECT_NE(ErrorBoxText(5, "x").find("http://bugs.example.org/download/oclient/bug.htm"),
+              std::string::npos);
 }
 
 TEST_F(ErrorReporter, PacksTheSettingsOnlyWhileTheyAreOut) {

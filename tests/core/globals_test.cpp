@@ -21,14 +21,15 @@ TEST(ReplaceText, ReplacesEachOccurrenceOnceWithoutRegardToCase) {
         {"ABCabc", "b", "x", 1, "AxCaxc"},
         {"aXa", "a", "aa", 1, "aaXaa"}, // what was put in is not searched again
         {"abc", "", "x", 1, "abc"},
-        {"aaaa", "aa", "b", 1, "bb"},    // no overlaps
-        {"aaaa", "a", "b", 3, "aabb"},   // the text before Start is copied unchanged
+        {"aaaa", "aa", "b", 1, "bb"},                        // no overlaps
+        {"aaaa", "a", "b", 3, "aabb"},                       // the text before Start is copied unchanged
         {"Perch\xC8 perch\xE8", "PERCH\xC8", "x", 1, "x x"}, // accented letters fold too
         {"abc", "abcd", "x", 1, "abc"},
         {"", "a", "x", 1, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReplaceText(c.text, c.find, c.replacement, c.start), c.expected) << c.text << " / " << c.find;
+        EXPECT_EQ(ReplaceText(c.text, c.find, c.replacement, c.start), c.expected)
+            << c.text << " / " << c.find;
 }
 
 TEST(CountOccurrences, CountsWhatReplaceTextWouldReplace) {
@@ -37,7 +38,8 @@ TEST(CountOccurrences, CountsWhatReplaceTextWouldReplace) {
         const char* find;
         int32_t expected;
     } cases[] = {{"aaaa", "aa", 2}, {"abc", "", 0}, {"", "a", 0}, {"AbaB", "ab", 2}, {"abc", "x", 0}};
-    for (const auto& c : cases) EXPECT_EQ(CountOccurrences(c.text, c.find), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(CountOccurrences(c.text, c.find), c.expected) << c.text;
 }
 
 TEST(FindLastBefore, FindsTheLastExactOccurrenceEndingBeforeTheLimit) {
@@ -58,7 +60,8 @@ TEST(FindLastBefore, FindsTheLastExactOccurrenceEndingBeforeTheLimit) {
 Surface Picture17(Colour key) {
     Surface s(17, 17);
     for (int y = 0; y < 17; ++y)
-        for (int x = 0; x < 17; ++x) s.SetPixel(x, y, x == y ? key : RGB(10 + x, 20 + y, 30));
+        for (int x = 0; x < 17; ++x)
+            s.SetPixel(x, y, x == y ? key : RGB(10 + x, 20 + y, 30));
     return s;
 }
 

@@ -13,7 +13,8 @@ TEST_F(ConfigStore, SavingUnchangedReadsBackTheSame) {
         ini.CaricaFile("config.ini");
         ini.SalvaFile();
     }
-    EXPECT_EQ(Read(Program("config.ini")), "ProfileSelected = 2\r\nprofilo<1> = Gandalf\r\nLogging = True\r\n");
+    EXPECT_EQ(Read(Program("config.ini")),
+              "ProfileSelected = 2\r\nprofilo<1> = Gandalf\r\nLogging = True\r\n");
 }
 
 TEST_F(ConfigStore, ALaterLineReplacesTheKeyAndMovesIt) {
@@ -54,8 +55,8 @@ TEST_F(ConfigStore, ReadingRules) {
     } cases[] = {
         {"nota_x = a=b", "nota_x", "a=b"},
         {"   Logging   =   True   ", "Logging", "True"},
-        {"Color=255", "Colo", "255"},   // the character before "=" is not part of the key
-        {"C=1", "", ""},                // its key comes out empty
+        {"Color=255", "Colo", "255"}, // the character before "=" is not part of the key
+        {"C=1", "", ""},              // its key comes out empty
         {"no equals sign", "", ""},
         {"[Section]", "", ""},
         {"k =", "k", ""},

@@ -61,8 +61,8 @@ TEST_F(Profiles, AClearPasswordOfAnOlderFileIsRewrittenProtected) {
 }
 
 TEST_F(Profiles, SavingRemovesTheKeysOfRemovedProfiles) {
-    Write(Program("config.ini"),
-          "profilo<1> = a\r\npass<1> = 1\r\nprofilo<2> = b\r\npass<2> = 2\r\nLogging = True\r\nprofilo<3> = c\r\npass<3> = 3\r\n");
+    Write(Program("config.ini"), "profilo<1> = a\r\npass<1> = 1\r\nprofilo<2> = b\r\npass<2> = 2\r\nLogging "
+                                 "= True\r\nprofilo<3> = c\r\npass<3> = 3\r\n");
     cProfili p;
     p.Carica();
     p.Remove(3);
@@ -83,10 +83,12 @@ TEST_F(Profiles, Removing) {
     } cases[] = {{2, "ACD"}, {4, "ABC"}, {1, "BCD"}};
     for (const auto& c : cases) {
         cProfili p;
-        for (const char* n : {"A", "B", "C", "D"}) p.Add(n, "x");
+        for (const char* n : {"A", "B", "C", "D"})
+            p.Add(n, "x");
         p.Remove(c.index);
         std::string left;
-        for (int16_t i = 1; i <= p.Count(); ++i) left += p.Nick(i);
+        for (int16_t i = 1; i <= p.Count(); ++i)
+            left += p.Nick(i);
         EXPECT_EQ(left, c.left) << c.index;
     }
     cProfili one;
@@ -115,8 +117,9 @@ TEST_F(Profiles, StoredPasswordForms) {
     EXPECT_EQ(PassInChiaro(stored), "s3gr3to");
     EXPECT_EQ(PassInChiaro(ProteggiPass("")), "");
     // Values that do not turn back are returned as they are.
-    for (const std::string& v : {std::string("plain"), std::string("{prot}"), std::string("{prot}not base64!"),
-                                std::string("{prot}AAAAAAAA"), stored.substr(0, stored.size() - 4)})
+    for (const std::string& v :
+         {std::string("plain"), std::string("{prot}"), std::string("{prot}not base64!"),
+          std::string("{prot}AAAAAAAA"), stored.substr(0, stored.size() - 4)})
         EXPECT_EQ(PassInChiaro(v), v);
 }
 

@@ -13,21 +13,23 @@ namespace fs = std::filesystem;
 
 // Every skin key that the windows and controls read, by kind.
 const char* const kNumberKeys[] = {
-    "Color", "LightColor", "DarkColor", "MaskColor", "UseMasks", "BorderStyle", "Border_Width", "SpostX",
-    "SpostY", "Button_Up", "Button_Down", "Button_Text", "Win_Back", "Caption_height", "Caption_Bold",
-    "Caption_Italic", "Capt_Text", "Capt_Count", "Scroller_Back", "Scroller_Transp", "Label_Back1",
-    "Label_Back2", "Label_Text", "Label_ShowBorder", "List_Back", "ListView_Back", "ListView_Sel",
-    "ListView_Text", "ListView_Line", "Menu_Back", "Menu_Back_Sel", "Menu_Text", "Menu_Text_Sel", "TextBox_Sel",
+    "Color",          "LightColor",   "DarkColor",     "MaskColor",        "UseMasks",
+    "BorderStyle",    "Border_Width", "SpostX",        "SpostY",           "Button_Up",
+    "Button_Down",    "Button_Text",  "Win_Back",      "Caption_height",   "Caption_Bold",
+    "Caption_Italic", "Capt_Text",    "Capt_Count",    "Scroller_Back",    "Scroller_Transp",
+    "Label_Back1",    "Label_Back2",  "Label_Text",    "Label_ShowBorder", "List_Back",
+    "ListView_Back",  "ListView_Sel", "ListView_Text", "ListView_Line",    "Menu_Back",
+    "Menu_Back_Sel",  "Menu_Text",    "Menu_Text_Sel", "TextBox_Sel",
 };
 // Keys naming a 17 x 17 mask; its pressed form is the same name after "p_".
 const char* const kMaskKeys[] = {"SysMenu_Close", "SysMenu_Max",   "SysMenu_Min",
                                  "Scroller_Up",   "Scroller_Down", "Scroller_Center"};
 // Keys naming a 17 x 17 picture of a tool-bar, menu or dialog button.
-const char* const kPictureKeys[] = {"Connect", "Disconnect", "Change_skin", "Aliases", "Triggers", "Exit",
-                                    "ok",      "save",       "add",         "remove",  "new",      "delete",
-                                    "abort"};
+const char* const kPictureKeys[] = {"Connect", "Disconnect", "Change_skin", "Aliases", "Triggers",
+                                    "Exit",    "ok",         "save",        "add",     "remove",
+                                    "new",     "delete",     "abort"};
 // Pictures read under their own names.
-const char* const kFixedPictures[] = {"close.bmp", "max.bmp", "norm.bmp", "min.bmp",
+const char* const kFixedPictures[] = {"close.bmp", "max.bmp",  "norm.bmp",  "min.bmp",
                                       "up.bmp",    "down.bmp", "center.bmp"};
 
 struct BmpSize {
@@ -39,14 +41,15 @@ BmpSize SizeOf(const fs::path& path) {
     if (b.size() < 54 || b.compare(0, 2, "BM") != 0) return {};
     auto u = [&](size_t at, int n) {
         int v = 0;
-        for (int i = n - 1; i >= 0; --i) v = v * 256 + static_cast<unsigned char>(b[at + i]);
+        for (int i = n - 1; i >= 0; --i)
+            v = v * 256 + static_cast<unsigned char>(b[at + i]);
         return v;
     };
     return {u(18, 4), u(22, 4), u(28, 2)};
 }
 
 class ShippedSkins : public CoreTest {
-protected:
+  protected:
     void SetUp() override {
         CoreTest::SetUp();
         fs::create_directories(Program("skins"));
@@ -56,7 +59,8 @@ protected:
 
     // Every key the readers need is there and reads the way its readers read it.
     void ExpectComplete(const cConnector& c) {
-        for (const char* key : kNumberKeys) EXPECT_NO_THROW((void)c.RetrStrict(key)) << key;
+        for (const char* key : kNumberKeys)
+            EXPECT_NO_THROW((void)c.RetrStrict(key)) << key;
         const int stops = c.RetrStrict("Capt_Count");
         EXPECT_GE(stops, 2);
         for (int i = 1; i <= stops; ++i) {
@@ -80,7 +84,8 @@ protected:
             ASSERT_FALSE(c.RetrInfo(key).empty()) << key;
             expect17(c.RetrInfo(key));
         }
-        for (const char* file : kFixedPictures) expect17(file);
+        for (const char* file : kFixedPictures)
+            expect17(file);
         BmpSize back = SizeOf(folder / c.RetrInfo("ImageName"));
         EXPECT_GT(back.width, 0);
         EXPECT_GT(back.height, 0);

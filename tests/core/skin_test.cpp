@@ -13,21 +13,21 @@ namespace {
 namespace fs = std::filesystem;
 
 class SkinStore : public CoreTest {
-protected:
-    void Skin(const std::string& file, const std::string& skinIni, std::vector<std::pair<std::string, std::string>> more = {}) {
+  protected:
+    void Skin(const std::string& file, const std::string& skinIni,
+              std::vector<std::pair<std::string, std::string>> more = {}) {
         more.insert(more.begin(), {"skin.ini", skinIni});
         Write(Program("skins") / file, SkinPackage("T " + file, more));
     }
 };
 
 TEST_F(SkinStore, SkinIniReadingRules) {
-    Skin("(default).skn",
-         "[General]\r\n"
-         "Color = 255\r\n"
-         "Colo2=7\r\n"
-         "   LightColor   =   &HFFFFFF   \r\n"
-         "; a comment\r\n"
-         "=broken? no: only in the key part\r\n");
+    Skin("(default).skn", "[General]\r\n"
+                          "Color = 255\r\n"
+                          "Colo2=7\r\n"
+                          "   LightColor   =   &HFFFFFF   \r\n"
+                          "; a comment\r\n"
+                          "=broken? no: only in the key part\r\n");
     // The "=" first line stops the key part; keys read before it stay.
     cConnector c;
     EXPECT_EQ(c.RetrInfo("Color"), "255");
@@ -59,7 +59,8 @@ TEST_F(SkinStore, LenientAndStrictReadersShareOneRule) {
 }
 
 TEST_F(SkinStore, TheChosenSkinLiesOverTheDefault) {
-    Skin("(default).skn", "Color = 1\r\nDarkColor = 2\r\n[info]\r\ndefault credits", {{"only-default.bmp", "D"}, {"both.bmp", "d"}});
+    Skin("(default).skn", "Color = 1\r\nDarkColor = 2\r\n[info]\r\ndefault credits",
+         {{"only-default.bmp", "D"}, {"both.bmp", "d"}});
     Skin("Ambra.skn", "Color = 10\r\n[info]\r\nambra credits", {{"both.bmp", "a"}});
     sys::SaveSetting("Orvelant", "Settings", "Skin", "Ambra.skn");
     cConnector c;

@@ -31,7 +31,7 @@ TEST(SkinNumber, LenientAndStrictReadings) {
         {"&HFFFFFFFF", -1, -1, 0},
         {" 42 ", 42, 42, 0},
         {"-1", -1, -1, 0},
-        {"2.5", 2, 2, 0},   // halves to even
+        {"2.5", 2, 2, 0}, // halves to even
         {"3.5", 4, 4, 0},
         {"12abc", 12, 0, err::kTypeMismatch},
         {"abc", 0, 0, err::kTypeMismatch},
@@ -65,7 +65,8 @@ TEST(Variant, Booleans) {
         const char* text;
         bool value;
     } cases[] = {{"True", true}, {"TRUE", true}, {"false", false}, {"0", false}, {"2", true}, {"-1", true}};
-    for (const auto& c : cases) EXPECT_EQ(Variant(c.text).ToBool(), c.value) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(Variant(c.text).ToBool(), c.value) << c.text;
     EXPECT_EQ(ErrorOf([] { (void)Variant("yes").ToBool(); }), err::kTypeMismatch);
     EXPECT_EQ(Variant(true).ToLong(), -1);
 }
