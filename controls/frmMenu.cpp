@@ -133,9 +133,13 @@ void frmMenu::Draw(const cMenu& Menu) {
         });
     }
 
+    // A menu without items has no last row to size the window by: that one is reported.
+    if (Menu.Count() == 0) {
+        if (errObj_) errObj_->RaiseError(err::kSubscript, kSource);
+        return;
+    }
     step([&] {
         W += 10;
-        if (Menu.Count() == 0) Raise(err::kSubscript);
         Rect last = lbl[Menu.Count() - 1]->Bounds();
         const int32_t H = last.Top + last.Height() + 5;
         MovePixels(Left() / kTwipsPerPixel, Top() / kTwipsPerPixel, W, H);

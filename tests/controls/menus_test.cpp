@@ -7,6 +7,7 @@
 #include "controls/cMenu.h"
 #include "controls/frmMenu.h"
 #include "controls/uMenuBar.h"
+#include "core/cSkin.h"
 #include "platform/base/Rounding.h"
 #include "platform/ui/EventLoop.h"
 #include "vernisk/Vernisk.h"
@@ -185,6 +186,34 @@ TEST_F(MenusTest, ContextMenuReportsThroughItsOwnClick) {
     EXPECT_EQ(popup.Window()->Bounds().Top, 50 + 150);
     screen.Click(popup.Window()->Row(0));
     EXPECT_EQ(got, (std::vector<std::string>{"1 mnuCopia"}));
+    // Near the screen's edge it opens partly outside, never moved back.
+    screen.MoveMouse(*window, 1000 - 100, 700 - 50);
+    popup.ShowPopup();
+    EXPECT_EQ(popup.Window()->Bounds().Left, 1000);
+    EXPECT_EQ(popup.Window()->Bounds().Top, 700);
+}
+
+TEST_F(MenusTest, HeadWithoutMenuOpensNothingButReachesTheOwner) {
+    bar->Add("Collegamento", "Collegamento");
+    bar->Add("help", "?");
+    DrawBar();
+    cMenu& menu = Collegamento();
+    menu.Draw(bar.get(), "Collegamento");
+    screen.Click(*bar, kBarWidth - 5, 10);
+    EXPECT_EQ(menu.Window(), nullptr);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"2 help"}));
+}
+
+TEST_F(MenusTest, PicturePathIsFixedWhenTheItemIsAdded) {
+    cMenu menu;
+    menu.Add("Esci", "mnuEsci", false, "exit");
+    menu.Add("Nulla", "mnuNulla", false, "noSuchKey");
+    const std::string before = menu.ImgPath(1);
+    SetKeys({{"exit", "other.bmp"}});
+    EXPECT_EQ(menu.ImgPath(1), before);
+    EXPECT_EQ(before.substr(before.size() - 8), "exit.bmp");
+    cConnector skin;
+    EXPECT_EQ(menu.ImgPath(2), skin.SkinPath()); // a missing key: the skin folder alone
 }
 
 TEST_F(MenusTest, CheckMarkHighlightAndItemModel) {
@@ -218,6 +247,25 @@ TEST_F(MenusTest, CheckMarkHighlightAndItemModel) {
     auto errors = Errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("cMenu"), std::string::npos);
+    world->ClearBoxes();
+}
+
+TEST_F(MenusTest, EmptyMenuAndMissingColoursAreReportedByTheWindow) {
+    cMenu empty;
+    empty.Draw(nullptr, "popup");
+    empty.ShowPopup();
+    ASSERT_NE(empty.Window(), nullptr);
+    EXPECT_TRUE(empty.Window()->Visible()); // shown all the same
+    SetKeys({{"Menu_Back", ""}});
+    cMenu menu;
+    menu.Add("Uno", "m1");
+    menu.Draw(nullptr, "popup");
+    menu.ShowPopup();
+    EXPECT_EQ(menu.Window()->Row(0).Caption(), ""); // stopped before the rows
+    auto errors = Errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("frmMenu"), std::string::npos);
+    EXPECT_NE(errors[1].find("frmMenu"), std::string::npos);
     world->ClearBoxes();
 }
 
