@@ -112,17 +112,6 @@ void UiState::MoveFocus(Form& form, Widget* to) {
     if (Widget* t = target.get(); t && form.Active() && form.FocusedWidget() == t) t->DispatchFocus(true);
 }
 
-namespace {
-Widget* FirstFocusable(Widget* w) {
-    for (Widget* c : w->Children()) {
-        if (!c->Visible() || !c->Enabled()) continue;
-        if (c->CanFocus()) return c;
-        if (Widget* d = FirstFocusable(c)) return d;
-    }
-    return nullptr;
-}
-} // namespace
-
 void UiState::ActivateForm(Form& form) {
     auto& st = Get();
     if (st.active == &form) return;
@@ -133,7 +122,7 @@ void UiState::ActivateForm(Form& form) {
     Raise(st.forms, &form);
     CurrentBackend().WindowRaised(form);
     if (!form.focused_.get())
-        if (Widget* first = FirstFocusable(&form)) form.focused_ = WidgetRef(first);
+        if (Widget* first = form.FirstFocusable()) form.focused_ = WidgetRef(first);
     form.Activated();
     if (!keep || st.active != &form) return;
     form.FocusedWidget()->DispatchFocus(true);

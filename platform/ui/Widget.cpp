@@ -88,16 +88,32 @@ void Widget::SetEnabled(bool e) {
 }
 
 bool Widget::Usable() const {
+    // A form's own visibility is its window's: its controls stay usable while it is hidden.
     for (const Widget* w = this; w; w = w->parent_)
-        if (!w->visible_ || !w->enabled_) return false;
+        if ((!w->visible_ && w->parent_) || !w->enabled_) return false;
     return true;
+}
+
+Widget* Widget::FirstFocusable() {
+    for (Widget* c : children_) {
+        if (!c->visible_ || !c->enabled_) continue;
+        // A container with focusable controls passes the focus on to them.
+        if (Widget* d = c->FirstFocusable()) return d;
+        if (c->CanFocus()) return c;
+    }
+    return nullptr;
 }
 
 void Widget::SetFocus() {
     Form* f = TopForm();
-    if (!f || !f->Loaded()) return;
-    if (this != f && (!CanFocus() || !Usable())) return;
-    UiState::MoveFocus(*f, this);
+    if (!f) return;
+    Widget* to = this;
+    if (this != f) {
+        if (Widget* inner = FirstFocusable()) to = inner;
+        if (!to->CanFocus() || !to->Usable()) return;
+    }
+    // On a hidden or unloaded form this only chooses where the focus goes when it is shown.
+    UiState::MoveFocus(*f, to);
     if (!f->Active() && f->Visible()) f->Activate();
 }
 

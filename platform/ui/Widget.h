@@ -68,8 +68,10 @@ public:
     virtual void SetVisible(bool v);
     bool Enabled() const { return enabled_; }
     virtual void SetEnabled(bool e);
-    // Visible and enabled up to the form.
+    // Visible and enabled up to the form (whose window may be hidden).
     bool Usable() const;
+    // The first focusable control inside, in creation order, containers passing it on.
+    Widget* FirstFocusable();
     bool Windowed() const { return kind_ == Kind::Windowed; }
     // Whether a click or SetFocus gives it the keyboard.
     bool CanFocus() const { return Windowed() && focusable_; }

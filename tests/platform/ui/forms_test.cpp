@@ -300,6 +300,26 @@ TEST_F(FormsTest, FormPlacesAreInTwipsAndScaleInPixels) {
     EXPECT_EQ(form.hDC().SelectedSurface()->Width(), 200);
 }
 
+TEST_F(HeadlessTest, FocusChosenBeforeShowingAndPassedIntoContainers) {
+    Form main;
+    UserControl bar(main);
+    bar.Move(0, 0, 100, 20);
+    UserControl view(main);
+    view.Move(0, 30, 100, 50);
+    TextBox line(view);
+    line.Move(0, 30, 100, 20);
+    // Chosen while the window is hidden: it takes the keyboard once shown.
+    line.SetFocus();
+    EXPECT_FALSE(line.HasFocus());
+    main.Show();
+    EXPECT_TRUE(line.HasFocus());
+    screen.Click(bar);
+    EXPECT_TRUE(bar.HasFocus());
+    // A click on a container with a focusable control gives that control the focus.
+    screen.Click(view, 5, 5);
+    EXPECT_TRUE(line.HasFocus());
+}
+
 TEST_F(FormsTest, FindsControlsByName) {
     EXPECT_EQ(form.FindControl("txt"), &form.txt);
     EXPECT_EQ(form.FindControl("nessuno"), nullptr);
