@@ -15,9 +15,15 @@ namespace orv::geom {
 // H - 36 for the thumb's top. The free run R is the track buffer's height (H - 4) less 51.
 constexpr int32_t kScrollPart = 17;
 constexpr int32_t kThumbTopMin = 19;
-inline int32_t ThumbTopMax(int32_t h) { return h - 36; }
-inline int32_t DownArrowTop(int32_t h) { return h - 19; }
-inline int32_t FreeRun(int32_t h) { return (h - 4) - 51; }
+inline int32_t ThumbTopMax(int32_t h) {
+    return h - 36;
+}
+inline int32_t DownArrowTop(int32_t h) {
+    return h - 19;
+}
+inline int32_t FreeRun(int32_t h) {
+    return (h - 4) - 51;
+}
 
 // Clamps in place: Min above Max becomes Max, then Value is brought into Min..Max.
 void ClampRange(int32_t& min, int32_t& max, int32_t& value);
@@ -41,12 +47,16 @@ DragResult DragThumb(float moveY, float anchor, int32_t currentTop, int32_t h);
 constexpr int32_t kListRowPitch = 18;
 constexpr int32_t kListRowHeight = 17;
 // How many whole rows fit in a list of inner height h.
-inline int32_t RowsThatFit(int32_t h) { return (h - 4) / kListRowPitch; }
+inline int32_t RowsThatFit(int32_t h) {
+    return (h - 4) / kListRowPitch;
+}
 inline int32_t ListRowTop(int32_t row, int32_t scrollValue) {
     return 2 + (row - 1) * kListRowPitch - scrollValue * kListRowPitch;
 }
 // A row is painted only when it lies wholly inside the band from 2 to h - 2.
-inline bool ListRowVisible(int32_t top, int32_t h) { return top >= 2 && top + 16 <= h - 2; }
+inline bool ListRowVisible(int32_t top, int32_t h) {
+    return top >= 2 && top + 16 <= h - 2;
+}
 
 // ---- list view --------------------------------------------------------------------
 constexpr int32_t kViewRowPitch = 15;

@@ -25,7 +25,9 @@ Rect ScreenRectOf(Widget& w) {
 }
 } // namespace
 
-cMenu::cMenu() { errObj_ = InitErrObj(); }
+cMenu::cMenu() {
+    errObj_ = InitErrObj();
+}
 
 cMenu::~cMenu() {
     barLink_.Clear();

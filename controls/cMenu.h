@@ -19,7 +19,7 @@ class uMenuBar;
 // nothing (the choice comes back as its own Click). Every opening makes a new popup
 // menu window.
 class cMenu {
-public:
+  public:
     cMenu();
     ~cMenu();
     cMenu(const cMenu&) = delete;
@@ -33,7 +33,8 @@ public:
     bool Checked(int16_t Index) const;
     void SetChecked(int16_t Index, bool Checked);
     // Img is a skin key naming the picture; its path is fixed now.
-    void Add(const std::string& Caption, const std::string& Name, bool Checked = false, const std::string& Img = "");
+    void Add(const std::string& Caption, const std::string& Name, bool Checked = false,
+             const std::string& Img = "");
     // Binds to a head of Bar, or makes a context menu with "popup"; an empty name
     // leaves the binding as it was.
     void Draw(uMenuBar* Bar, const std::string& Button_Name);
@@ -46,7 +47,7 @@ public:
     frmMenu* Window() const { return mMenu.get(); }
     const std::string& ButtonName() const { return mButtonName; }
 
-private:
+  private:
     struct Item {
         std::string Caption;
         std::string Name;

@@ -70,7 +70,8 @@ void frmMenu::Draw(const cMenu& Menu) {
         mTextSelColor = static_cast<Colour>(ht == -1 ? skin.RetrStrict("DarkColor") : ht);
 
         const std::string pad(static_cast<size_t>(P), ' ');
-        for (int16_t k = 1; k <= Menu.Count(); ++k) W = std::max(W, TextWidth(pad + Menu.Caption(k)));
+        for (int16_t k = 1; k <= Menu.Count(); ++k)
+            W = std::max(W, TextWidth(pad + Menu.Caption(k)));
         W += 50;
     });
     if (!ok) return;
@@ -78,14 +79,16 @@ void frmMenu::Draw(const cMenu& Menu) {
     // From here a step that fails is skipped and the building goes on.
     auto step = [](auto&& body) { Guarded(body, [](int32_t) {}); };
     bool pictures = false;
-    for (int16_t k = 1; k <= Menu.Count(); ++k) pictures = pictures || Menu.Checked(k) || !Menu.ImgPath(k).empty();
+    for (int16_t k = 1; k <= Menu.Count(); ++k)
+        pictures = pictures || Menu.Checked(k) || !Menu.ImgPath(k).empty();
     cDeviceContext pictureDc;
     cBitmap picture;
     if (pictures) step([&] { pictureDc.Create(); });
     step([&] {
         // Sized first, so that nothing painted below falls outside the surface.
         std::vector<std::string> names;
-        for (int16_t k = 1; k <= Menu.Count(); ++k) names.push_back(Menu.Name(k));
+        for (int16_t k = 1; k <= Menu.Count(); ++k)
+            names.push_back(Menu.Name(k));
         const auto rows = geom::LayOutMenuRows(names);
         MovePixels(Left() / kTwipsPerPixel, Top() / kTwipsPerPixel, W + 10, std::max(rows.WindowHeight, 1));
         SetBackColor(back);
@@ -121,7 +124,8 @@ void frmMenu::Draw(const cMenu& Menu) {
             if (checked || !path.empty()) {
                 picture.CreateFromBitmap(path, 17, 17);
                 pictureDc.SetBmp(picture);
-                if (Dc* src = pictureDc.hDC()) ColourKeyBlit(dc, 5, r.Top, 16, 16, *src, 0, 0, 16, 16, maskColor);
+                if (Dc* src = pictureDc.hDC())
+                    ColourKeyBlit(dc, 5, r.Top, 16, 16, *src, 0, 0, 16, 16, maskColor);
                 label.SetCaption(padQ + Menu.Caption(k));
                 label.SetBounds({22, r.Top, 22 + W - 17, r.Top + geom::kMenuRowHeight});
             } else {

@@ -18,7 +18,7 @@ class cMenu;
 // etched lines, pictures and check marks at the left, a 3-D frame. Only the mouse
 // chooses; losing the focus closes it and delivers nothing.
 class frmMenu : public Form {
-public:
+  public:
     frmMenu();
     ~frmMenu() override;
 
@@ -34,7 +34,7 @@ public:
     void lbl_MouseMove(int16_t Index);
     void lbl_Click(int16_t Index);
 
-private:
+  private:
     int SpacesForWidth(int N);
     void AddLabel();
 

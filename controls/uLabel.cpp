@@ -24,9 +24,13 @@ void uLabel::Caption(const std::string& v) {
     Paint();
 }
 
-void uLabel::Refresh() { Paint(); }
+void uLabel::Refresh() {
+    Paint();
+}
 
-void uLabel::SizeChanged() { Paint(); }
+void uLabel::SizeChanged() {
+    Paint();
+}
 
 void uLabel::Paint() {
     Guard(errObj_, kSource, [&] {

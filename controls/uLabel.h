@@ -4,7 +4,6 @@
 
 #include "platform/ui/Controls.h"
 
-
 namespace orv {
 
 class cErrors;
@@ -12,7 +11,7 @@ class cErrors;
 // A one-line label on a left-to-right two-colour gradient with an optional border, in
 // the skin's colours read afresh at every paint. It paints its whole area itself.
 class uLabel : public UserControl {
-public:
+  public:
     explicit uLabel(Widget& parent);
     ~uLabel() override;
 
@@ -25,10 +24,10 @@ public:
     // The owner's stored design: "Caption", empty when absent (no paint on reading).
     void ReadProperties(const std::string& caption) { caption_ = caption; }
 
-protected:
+  protected:
     void SizeChanged() override;
 
-private:
+  private:
     void Paint();
 
     std::string caption_;

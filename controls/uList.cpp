@@ -33,9 +33,13 @@ void uList::CheckIndex(int16_t Index) const {
     if (Index < 1 || Index > static_cast<int32_t>(rows_.size())) Raise(err::kSubscript);
 }
 
-int32_t uList::RowsThatFit() const { return geom::RowsThatFit(ScaleHeight()); }
+int32_t uList::RowsThatFit() const {
+    return geom::RowsThatFit(ScaleHeight());
+}
 
-int16_t uList::Count() const { return static_cast<int16_t>(rows_.size()); }
+int16_t uList::Count() const {
+    return static_cast<int16_t>(rows_.size());
+}
 
 bool uList::RowPainted(int16_t Index) const {
     return Index >= 1 && Index <= static_cast<int32_t>(painted_.size()) && painted_[Index - 1];
@@ -101,7 +105,9 @@ bool uList::NameExist(const std::string& Name, int16_t& Index) const {
     return false;
 }
 
-int16_t uList::Selected() const { return mComm->Selected(); }
+int16_t uList::Selected() const {
+    return mComm->Selected();
+}
 
 void uList::SetSelected(int16_t Index) {
     Guard(errObj_, kSource, [&] { mComm->Selected(Index); });

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/uVScroll.h"
 #include "controls/DrawSource.h"
+#include "controls/uVScroll.h"
 #include "platform/base/Event.h"
 #include "platform/ui/Controls.h"
 
@@ -18,7 +18,7 @@ class cErrors;
 // scroll bar shown only when the rows overflow. Plain mode reports a click; selection
 // mode selects (or clears) the row and reports BeforeChanging and ChangeSel.
 class uList : public UserControl {
-public:
+  public:
     explicit uList(Widget& parent);
     ~uList() override;
 
@@ -44,12 +44,12 @@ public:
     bool RowPainted(int16_t Index) const;
     int32_t RowWidth() const;
 
-protected:
+  protected:
     void OwnMouseDown(int16_t Button, int16_t Shift, float X, float Y) override;
     void OwnMouseUp(int16_t Button, int16_t Shift, float X, float Y) override;
     void SizeChanged() override;
 
-private:
+  private:
     struct Row {
         std::string Caption;
         std::string Name;

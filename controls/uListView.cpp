@@ -28,8 +28,8 @@ uListView::uListView(Widget& parent)
     shpSel.SetBounds({0, 0, 0, kMarkHeight});
     On(Scroller.Change, [this] { Scrolled(); });
     On(Scroller.Scroll, [this] { Scrolled(); });
-    On(mComm->ClickEvent, 
-        [this](int16_t i, const std::string& key) { Guard(errObj_, kSource, [&] { HeaderClick(i, key); }); });
+    On(mComm->ClickEvent,
+       [this](int16_t i, const std::string& key) { Guard(errObj_, kSource, [&] { HeaderClick(i, key); }); });
     On(mComm->DrawnEvent, [this] { Refresh(); });
     On(pctLines.MouseDown, [this](int16_t, int16_t, float, float y) { Lines_MouseDown(y); });
     On(pctLines.MouseUp, [this](int16_t, int16_t, float, float y) { Lines_MouseUp(y); });
@@ -51,8 +51,8 @@ void uListView::AddHeader(const std::string& Caption, const std::string& Name, i
         Header h;
         h.Width = geom::HeaderWidth(ScaleWidth(), uVScroll::kWidth, pWidthPerc);
         h.Left = headers_.empty() ? 3 : headers_.back().Left + headers_.back().Width + 1;
-        mComm->Add(h.Left, geom::kHeaderTop, h.Width, geom::kHeaderHeight, false, "", "", Caption, false, false,
-                   Name);
+        mComm->Add(h.Left, geom::kHeaderTop, h.Width, geom::kHeaderHeight, false, "", "", Caption, false,
+                   false, Name);
         headers_.push_back(h);
         rows_.clear();
     });
@@ -106,7 +106,9 @@ void uListView::Arrange() {
     shpSel.SetBounds({0, mark.Top, areaWidth, mark.Top + kMarkHeight});
 }
 
-void uListView::SizeChanged() { Arrange(); }
+void uListView::SizeChanged() {
+    Arrange();
+}
 
 void uListView::Draw() {
     Guard(errObj_, kSource, [&] {
@@ -156,7 +158,8 @@ void uListView::DrawRows() {
             const int32_t top = (r - 1) * geom::kViewRowPitch - offset_;
             if (top + geom::kViewRowPitch < 0 || top > areaHeight) continue;
             const auto& cells = rows_[r - 1];
-            for (size_t c = 0; c < cells.size(); ++c) dc.TextOut(headers_[c].Left, top, cells[c]);
+            for (size_t c = 0; c < cells.size(); ++c)
+                dc.TextOut(headers_[c].Left, top, cells[c]);
             const int32_t y = r * geom::kViewRowPitch - 1 - offset_;
             dc.FillRect({0, y, areaWidth, y + 1}, line);
         }

@@ -17,7 +17,7 @@ class cErrors;
 // pixels apart with a line under each, a selection outline, and a scroll bar that
 // moves the rows 5 pixels a step. It paints its whole area itself.
 class uListView : public UserControl {
-public:
+  public:
     explicit uListView(Widget& parent);
     ~uListView() override;
 
@@ -43,12 +43,12 @@ public:
     int32_t HeaderLeft(int16_t column) const;
     int32_t HeaderWidthOf(int16_t column) const;
 
-protected:
+  protected:
     void OwnMouseDown(int16_t Button, int16_t Shift, float X, float Y) override;
     void OwnMouseUp(int16_t Button, int16_t Shift, float X, float Y) override;
     void SizeChanged() override;
 
-private:
+  private:
     struct Header {
         int32_t Left = 0;
         int32_t Width = 0;

@@ -17,8 +17,8 @@ uMenuBar::uMenuBar(Widget& parent) : UserControl(parent), mComm(std::make_unique
     errObj_ = InitErrObj();
     mComm->Init(&hDC());
     SetFont(FontSpec{"Tahoma", 8});
-    On(mComm->ClickEvent, 
-        [this](int16_t i, const std::string& key) { Guard(errObj_, kSource, [&] { Click(i, key); }); });
+    On(mComm->ClickEvent,
+       [this](int16_t i, const std::string& key) { Guard(errObj_, kSource, [&] { Click(i, key); }); });
     On(mComm->ChangeSelEvent, [this] { ChangeSel(); });
     On(mComm->BeforeChangeEvent, [this] { BeforeChange(); });
     On(mComm->DrawnEvent, [this] { Refresh(); });
@@ -65,7 +65,8 @@ void uMenuBar::Draw(Dc* ownerDc, int32_t Left, int32_t Top) {
 
         std::vector<geom::BarItem> flow;
         flow.reserve(items_.size());
-        for (const auto& item : items_) flow.push_back({item.Name, item.Width});
+        for (const auto& item : items_)
+            flow.push_back({item.Name, item.Width});
         const auto places = geom::LayOutBar(flow, w);
         for (size_t i = 0; i < items_.size(); ++i) {
             auto& item = items_[i];
@@ -82,11 +83,17 @@ void uMenuBar::Draw(Dc* ownerDc, int32_t Left, int32_t Top) {
     });
 }
 
-int16_t uMenuBar::Selected() const { return mComm->Selected(); }
+int16_t uMenuBar::Selected() const {
+    return mComm->Selected();
+}
 
-void uMenuBar::SetSelected(int16_t Index) { mComm->Selected(Index); }
+void uMenuBar::SetSelected(int16_t Index) {
+    mComm->Selected(Index);
+}
 
-void uMenuBar::ActiveSel(bool) { mComm->ActiveSel(true); }
+void uMenuBar::ActiveSel(bool) {
+    mComm->ActiveSel(true);
+}
 
 void uMenuBar::GenEvent(int16_t Index, const std::string& Name) {
     Guard(errObj_, kSource, [&] { Click(Index, Name); });

@@ -17,7 +17,7 @@ class cErrors;
 // item names mean something of their own: "sep" is a groove without a button and
 // "help" stands flush against the right edge. It shows the owner's pixels under it.
 class uMenuBar : public UserControl {
-public:
+  public:
     explicit uMenuBar(Widget& parent);
     ~uMenuBar() override;
 
@@ -41,11 +41,11 @@ public:
     int32_t ItemWidth(int16_t Index) const;
     std::string ItemPicture(int16_t Index) const;
 
-protected:
+  protected:
     void OwnMouseDown(int16_t Button, int16_t Shift, float X, float Y) override;
     void OwnMouseUp(int16_t Button, int16_t Shift, float X, float Y) override;
 
-private:
+  private:
     struct Item {
         std::string Name;
         std::string Caption;

@@ -21,16 +21,19 @@ constexpr int64_t kRepeatDelayMs = 500;
 uVScroll::uVScroll(Widget& parent) : UserControl(parent), mCommands(std::make_unique<cButtons>()) {
     errObj_ = InitErrObj();
     SetMousePointer(vbArrow);
-    On(mCommands->MouseDownEvent, 
-        [this](int16_t i, const std::string&, int32_t, int32_t y) { mCommands_MouseDown(i, y); });
-    On(mCommands->MouseUpEvent, [this](int16_t, const std::string&, int32_t, int32_t) { mCommands_MouseUp(); });
+    On(mCommands->MouseDownEvent,
+       [this](int16_t i, const std::string&, int32_t, int32_t y) { mCommands_MouseDown(i, y); });
+    On(mCommands->MouseUpEvent,
+       [this](int16_t, const std::string&, int32_t, int32_t) { mCommands_MouseUp(); });
     On(mCommands->BeforeDrawingEvent, [this](int16_t i) { mCommands_BeforeDrawing(i); });
     On(mCommands->DrawnEvent, [this] { Refresh(); });
 }
 
 uVScroll::~uVScroll() = default;
 
-int32_t uVScroll::ThumbTop() const { return mCommands->Count() >= kThumb ? mCommands->GetTop(kThumb) : 0; }
+int32_t uVScroll::ThumbTop() const {
+    return mCommands->Count() >= kThumb ? mCommands->GetTop(kThumb) : 0;
+}
 
 void uVScroll::Value(int32_t v) {
     Guard(errObj_, kSource, [&] {
@@ -44,7 +47,8 @@ void uVScroll::SetEnabled(bool v) {
         enabled_ = v;
         // Before the first Draw there are no buttons to change.
         if (mCommands->Count() < kThumb) return;
-        for (int16_t i = kUp; i <= kThumb; ++i) mCommands->ChangeEnabled(i, v);
+        for (int16_t i = kUp; i <= kThumb; ++i)
+            mCommands->ChangeEnabled(i, v);
     });
 }
 
@@ -76,7 +80,8 @@ void uVScroll::Draw(Dc* ownerDc, int32_t Left, int32_t Top) {
         mCommands->Clear();
         mCommands->Init(&dc);
         mCommands->Add(2, 2, 17, 17, true, "up.bmp", "Scroller_Up", "", true, true, "");
-        mCommands->Add(2, geom::DownArrowTop(h), 17, 17, true, "down.bmp", "Scroller_Down", "", true, true, "");
+        mCommands->Add(2, geom::DownArrowTop(h), 17, 17, true, "down.bmp", "Scroller_Down", "", true, true,
+                       "");
         UpdateThumb(true, true);
         Refresh();
     });

@@ -4,9 +4,9 @@
 
 #include "controls/DrawSource.h"
 #include "platform/base/Event.h"
-#include "platform/ui/Controls.h"
 #include "platform/gfx/Dc.h"
 #include "platform/gfx/Surface.h"
+#include "platform/ui/Controls.h"
 
 namespace orv {
 
@@ -19,7 +19,7 @@ class cErrors;
 // Change and Scroll. A held arrow repeats inside its press handler, letting the loop
 // run, until the release arrives.
 class uVScroll : public UserControl {
-public:
+  public:
     // 21 pixels wide: the 17-pixel parts and the 2-pixel edges.
     static constexpr int kWidth = 21;
 
@@ -51,12 +51,12 @@ public:
     int32_t ThumbTop() const;
     bool Dragging() const { return dragging_; }
 
-protected:
+  protected:
     void OwnMouseDown(int16_t Button, int16_t Shift, float X, float Y) override;
     void OwnMouseMove(int16_t Button, int16_t Shift, float X, float Y) override;
     void OwnMouseUp(int16_t Button, int16_t Shift, float X, float Y) override;
 
-private:
+  private:
     void UpdateThumb(bool create, bool silent);
     void MoveThumb(int32_t newTop);
     void StepArrow(int16_t index);

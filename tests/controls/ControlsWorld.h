@@ -16,12 +16,12 @@ namespace orv::test {
 constexpr Colour kOwnerColour = 0x00A000; // green
 
 class TestWindow : public Form {
-public:
+  public:
     TestWindow() { SetShowInTaskbar(false); }
 };
 
 class ControlsTest : public HeadlessTest {
-protected:
+  protected:
     // Keys every control test starts from: the base drawing keys and the controls' own.
     static SkinWorld::Keys ControlKeys();
 
@@ -32,7 +32,8 @@ protected:
 
     // Runs `during` on every turn of the loop while `act` runs, moving the virtual
     // clock `stepMs` per turn, as a user holding the mouse would see time pass.
-    void WithClock(int64_t stepMs, const std::function<void(int64_t now)>& during, const std::function<void()>& act);
+    void WithClock(int64_t stepMs, const std::function<void(int64_t now)>& during,
+                   const std::function<void()>& act);
 
     // Error boxes shown so far ("... in 'source'").
     std::vector<std::string> Errors() const { return world->ErrorLines(); }
@@ -40,7 +41,7 @@ protected:
     std::unique_ptr<SkinWorld> world;
     std::unique_ptr<TestWindow> window;
 
-private:
+  private:
     SkinWorld::Keys keys_;
 };
 

@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 namespace orv::test {
 
 namespace {
-fs::path DefaultSkinFolder() { return fs::path(ORV_SOURCE_DIR) / "assets" / "skins" / "(default)"; }
+fs::path DefaultSkinFolder() {
+    return fs::path(ORV_SOURCE_DIR) / "assets" / "skins" / "(default)";
+}
 } // namespace
 
 SkinWorld::Keys DefaultSkinKeys() {
@@ -67,7 +69,8 @@ void ShowcaseWindow::Build() {
     Cls();
     cGrafica().DisegnaBordi(&hDC(), 0, 0, kWidth, kHeight, 0, 2, 0xFFFFFF, 0, 0, false, true);
 
-    for (const char* head : {"Collegamento", "Opzioni", "Finestre"}) Menus.Add(head, head);
+    for (const char* head : {"Collegamento", "Opzioni", "Finestre"})
+        Menus.Add(head, head);
     Menus.Add("help", "?");
     Menus.Draw(&hDC(), 4, 4);
 
@@ -85,9 +88,11 @@ void ShowcaseWindow::Build() {
     lblNote.Caption("Note: 12 elementi");
 
     lstProfili.SelActive(true);
-    const char* nicks[] = {"Aldebrand", "Brunilde", "Cassio", "Doralice", "Ermenegildo", "Fiordaliso", "Galdino",
-                           "Ildegarda", "Lanfranco", "Melisenda", "Nerino", "Ottone", "Pomona", "Rinaldo"};
-    for (const char* n : nicks) lstProfili.AddItem(n, n);
+    const char* nicks[] = {"Aldebrand",  "Brunilde", "Cassio",    "Doralice",  "Ermenegildo",
+                           "Fiordaliso", "Galdino",  "Ildegarda", "Lanfranco", "Melisenda",
+                           "Nerino",     "Ottone",   "Pomona",    "Rinaldo"};
+    for (const char* n : nicks)
+        lstProfili.AddItem(n, n);
     lstProfili.Draw(&hDC(), 8, 84);
     lstProfili.SetSelected(2);
 
@@ -96,9 +101,9 @@ void ShowcaseWindow::Build() {
     lvwNote.AddHeader("Oggetto", "Subject", 54);
     lvwNote.AddHeader("*", "New", 4);
     lvwNote.AddHeader("P", "Private", 4);
-    const char* subjects[] = {"Benvenuto", "Riunione di gilda", "Re: mappa", "Vendo spada", "Asta al porto",
-                              "Torneo", "Re: Torneo", "Aiuto missione", "Grazie!", "Nuove regole",
-                              "Caccia al drago", "Festa in piazza"};
+    const char* subjects[] = {
+        "Benvenuto",  "Riunione di gilda", "Re: mappa", "Vendo spada",  "Asta al porto",   "Torneo",
+        "Re: Torneo", "Aiuto missione",    "Grazie!",   "Nuove regole", "Caccia al drago", "Festa in piazza"};
     for (int i = 0; i < 12; ++i) {
         lvwNote.AddInfo(std::to_string(101 + i));
         const auto row = static_cast<int16_t>(i + 1);

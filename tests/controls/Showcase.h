@@ -20,7 +20,7 @@ SkinWorld::Keys DefaultSkinKeys();
 SkinWorld::Pictures DefaultSkinPictures();
 
 class ShowcaseWindow : public Form {
-public:
+  public:
     static constexpr int kLeft = 40, kTop = 40, kWidth = 600, kHeight = 330;
 
     ShowcaseWindow();

@@ -8,16 +8,17 @@ TEST(ScrollGeometry, ThumbTopAcrossTheRange) {
     struct Case {
         int32_t min, max, value, h, top;
     } cases[] = {
-        {0, 50, 0, 200, 19},    // top of the track
-        {0, 50, 50, 200, 164},  // H - 36
-        {0, 50, 25, 200, 92},   // 72.5 + 19 = 91.5 -> 92 (half to even)
-        {0, 2, 1, 102, 42},     // 46 / 2 + 19 = 42
-        {0, 2, 1, 101, 42},     // 22.5 + 19 = 41.5 -> 42
-        {7, 7, 7, 200, 181},    // Min = Max: over the down arrow, not H - 36
-        {0, 10, 5, 55, 19},     // no free run
+        {0, 50, 0, 200, 19},                             // top of the track
+        {0, 50, 50, 200, 164},                           // H - 36
+        {0, 50, 25, 200, 92},                            // 72.5 + 19 = 91.5 -> 92 (half to even)
+        {0, 2, 1, 102, 42},                              // 46 / 2 + 19 = 42
+        {0, 2, 1, 101, 42},                              // 22.5 + 19 = 41.5 -> 42
+        {7, 7, 7, 200, 181},                             // Min = Max: over the down arrow, not H - 36
+        {0, 10, 5, 55, 19},                              // no free run
         {-2000000000, 2000000000, 2000000000, 300, 264}, // wide range, no overflow
     };
-    for (const auto& c : cases) EXPECT_EQ(ThumbTop(c.min, c.max, c.value, c.h), c.top) << c.value << " " << c.h;
+    for (const auto& c : cases)
+        EXPECT_EQ(ThumbTop(c.min, c.max, c.value, c.h), c.top) << c.value << " " << c.h;
 }
 
 TEST(ScrollGeometry, ClampBringsMinAndValueIntoRange) {
@@ -70,7 +71,7 @@ TEST(ListGeometry, FitRuleAndRows) {
     EXPECT_EQ(RowsThatFit(171), 9);
     EXPECT_EQ(ListRowTop(1, 0), 2);
     EXPECT_EQ(ListRowTop(21, 1), 2 + 19 * 18);
-    EXPECT_TRUE(ListRowVisible(2 + 19 * 18, 379));  // row 21 at value 1 ends at 361
+    EXPECT_TRUE(ListRowVisible(2 + 19 * 18, 379)); // row 21 at value 1 ends at 361
     EXPECT_FALSE(ListRowVisible(ListRowTop(1, 1), 379));
     EXPECT_FALSE(ListRowVisible(ListRowTop(21, 0), 379));
 }

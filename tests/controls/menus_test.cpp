@@ -26,14 +26,15 @@ Surface Picture(Colour c) {
 }
 
 class MenusTest : public ControlsTest {
-protected:
+  protected:
     void SetUp() override {
         ControlsTest::SetUp();
         world->Reload(ControlKeys(), {{"ok.bmp", Picture(kOkColour)}, {"exit.bmp", Picture(kExitColour)}});
         window->MovePixels(100, 50, 640, 480);
         bar = std::make_unique<uMenuBar>(*window);
         bar->SetBounds({kBarLeft, kBarTop, kBarLeft + kBarWidth, kBarTop + kBarHeight});
-        bar->On(bar->Click, [this](int16_t i, const std::string& n) { clicks.push_back(std::to_string(i) + " " + n); });
+        bar->On(bar->Click,
+                [this](int16_t i, const std::string& n) { clicks.push_back(std::to_string(i) + " " + n); });
         bar->On(bar->ChangeSel, [this] { clicks.push_back("ChangeSel"); });
         bar->On(bar->BeforeChange, [this] { clicks.push_back("BeforeChange"); });
     }
@@ -123,7 +124,8 @@ TEST_F(MenusTest, CollegamentoRowsAndChoiceThroughTheBar) {
     EXPECT_EQ(w.Bounds().Top, 50 + kBarTop + kBarHeight);
     ASSERT_EQ(w.LabelCount(), 4);
     const int tops[] = {5, 23, 41, 49};
-    for (int16_t i = 0; i < 4; ++i) EXPECT_EQ(w.Row(i).Bounds().Top, tops[i]) << i;
+    for (int16_t i = 0; i < 4; ++i)
+        EXPECT_EQ(w.Row(i).Bounds().Top, tops[i]) << i;
     EXPECT_EQ(w.ScaleHeight(), 71);
     EXPECT_FALSE(w.Row(2).Visible());
     EXPECT_EQ(w.Row(2).Bounds().Height(), 7);
@@ -178,7 +180,8 @@ TEST_F(MenusTest, ContextMenuReportsThroughItsOwnClick) {
     popup.Add("Copia", "mnuCopia");
     popup.Draw(nullptr, "popup");
     std::vector<std::string> got;
-    auto c = popup.Click.Connect([&](int16_t i, const std::string& n) { got.push_back(std::to_string(i) + " " + n); });
+    auto c = popup.Click.Connect(
+        [&](int16_t i, const std::string& n) { got.push_back(std::to_string(i) + " " + n); });
     screen.MoveMouse(*window, 200, 150);
     popup.ShowPopup();
     ASSERT_NE(popup.Window(), nullptr);
@@ -276,7 +279,8 @@ TEST_F(MenusTest, MissingMenuBackDarkensTheSkinColour) {
     menu.Draw(nullptr, "popup");
     menu.ShowPopup();
     frmMenu& w = *menu.Window();
-    EXPECT_EQ(w.Image().GetPixel(w.ScaleWidth() - 4, 12), static_cast<Colour>(vernisk::VariaColore(0x808080, -60)));
+    EXPECT_EQ(w.Image().GetPixel(w.ScaleWidth() - 4, 12),
+              static_cast<Colour>(vernisk::VariaColore(0x808080, -60)));
     w.lbl_MouseMove(0);
     EXPECT_EQ(w.Row(0).ForeColor(), 0x302010u);
 }

@@ -9,7 +9,7 @@ using namespace orv::test;
 namespace {
 
 class LabelTest : public ControlsTest {
-protected:
+  protected:
     void Make() {
         label = std::make_unique<uLabel>(*window);
         label->SetBounds({10, 10, 110, 30});
@@ -31,7 +31,8 @@ TEST_F(LabelTest, NoLabelKeysPaintsBlackOnBlackWithoutBorder) {
     SetKeys({{"Color", ""}, {"LightColor", ""}, {"DarkColor", ""}});
     Make();
     label->Caption("Alias:");
-    for (int x : {0, 5, 50, 99}) EXPECT_EQ(label->Image().GetPixel(x, 0), 0u) << x;
+    for (int x : {0, 5, 50, 99})
+        EXPECT_EQ(label->Image().GetPixel(x, 0), 0u) << x;
     EXPECT_EQ(label->Image().GetPixel(99, 19), 0u);
 }
 
@@ -57,7 +58,8 @@ TEST_F(LabelTest, LongCaptionIsCutShortOfTheRightMargin) {
     label->Caption(std::string(60, 'W'));
     EXPECT_FALSE(ColumnHas(2, 0)); // the 5-pixel left margin
     EXPECT_TRUE(ColumnHas(50, 0));
-    for (int x = 90; x < 100; ++x) EXPECT_FALSE(ColumnHas(x, 0)) << x; // cut at W - 10
+    for (int x = 90; x < 100; ++x)
+        EXPECT_FALSE(ColumnHas(x, 0)) << x; // cut at W - 10
 }
 
 TEST_F(LabelTest, SameCaptionStillRepaintsAndRefreshFollowsTheSkin) {

@@ -15,7 +15,7 @@ namespace {
 constexpr int kLeft = 5, kTop = 40;
 
 class ListViewTest : public ControlsTest {
-protected:
+  protected:
     void SetUp() override {
         ControlsTest::SetUp();
         // 621 wide; 166 high gives a row area of 142.
@@ -23,8 +23,9 @@ protected:
         view->SetBounds({kLeft, kTop, kLeft + 621, kTop + 166});
         view->On(view->Click, [this](int16_t i) { events.push_back("Click " + std::to_string(i)); });
         view->On(view->DblClick, [this](int16_t i) { events.push_back("DblClick " + std::to_string(i)); });
-        view->On(view->HeaderClick,
-                 [this](int16_t i, const std::string& n) { events.push_back("Header " + std::to_string(i) + " " + n); });
+        view->On(view->HeaderClick, [this](int16_t i, const std::string& n) {
+            events.push_back("Header " + std::to_string(i) + " " + n);
+        });
         view->AddHeader("N\xB0", "ID", 5);
         view->AddHeader("Mittente", "From", 19);
         view->AddHeader("Oggetto", "Subject", 72);

@@ -14,16 +14,21 @@ namespace {
 constexpr int kLeft = 100, kTop = 20, kWidth = 200;
 
 class ListTest : public ControlsTest {
-protected:
+  protected:
     void Make(int height) {
         list = std::make_unique<uList>(*window);
         list->SetBounds({kLeft, kTop, kLeft + kWidth, kTop + height});
-        list->On(list->Click, [this](int16_t i, const std::string& n) { events.push_back("Click " + std::to_string(i) + " " + n); });
-        list->On(list->ChangeSel, [this] { events.push_back("ChangeSel " + std::to_string(list->Selected())); });
-        list->On(list->BeforeChanging, [this] { events.push_back("BeforeChanging " + std::to_string(list->Selected())); });
+        list->On(list->Click, [this](int16_t i, const std::string& n) {
+            events.push_back("Click " + std::to_string(i) + " " + n);
+        });
+        list->On(list->ChangeSel,
+                 [this] { events.push_back("ChangeSel " + std::to_string(list->Selected())); });
+        list->On(list->BeforeChanging,
+                 [this] { events.push_back("BeforeChanging " + std::to_string(list->Selected())); });
     }
     void Fill(int n) {
-        for (int i = 1; i <= n; ++i) list->AddItem("Riga " + std::to_string(i), "r" + std::to_string(i));
+        for (int i = 1; i <= n; ++i)
+            list->AddItem("Riga " + std::to_string(i), "r" + std::to_string(i));
     }
     void Draw() { list->Draw(&window->hDC(), kLeft, kTop); }
     // The middle of row i as the list shows it now.
@@ -44,7 +49,8 @@ TEST_F(ListTest, TwentyRowsFitIn379AndTheTwentyFirstBringsTheScrollBar) {
     Draw();
     EXPECT_FALSE(list->Scroller.Visible());
     EXPECT_EQ(list->RowWidth(), kWidth - 4);
-    for (int16_t i = 1; i <= 20; ++i) EXPECT_TRUE(list->RowPainted(i)) << i;
+    for (int16_t i = 1; i <= 20; ++i)
+        EXPECT_TRUE(list->RowPainted(i)) << i;
 
     list->AddItem("Riga 21", "r21");
     Draw();
@@ -55,7 +61,8 @@ TEST_F(ListTest, TwentyRowsFitIn379AndTheTwentyFirstBringsTheScrollBar) {
 
     list->Scroller.Value(1); // its Change repaints the rows
     EXPECT_FALSE(list->RowPainted(1));
-    for (int16_t i = 2; i <= 21; ++i) EXPECT_TRUE(list->RowPainted(i)) << i;
+    for (int16_t i = 2; i <= 21; ++i)
+        EXPECT_TRUE(list->RowPainted(i)) << i;
 
     // A new row scrolls back to the top.
     list->AddItem("Riga 22", "r22");

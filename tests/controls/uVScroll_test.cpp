@@ -15,7 +15,7 @@ namespace {
 constexpr int kLeft = 10, kTop = 50, kHeight = 200; // thumb between 19 and 164
 
 class ScrollTest : public ControlsTest {
-protected:
+  protected:
     void SetUp() override {
         ControlsTest::SetUp();
         bar = std::make_unique<uVScroll>(*window);
@@ -94,7 +94,7 @@ TEST_F(ScrollTest, HeldArrowStepsOnceThenRepeatsAfterHalfASecondAndStopsAtTheEnd
     Hold(10, kHeight - 10, 2000); // the down arrow
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[0], (std::pair<int64_t, int32_t>{start, 51})); // one step at once
-    EXPECT_GE(log[1].first - start, 500);                         // then nothing for half a second
+    EXPECT_GE(log[1].first - start, 500);                        // then nothing for half a second
     EXPECT_EQ(log[1].second, 52);
     // Continuous: one step a turn up to Max, then none until the release.
     for (size_t i = 2; i + 1 < log.size(); ++i) {
@@ -138,7 +138,7 @@ TEST_F(ScrollTest, DragPinsAtEitherEndAndResumesAtThePinnedHeight) {
     move(26);
     EXPECT_EQ(bar->ThumbTop(), 19);
     EXPECT_EQ(scrollCount, 1); // no change of value, no Scroll
-    move(37); // back past the grip: the thumb follows again
+    move(37);                  // back past the grip: the thumb follows again
     EXPECT_EQ(bar->ThumbTop(), 29);
     EXPECT_EQ(bar->Value(), 3); // 10 * 50 / 145 = 3.4
     EXPECT_EQ(scrollCount, 2);
@@ -177,9 +177,9 @@ TEST_F(ScrollTest, TransparencyBlendsTheOwnersPixels) {
         const char* transp;
         Colour expected;
     } cases[] = {
-        {"0", 0x0000FF},           // only the back colour
-        {"100", kOwnerColour},     // only the owner's pixels
-        {"", 0x0000FF},            // missing counts as 0
+        {"0", 0x0000FF},       // only the back colour
+        {"100", kOwnerColour}, // only the owner's pixels
+        {"", 0x0000FF},        // missing counts as 0
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.transp);
