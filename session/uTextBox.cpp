@@ -39,6 +39,7 @@ std::string LastLine(const std::string& Block) {
 
 uTextBox::uTextBox(Widget& parent) : UserControl(parent), Scroller(*this) {
     mErr = InitErrObj();
+    Scroller.Move(0, 0, uVScroll::kWidth, 0);
     SetBackColor(0);
     SetForeColor(kWhite);
     SetFont(FontSpec{"Courier", 9.75});

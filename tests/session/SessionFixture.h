@@ -1,17 +1,24 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "core/cSkin.h"
 #include "platform/sys/Sys.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/TextBox.h"
+#include "platform/ui/headless/HeadlessTest.h"
 #include "session/cParser.h"
+#include "session/uTextBox.h"
 
 namespace orv::test {
 
@@ -69,6 +76,79 @@ class SessionTest : public ::testing::Test {
 
   private:
     std::filesystem::path folder_;
+};
+
+// A main window in miniature on the headless screen: a terminal view with an input
+// box, its lists read from the program folder, every Esegui recorded.
+class ViewTest : public HeadlessTest {
+  protected:
+    void SetUp() override {
+        folder = FreshFolder("view");
+        for (const char* name : {"TMPDIR", "XDG_CONFIG_HOME"}) {
+            const char* v = std::getenv(name);
+            savedEnv.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+        }
+        std::filesystem::create_directories(folder + "/tmp");
+        std::filesystem::create_directories(folder + "/config");
+        std::filesystem::create_directories(folder + "/skins");
+        ::setenv("TMPDIR", (folder + "/tmp").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+        sys::SetProgramFolder(folder);
+        std::filesystem::copy_file(std::filesystem::path(ORV_SKINS_DIR) / "(default).skn",
+                                   folder + "/skins/(default).skn");
+        holder = std::make_unique<cConnector>();
+        WriteFile("alias.txt", aliasFile);
+        WriteFile("trigger.txt", triggerFile);
+        form.MovePixels(0, 0, 400, 300);
+        form.Show();
+        view.Move(0, 0, 400, 300);
+        conns.push_back(view.Esegui.Connect([this](const std::string& s) { sent.push_back(s); }));
+        drawConn = view.DrawBack.Connect([this] {
+            ++drawBacks;
+            view.hDC().FillRect({0, 0, view.ScaleWidth() - view.ScrollerWidth(), view.ScaleHeight()}, 0);
+        });
+        view.SetParser(&parser);
+        view.Init(&input);
+        view.Redraw();
+    }
+    void WriteFile(const std::string& name, const std::string& bytes) const {
+        std::ofstream(folder + "/" + name, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    // Sizes the view for exactly `cols` columns and `rows` visible rows.
+    void SizeFor(int cols, int rows) {
+        const int a = view.TextWidth("A"), h = view.TextHeight("A");
+        view.Move(0, 0, uVScroll::kWidth + cols * a, rows * h);
+        ASSERT_EQ(view.Cols(), cols);
+    }
+    std::vector<std::string> Rows() const { return {view.Rows().begin(), view.Rows().end()}; }
+    void TearDown() override { HeadlessTest::TearDown(); }
+    ~ViewTest() override {
+        for (auto& [name, value] : savedEnv) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+        sys::SetProgramFolder("");
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    std::string aliasFile = "profile = 0\r\ncount = 0\r\n";
+    std::string triggerFile = "profile = 0\r\ncount = 0\r\n";
+    std::string folder;
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv;
+    // Keeps the skin store alive for the whole test; declared before the windows so
+    // that it outlives them.
+    std::unique_ptr<cConnector> holder;
+    Form form;
+    TextBox input{form};
+    ObservedParser parser;
+    uTextBox view{form};
+    std::vector<std::string> sent;
+    int drawBacks = 0;
+    std::vector<Event<const std::string&>::Connection> conns;
+    Event<>::Connection drawConn;
 };
 
 } // namespace orv::test

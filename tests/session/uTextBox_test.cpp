@@ -1,0 +1,213 @@
+#include "session/uTextBox.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/base/Rounding.h"
+#include "session/AnsiText.h"
+#include "tests/session/SessionFixture.h"
+
+namespace orv {
+namespace {
+
+using test::ViewTest;
+using V = std::vector<std::string>;
+const std::string ESC = "\x1b";
+
+TEST_F(ViewTest, AnUnterminatedRowIsTakenBackAndCompleted) {
+    WriteFile("trigger.txt", "profile = 0\r\ncount = 1\r\nabc = visto\r\n");
+    view.AggiornaAlias();
+    view.AppendText("abc");
+    EXPECT_EQ(Rows(), (V{"abc"}));
+    view.AppendText("def\r\n");
+    EXPECT_EQ(Rows(), (V{"abcdef", ""}));
+    EXPECT_EQ(sent, (V{"visto\r\n", "visto\r\n"})); // once as "abc", once as "abcdef"
+    EXPECT_FALSE(view.RicezState());
+}
+
+TEST_F(ViewTest, WrappingAtTenColumns) {
+    SizeFor(10, 20);
+    view.SetParser(nullptr); // untrimmed plain text
+    struct Case {
+        const char* what;
+        std::string line;
+        V rows;
+    } cases[] = {
+        {"three four-letter words", "abcd efgh ijkl", {"abcd efgh ", "ijkl"}},
+        {"a 25-letter word", "abcdefghijklmnopqrstuvwxy", {"abcdefghi", "jklmnopqr", "stuvwxy"}},
+        {"exactly ten", "abcdefghij", {"abcdefghij"}},
+        {"nine", "abcdefghi", {"abcdefghi"}},
+        {"a colour code cut by a hard break",
+         "abcdefg" + ESC + "[0;31mhijklmnopqrstu",
+         {"abcdefg" + ESC + "[", "0;31mhijk", "lmnopqrstu"}},
+        {"codes count in the raw row",
+         ESC + "[0;32mab cd" + ESC + "[0m efgh ij",
+         {ESC + "[0;32mab ", "cd" + ESC + "[0m efgh ij"}},
+    };
+    for (auto& c : cases) {
+        view.AppendText(c.line + "\r\n");
+        V rows = Rows();
+        ASSERT_GE(rows.size(), c.rows.size() + 1) << c.what;
+        V tail(rows.end() - static_cast<long>(c.rows.size()) - 1, rows.end() - 1);
+        EXPECT_EQ(tail, c.rows) << c.what;
+    }
+}
+
+TEST_F(ViewTest, TheMainViewMeasuresTheTrimmedText) {
+    SizeFor(10, 20);
+    view.AppendText("      abcd      \r\n");
+    EXPECT_EQ(Rows(), (V{"      abcd      ", ""}));
+}
+
+TEST_F(ViewTest, TheStoreIsTrimmedAtTheHundredAndFiftiethRow) {
+    for (int i = 1; i <= 148; ++i)
+        view.AppendText("riga " + std::to_string(i) + "\r\n");
+    EXPECT_EQ(view.Rows().size(), 149u);
+    view.AppendText("riga 149\r\n");
+    EXPECT_EQ(view.Rows().size(), 100u);
+    EXPECT_EQ(view.Rows().front(), "riga 51");
+
+    // A wrapped line lets the store pass 150 until the next one-row line.
+    for (int i = 150; i <= 198; ++i)
+        view.AppendText("riga " + std::to_string(i) + "\r\n");
+    EXPECT_EQ(view.Rows().size(), 149u);
+    view.AppendText(std::string(view.Cols() * 2 + 5, 'x'));
+    EXPECT_EQ(view.Rows().size(), 151u);
+    view.AppendText("\r\n");
+    EXPECT_EQ(view.Rows().size(), 102u);
+}
+
+TEST_F(ViewTest, FewerThanTwoColumnsStoreLinesWhole) {
+    view.Move(0, 0, uVScroll::kWidth + 1, 100);
+    EXPECT_LT(view.Cols(), 2);
+    view.AppendText("una riga lunga\r\n");
+    EXPECT_EQ(Rows(), (V{"una riga lunga", ""}));
+}
+
+TEST_F(ViewTest, NothingToDrawRaisesNoDrawBack) {
+    drawBacks = 0;
+    view.Redraw();
+    view.AppendText("");
+    EXPECT_EQ(drawBacks, 0);
+    view.AppendText("x");
+    EXPECT_EQ(drawBacks, 1);
+}
+
+TEST_F(ViewTest, TheInputBoxSitsAfterThePrompt) {
+    view.AppendText("Nome: ");
+    EXPECT_EQ(input.Left(), 0); // a block of one row places it at the left edge
+    view.AppendText("\r\nBenvenuto\r\nNome: ");
+    EXPECT_EQ(input.Left(), view.TextWidth("Nome: "));
+    EXPECT_EQ(input.Width(), view.ScaleWidth() - view.ScrollerWidth() - view.TextWidth("Nome: "));
+    view.AppendText("Aldo\r\n");
+    EXPECT_EQ(input.Left(), 0);
+    view.AppendText(ESC + "[0;1;32mverde ");
+    EXPECT_EQ(input.Left(), view.TextWidth("verde "));
+    EXPECT_EQ(input.ForeColor(), AnsiColor(";1;32"));
+}
+
+TEST_F(ViewTest, TextBeforeTheFirstCodeKeepsThePreviousColour) {
+    SizeFor(20, 2);
+    view.AppendText(ESC + "[0;31mrosso\r\n");
+    // Two rows fit: this draw shows "chiaro" and the empty row, with no code.
+    view.AppendText("chiaro\r\n");
+    Surface shot = screen.Snapshot(view);
+    int red = 0, white = 0;
+    for (int y = 0; y < view.LineHeight(); ++y)
+        for (int x = 0; x < view.TextWidth("chiaro"); ++x) {
+            Colour c = shot.GetPixel(x, y);
+            if (RedOf(c) > 120 && GreenOf(c) < 40 && BlueOf(c) < 40) ++red;
+            if (RedOf(c) > 120 && GreenOf(c) > 120) ++white;
+        }
+    EXPECT_GT(red, 0);
+    EXPECT_EQ(white, 0);
+}
+
+TEST_F(ViewTest, ScrollingBackHidesTheInputBoxAndNewTextBringsItBack) {
+    SizeFor(30, 5);
+    for (int i = 0; i < 20; ++i)
+        view.AppendText("riga\r\n");
+    EXPECT_TRUE(view.Scroller.Enabled());
+    EXPECT_EQ(view.Scroller.Max(), 21 - 5);
+    view.Scroller.Value(3);
+    EXPECT_FALSE(input.Visible());
+    view.AppendText("nuova\r\n");
+    EXPECT_EQ(view.Scroller.Value(), view.Scroller.Max());
+    EXPECT_TRUE(input.Visible());
+}
+
+TEST_F(ViewTest, AResizeKeepsTheStoredRows) {
+    SizeFor(10, 20);
+    view.AppendText("abcd efgh ijkl\r\n");
+    SizeFor(20, 20);
+    view.AppendText("abcd efgh ijkl\r\n");
+    EXPECT_EQ(Rows(), (V{"abcd efgh ", "ijkl", "abcd efgh ijkl", ""}));
+}
+
+class ExpansionTest : public ViewTest {
+  protected:
+    void SetUp() override {
+        aliasFile = "profile = 0\r\ncount = 3\r\n"
+                    "k = uccidi|saccheggia\xA7"
+                    "113|2\r\n"
+                    "vai = nord\r\n"
+                    "cura = lancia cura\xA7"
+                    "0|0\r\n";
+        ViewTest::SetUp();
+    }
+};
+
+TEST_F(ExpansionTest, TypedLines) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        bool sendItYourself;
+        V sent;
+    } cases[] = {
+        {"two directions", "Est; SUD ", false, {"est\r\nsud\r\n"}},
+        {"a trailing ;", "est;", false, {"est\r\n\r\n"}},
+        {"no ; and no alias", "  Guarda ORCO ", true, {}},
+        {"a one-letter alias with a target", "k orco", false, {"uccidi orco\r\nsaccheggia orco\r\n"}},
+        {"a word starting with the letter", "kill", false, {"uccidiill\r\nsaccheggiaill\r\n"}},
+        {"an alias piece goes first",
+         "est;k orco;ovest",
+         false,
+         {"uccidi orco\r\nsaccheggia orco\r\n", "est\r\novest\r\n"}},
+        {"the combination part is not sent", "cura", false, {"lancia cura\r\n"}},
+        {"an alias name in capitals", "VAI", false, {"nord\r\n"}},
+        {";;", ";", false, {"\r\n\r\n"}},
+    };
+    for (auto& c : cases) {
+        sent.clear();
+        EXPECT_EQ(view.ProseguiInvio(c.typed), c.sendItYourself) << c.what;
+        EXPECT_EQ(sent, c.sent) << c.what;
+    }
+}
+
+TEST_F(ExpansionTest, AKeyCombinationSendsItsAlias) {
+    input.SetFocus();
+    input.SetText("scritto");
+    screen.KeyDown(vbKeyControl, vbCtrlMask);
+    screen.Key(113, vbCtrlMask);
+    screen.KeyUp(vbKeyControl, 0);
+    EXPECT_EQ(sent, (V{"uccidi\r\nsaccheggia\r\n"}));
+    EXPECT_EQ(input.Text(), "scritto");
+}
+
+TEST_F(ExpansionTest, ReloadedListsTakeEffect) {
+    WriteFile("alias.txt", "profile = 0\r\ncount = 1\r\nn = vai nord\xA7"
+                           "116|0\r\n");
+    view.AggiornaAlias();
+    EXPECT_TRUE(view.ProseguiInvio("k orco"));
+    EXPECT_FALSE(view.ProseguiInvio("n"));
+    screen.Key(116);
+    EXPECT_EQ(sent, (V{"vai nord\r\n", "vai nord\r\n"}));
+}
+
+TEST_F(ViewTest, AViewWithoutInitSendsNothingItself) {
+    uTextBox bare{form};
+    screen.ExpectMsgBox(vbOK);
+    EXPECT_TRUE(bare.ProseguiInvio("k; x"));
+}
+
+} // namespace
+} // namespace orv
