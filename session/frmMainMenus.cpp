@@ -154,6 +154,10 @@ void frmMain::ExecuteCommand(const std::string& Name, int16_t Index) {
         } else if (Name == "cmdNote" || Name == "cmdChat") {
             // The notes manager and the chat window arrive with their own windows;
             // until then these commands only give the input line the focus.
+        } else if (Name == "mnuColleg" || Name == "mnuProfili" || Name == "mnuTools" || Name == "mnuChat") {
+            // A head opens its drop-down, which takes the focus; taking it back here
+            // would close the menu the moment it opens.
+            focus = false;
         } else if (Name == "cmdProfili" || Name == "cmdAlias" || Name == "cmdTrigger" || Name == "cmdSkin" ||
                    Name == "help") {
             // The settings dialogs arrive with their own windows; until then the

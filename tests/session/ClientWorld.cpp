@@ -73,6 +73,13 @@ ClientWorld::ClientWorld(const Keys& keys, const Pictures& pictures) {
     std::ofstream(program_ / "skins" / kDefaultSkin, std::ios::binary) << pkg;
 }
 
+std::unique_ptr<ClientWorld> ClientWorld::Shipped() {
+    auto w = std::make_unique<ClientWorld>(Keys{});
+    fs::copy(fs::path(ORV_SKINS_DIR), w->program_ / "skins",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    return w;
+}
+
 ClientWorld::~ClientWorld() {
     sys::SetProgramFolder("");
     Restore("TMPDIR", oldTmp_);

@@ -3,6 +3,7 @@
 // built from keys and pictures, its own temporary and per-user config folders.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/gfx/Surface.h"
@@ -15,6 +16,8 @@ public:
     using Pictures = std::map<std::string, Surface>;
 
     ClientWorld(const Keys& keys, const Pictures& pictures = {});
+    // With the skin packages the build ships.
+    static std::unique_ptr<ClientWorld> Shipped();
     ~ClientWorld();
     ClientWorld(const ClientWorld&) = delete;
     ClientWorld& operator=(const ClientWorld&) = delete;

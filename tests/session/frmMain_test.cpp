@@ -6,6 +6,7 @@
 #include "ClientWorld.h"
 #include "tests/fixtures/FakeServer.h"
 #include "controls/cMenu.h"
+#include "controls/frmMenu.h"
 #include "core/Globals.h"
 #include "core/cBinary.h"
 #include "core/cProfili.h"
@@ -28,7 +29,7 @@ struct MainTest : HeadlessTest {
 
     MainTest() {
         InstallDoEventsHook();
-        world = std::make_unique<ClientWorld>(ClientWorld::BaseKeys());
+        world = ClientWorld::Shipped();
     }
     ~MainTest() override {
         if (win && win->Loaded()) win->Unload();
@@ -263,6 +264,24 @@ TEST_F(MainTest, ChoosingAProfileMarksItsRowAndStoresIt) {
     EXPECT_TRUE(profiles.Checked(1));
     EXPECT_FALSE(profiles.Checked(3));
     EXPECT_EQ(cConnector().ProfileSel(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainTest, AHeadOpensItsDropDownAndARowRunsItsCommand) {
+    Open();
+    cMenu& tools = *win->PopupStrumenti();
+    screen.Click(win->Menus, win->Menus.GetLeft(3) + 10, 10);
+    ASSERT_NE(tools.Window(), nullptr);
+    EXPECT_TRUE(tools.Window()->Visible());
+    EXPECT_TRUE(tools.Window()->Active());
+    // Row 5, "Sfondo nero", below two rows of 18 and a separator of 8.
+    screen.Click(*tools.Window(), 40, 5 + 18 + 18 + 18 + 8 + 8);
+    EXPECT_TRUE(tools.Checked(5));
+    EXPECT_TRUE(win->Frame()->AllBlack());
+    EXPECT_TRUE(win->txtInput.HasFocus());
 }
 
 } // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// Drives the real client binary under X: a fresh program folder holding a copy of the
+// binary and its skins, a fresh per-user config folder, the game server setting
+// pointed at a fake server, and the pointer and keyboard through xdotool.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orv::e2e {
+
+struct XWindow {
+    std::string Id;
+    std::string Title;
+    int X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+class ClientDriver {
+public:
+    ClientDriver();
+    ~ClientDriver();
+    ClientDriver(const ClientDriver&) = delete;
+    ClientDriver& operator=(const ClientDriver&) = delete;
+
+    const std::filesystem::path& Program() const { return program_; }
+    // Where the screenshots go (kept after the test).
+    static std::filesystem::path ShotFolder();
+
+    // Per-user game server setting.
+    void PointAt(int port, const std::string& host = "127.0.0.1");
+    // Writes loose settings files and packs them into orvelant.ini, as a previous run would.
+    void StoreSettings(const std::string& config, const std::string& alias = "", const std::string& trigger = "");
+    // The config.ini inside orvelant.ini now, unpacked elsewhere.
+    std::string PackedConfig() const;
+
+    void Launch();
+    bool Running();
+    // Waits for the program to end by itself; false on time-out (it is then killed).
+    bool WaitExit(int timeoutMs);
+    // The mapped top-level windows.
+    static std::vector<XWindow> Windows();
+    // Waits for a window of the given size; true when one appeared.
+    bool WaitWindow(int width, int height, int timeoutMs, XWindow* found = nullptr);
+
+    static void Click(int x, int y, int button = 1);
+    static void MoveTo(int x, int y);
+    static void Type(const std::string& text);
+    static void Key(const std::string& keysym);
+    static std::string Shot(const std::string& name);
+    static void Pause(int ms);
+
+private:
+    std::filesystem::path root_, program_, config_, temp_;
+    std::map<std::string, std::string> savedEnv_;
+    pid_t pid_ = -1;
+    int exitStatus_ = -1;
+};
+
+// Runs a command, returns its standard output.
+std::string Capture(const std::string& command);
+
+// The left edge of menu bar item `index` (from 1) of the main window's bar, measured
+// with the bar's own font, and the centre of a drop-down row.
+int MenuHeadLeft(const std::vector<std::string>& captions, int index);
+int MenuRowCentreY(const std::vector<bool>& separators, int row);
+
+} // namespace orv::e2e

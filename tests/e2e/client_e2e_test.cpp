@@ -1,0 +1,260 @@
+// The real client under X against the scripted fake game server: start-up, automatic
+// login, password masking, aliases, triggers, ";" lines, colours, the end of a
+// session, and settings that survive a restart.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ClientDriver.h"
+#include "tests/fixtures/FakeServer.h"
+#include "core/cProfili.h"
+
+using namespace orv;
+using namespace orv::e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The main window fills the work area (the whole Xvfb screen under openbox).
+constexpr int kScreenW = 1024, kScreenH = 768;
+// Places on the main window, in screen pixels: the tool bar's first button and the
+// frame's close button; the menu bar starts at (7, 27) and is 21 high.
+constexpr int kConnectX = 7 + 12, kToolY = 57 + 12;
+constexpr int kCloseX = kScreenW - 21 + 8, kCloseY = 11;
+constexpr int kBarLeft = 7, kBarBottom = 27 + 21;
+const std::vector<std::string> kHeads = {"Collegamento", "Profili", "Strumenti", "Chat"};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The day's play log of a program folder ("" when none).
+std::string PlayLog(const fs::path& program) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(program / "logs", ec))
+        if (e.path().extension() == ".htm") return Slurp(e.path());
+    return {};
+}
+
+// The colour of one pixel of a picture file, as RRGGBB.
+std::string PixelAt(const std::string& png, int x, int y) {
+    const std::string out = Capture("convert '" + png + "' -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
+                                    " -depth 8 txt:- 2>/dev/null");
+    const auto hash = out.find('#', out.find('\n'));
+    return hash == std::string::npos ? "" : out.substr(hash + 1, 6);
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 8000) {
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        if (done()) return true;
+        ClientDriver::Pause(50);
+    }
+    return done();
+}
+
+// Whether a drop-down menu window is on screen beside the main window.
+bool DropDownShown() {
+    for (const auto& w : ClientDriver::Windows())
+        if (w.Width != kScreenW || w.Height != kScreenH) return true;
+    return false;
+}
+
+// Opens the drop-down of head `head` (from 1) and clicks its row `row`; false when
+// the drop-down did not stay open.
+bool ChooseMenu(int head, const std::vector<bool>& separators, int row) {
+    const int left = kBarLeft + MenuHeadLeft(kHeads, head);
+    ClientDriver::Click(left + 20, 27 + 10);
+    ClientDriver::Pause(300);
+    if (!DropDownShown()) return false;
+    ClientDriver::Click(left + 60, kBarBottom + MenuRowCentreY(separators, row));
+    ClientDriver::Pause(300);
+    return true;
+}
+const std::vector<bool> kStrumentiSeps = {false, false, false, true, false, true, false, false, false};
+const std::vector<bool> kProfiliSeps1 = {false, false, true, false}; // one profile
+
+struct ClientE2E : ::testing::Test {
+    ClientDriver client;
+
+    void StartAndWaitMain() {
+        client.Launch();
+        ASSERT_TRUE(client.WaitWindow(kScreenW, kScreenH, 15000)) << "no main window";
+        ClientDriver::Pause(700);
+    }
+    void Quit() {
+        ClientDriver::Click(kCloseX, kCloseY);
+        EXPECT_TRUE(client.WaitExit(8000)) << "the client did not end";
+    }
+};
+
+TEST_F(ClientE2E, FirstStartShowsSplashThenMaximisedMainAndLeavesOnlyThePackage) {
+    client.PointAt(test::UnusedPort());
+    client.Launch();
+    EXPECT_TRUE(client.WaitWindow(400, 300, 10000)) << "the splash never showed";
+    XWindow main;
+    ASSERT_TRUE(client.WaitWindow(kScreenW, kScreenH, 15000, &main)) << "no main window";
+    EXPECT_EQ(main.X, 0);
+    EXPECT_EQ(main.Y, 0);
+    ClientDriver::Pause(800);
+    // The splash is gone once the main window is up.
+    for (const auto& w : ClientDriver::Windows()) EXPECT_FALSE(w.Width == 400 && w.Height == 300);
+    EXPECT_TRUE(fs::exists(client.Program() / "skin.bmp"));
+    ClientDriver::Shot("first_start");
+    Quit();
+    EXPECT_TRUE(fs::exists(client.Program() / "orvelant.ini"));
+    EXPECT_FALSE(fs::exists(client.Program() / "skin.bmp"));
+    for (const char* loose : {"config.ini", "alias.txt", "trigger.txt"})
+        EXPECT_FALSE(fs::exists(client.Program() / loose)) << loose;
+}
+
+TEST_F(ClientE2E, AutoLoginAndPasswordMasking) {
+    test::FakeServer server;
+    server.Send("Benvenuto su Orvelant.\r\nCome ti chiami? ")
+        .WaitLine(15000)
+        .WaitLine()
+        .WaitLine()
+        .WaitLine()
+        .Send("\x1b[0;1;33mParola segreta:\x1b[0m " + test::Telnet(test::telnet::kWill, test::telnet::kEcho))
+        .WaitLine(20000)
+        .Send(test::Telnet(test::telnet::kWont, test::telnet::kEcho) + "\r\nBentornato, Gandalf.\r\n");
+    server.Start();
+    client.PointAt(server.Port());
+    client.StoreSettings("profilo<1> = Gandalf\r\npass<1> = " + ProteggiPass("mellon") +
+                         "\r\nProfileSelected = 1\r\nLogging = True\r\n");
+    StartAndWaitMain();
+    ClientDriver::Click(kConnectX, kToolY);
+    ASSERT_TRUE(WaitFor([&] { return server.Lines().size() >= 4; })) << server.Failure();
+    EXPECT_EQ(server.Received(), "Gandalf\r\nmellon\r\n \r\n \r\n");
+    ClientDriver::Pause(600);
+    ClientDriver::Type("segreto");
+    ClientDriver::Shot("password_typing");
+    ClientDriver::Key("Return");
+    ASSERT_TRUE(WaitFor([&] { return server.Lines().size() >= 5; })) << server.Failure();
+    EXPECT_EQ(server.Received(), "Gandalf\r\nmellon\r\n \r\n \r\nsegreto\r");
+    ClientDriver::Pause(400);
+    // The history recalls the masked line.
+    ClientDriver::Key("Up");
+    ClientDriver::Shot("password_masked");
+    Quit();
+    const std::string log = PlayLog(client.Program());
+    EXPECT_NE(log.find("#######"), std::string::npos) << log;
+    EXPECT_EQ(log.find("segreto"), std::string::npos);
+    EXPECT_EQ(log.find("mellon"), std::string::npos);
+}
+
+TEST_F(ClientE2E, AliasTriggerSeparatorsAndColours) {
+    test::FakeServer server;
+    server.Send("\x1b[0;1;37mBenvenuto su Orvelant\x1b[0m\r\n\r\n")
+        .Send("\x1b[0;1;32mLa foresta\x1b[0m\r\n\x1b[0;32mAlberi alti ti circondano. Uscite: nord, est.\x1b[0m\r\n")
+        .Send("\x1b[0;36mUn elfo\x1b[0;37m dice: \x1b[0;1;36m'Attento!'\x1b[0m\r\n")
+        .Send("\x1b[0;1;31mUn orco ti attacca!\x1b[0m\r\n")
+        .Send("\x1b[0;33mHai 20 monete d'oro.\x1b[0m  \x1b[0;35m[magia]\x1b[0m \x1b[0;34m[acqua]\x1b[0m\r\n")
+        .Send("\x1b[0;1;35m<PF 100/100 Mana 50/50>\x1b[0m ");
+    server.Start();
+    client.PointAt(server.Port());
+    client.StoreSettings("Logging = True\r\n", "profile = 0\r\ncount = 1\r\nsaluta = say ciao|sorridi\xA7" "0|0\r\n",
+                         "profile = 0\r\ncount = 1\r\nti attacca = fuggi\r\n");
+    StartAndWaitMain();
+    ClientDriver::Click(kConnectX, kToolY);
+    ASSERT_TRUE(WaitFor([&] { return server.Received().find("fuggi\r\n") != std::string::npos; }))
+        << server.Received();
+    ClientDriver::Pause(300);
+    ClientDriver::Type("saluta amici");
+    ClientDriver::Key("Return");
+    ClientDriver::Type("Nord;EST");
+    ClientDriver::Key("Return");
+    ClientDriver::Type("guarda Elfo");
+    ClientDriver::Key("Return");
+    ASSERT_TRUE(WaitFor([&] { return server.Received().find("guarda Elfo\r") != std::string::npos; }))
+        << server.Received();
+    EXPECT_EQ(server.Received(), "fuggi\r\nsay ciao amici\r\nsorridi amici\r\nnord\r\nest\r\nguarda Elfo\r");
+    ClientDriver::Pause(400);
+    ClientDriver::Shot("main_connected");
+    // A drop-down menu, for the eye.
+    ClientDriver::Click(kBarLeft + MenuHeadLeft(kHeads, 3) + 20, 27 + 10);
+    ClientDriver::Pause(400);
+    ClientDriver::Shot("menu_strumenti");
+    ClientDriver::Key("Escape");
+    ClientDriver::Click(600, 400); // away from the menu: it closes
+    Quit();
+}
+
+TEST_F(ClientE2E, SessionEndLines) {
+    {
+        test::FakeServer server;
+        server.Send("Ciao.\r\n").Pause(300).Close();
+        server.Start();
+        client.PointAt(server.Port());
+        client.StoreSettings("Logging = True\r\n");
+        StartAndWaitMain();
+        ClientDriver::Click(kConnectX, kToolY);
+        ASSERT_TRUE(WaitFor([&] { return server.Finished(); })) << server.Failure();
+        ClientDriver::Pause(500);
+        // Then a port where nothing listens.
+        client.PointAt(test::UnusedPort());
+        Quit();
+    }
+    std::string log = PlayLog(client.Program());
+    EXPECT_NE(log.find("Connessione in corso...Ciao."), std::string::npos) << log;
+    EXPECT_NE(log.find("Sessione 1 terminata."), std::string::npos) << log;
+
+    StartAndWaitMain();
+    ClientDriver::Click(kConnectX, kToolY);
+    ClientDriver::Pause(1500);
+    ClientDriver::Shot("refused");
+    Quit();
+    log = PlayLog(client.Program());
+    EXPECT_NE(log.find("Socket error 10061: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Sessione 1 terminata."), std::string::npos);
+}
+
+TEST_F(ClientE2E, SettingsSurviveARestart) {
+    client.PointAt(test::UnusedPort());
+    client.StoreSettings("profilo<1> = Frodo\r\npass<1> = " + ProteggiPass("anello") + "\r\n");
+    StartAndWaitMain();
+    if (!ChooseMenu(3, kStrumentiSeps, 5)) { // Sfondo nero
+        Quit();
+        GTEST_SKIP() << "the drop-down menu window closed as soon as it opened under this window manager";
+    }
+    ASSERT_TRUE(ChooseMenu(2, kProfiliSeps1, 2)); // Frodo
+    Quit();
+    const std::string config = client.PackedConfig();
+    EXPECT_NE(config.find("AllBlack = True"), std::string::npos) << config;
+    EXPECT_NE(config.find("ProfileSelected = 1"), std::string::npos) << config;
+
+    StartAndWaitMain();
+    const std::string shot = ClientDriver::Shot("restart_all_black");
+    // Above the banner the terminal is plain black now.
+    EXPECT_EQ(PixelAt(shot, 300, 250), "000000");
+    // Open Profili: Frodo carries the check mark (seen in the picture).
+    ClientDriver::Click(kBarLeft + MenuHeadLeft(kHeads, 2) + 20, 27 + 10);
+    ClientDriver::Pause(400);
+    ClientDriver::Shot("restart_profiles");
+    ClientDriver::Click(600, 400);
+    Quit();
+    const std::string again = client.PackedConfig();
+    EXPECT_NE(again.find("AllBlack = True"), std::string::npos) << again;
+    EXPECT_NE(again.find("ProfileSelected = 1"), std::string::npos) << again;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Skipped (77) without a display or the X tools.
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display || std::system("xdpyinfo >/dev/null 2>&1") != 0 ||
+        std::system("command -v xdotool >/dev/null && command -v import >/dev/null && command -v convert >/dev/null") !=
+            0) {
+        std::puts("no X display or X tools: skipped");
+        return 77;
+    }
+    return RUN_ALL_TESTS();
+}
