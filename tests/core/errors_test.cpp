@@ -67,6 +67,19 @@ TEST_F(ErrorReporter, PacksTheSettingsOnlyWhileTheyAreOut) {
     EXPECT_FALSE(Exists(Program("alias.txt")));
 }
 
+TEST_F(ErrorReporter, APackingFailureShowsItsOwnBoxFirst) {
+    const std::string package = SettingsPackage({{"config.ini", "old"}});
+    Write(Program("orvelant.ini"), package);
+    cBinary().EstraiSettings();
+    std::filesystem::create_directories(Program(".orvelant.ini.new/blocker"));
+    cErrors().RaiseError(9, "frmMain");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].Text.rfind("Errore 75: ", 0), 0u);
+    EXPECT_EQ(boxes[0].Buttons, vbOKOnly | vbCritical);
+    EXPECT_EQ(boxes[1].Text.rfind("Si e' verificato l'errore 9 in 'frmMain'", 0), 0u);
+    EXPECT_EQ(Read(Program("orvelant.ini")), package);
+}
+
 TEST_F(ErrorReporter, BeforeTheSettingsAreOutNothingIsCreated) {
     const std::string package = SettingsPackage({{"config.ini", "a = 1\r\n"}});
     Write(Program("orvelant.ini"), package);
