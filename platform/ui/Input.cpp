@@ -158,8 +158,10 @@ void DeliverKey(KeyPhase phase, void (Widget::*dispatch)(int16_t&, Extra...), in
     if (!target) return;
     WidgetRef ref(target);
     if (form->KeyPreview() && target != form) {
+        WidgetRef keepForm(form);
         (form->*dispatch)(key, extra...);
-        if (key == 0) return;
+        // Swallowed, or the form closed on it.
+        if (key == 0 || !keepForm || !AcceptsInput(*form)) return;
     }
     if (Widget* t = ref.get()) (t->*dispatch)(key, extra...);
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/Timer.h"
 
 #include "platform/base/Clock.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/UiState.h"
 
 namespace orv {
@@ -11,6 +12,18 @@ Timer::Timer(int intervalMs, bool enabled) : Timer() {
     interval_ = intervalMs;
     enabled_ = enabled;
     Restart();
+}
+
+Timer::Timer(Widget& owner, int intervalMs, bool enabled) : Timer(intervalMs, enabled) {
+    hasOwner_ = true;
+    owner_ = WidgetRef(&owner);
+}
+
+bool Timer::Live() const {
+    if (!hasOwner_) return true;
+    Widget* w = owner_.get();
+    const Form* f = w ? w->TopForm() : nullptr;
+    return f && f->Loaded();
 }
 
 Timer::~Timer() {
@@ -32,10 +45,10 @@ void Timer::SetEnabled(bool enabled) {
 
 void Timer::Restart() { due_ = NowMs() + interval_; }
 
-int64_t Timer::NextDue() const { return enabled_ && interval_ > 0 && !inTick_ ? due_ : -1; }
+int64_t Timer::NextDue() const { return enabled_ && interval_ > 0 && !inTick_ && Live() ? due_ : -1; }
 
 bool Timer::RunIfDue(int64_t now) {
-    if (!enabled_ || interval_ <= 0 || inTick_ || now < due_) return false;
+    if (!enabled_ || interval_ <= 0 || inTick_ || now < due_ || !Live()) return false;
     due_ = now + interval_;
     std::weak_ptr<int> t = alive_;
     inTick_ = true;

@@ -3,16 +3,19 @@
 #include <memory>
 
 #include "platform/base/Event.h"
+#include "platform/ui/Widget.h"
 
 namespace orv {
 
 // A timer: while enabled with an interval above 0 it raises Tick once per interval,
 // from the event loop. A slow loop does not make it catch up, and a tick is never
-// raised inside the same timer's own handler.
+// raised inside the same timer's own handler. A timer placed on a window ticks only
+// while that window's form is loaded, as a control of an unloaded window would not.
 class Timer {
 public:
     Timer();
     explicit Timer(int intervalMs, bool enabled = true);
+    explicit Timer(Widget& owner, int intervalMs = 0, bool enabled = true);
     ~Timer();
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
@@ -31,6 +34,9 @@ public:
 
 private:
     void Restart();
+    bool Live() const;
+    bool hasOwner_ = false;
+    WidgetRef owner_;
     int interval_ = 0;
     bool enabled_ = true;
     bool inTick_ = false;

@@ -39,11 +39,17 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 # Click into the text box, type, then click the label.
 xdotool mousemove $((X + 110)) $((Y + 21)) click 1
 sleep 0.2
-# The accented letter goes separately: xdotool remaps a spare key code for it, and
-# right after other keys the program may read the key before the new mapping.
+# The accented letter goes separately: xdotool maps a spare key code to it for the
+# moment of the key, and the program sometimes reads the key after the mapping is
+# gone and gets nothing (a known race of the tool, not of the program). So it is
+# tried again, a few times, only while nothing arrived.
 xdotool type --delay 100 'Ciao '
 wait_for 'text Ciao $' || fail "the typed text did not reach the box"
-xdotool type --delay 100 'è'
+for _ in 1 2 3 4 5; do
+  grep -q '^press 232$' "$log" && break
+  xdotool key --delay 100 egrave
+  for _ in $(seq 15); do grep -q '^press 232$' "$log" && break; sleep 0.1; done
+done
 wait_for 'text Ciao è' || fail "the typed text did not reach the box"
 xdotool mousemove $((X + 40)) $((Y + 58)) click 1
 wait_for 'click lbl' || fail "the click on the label was not seen"
@@ -61,10 +67,16 @@ echo "differing pixels: $diff of $((320 * 160))"
 [[ "$diff" =~ ^[0-9]+$ ]] || fail "compare said: $diff"
 [ "$diff" -le 512 ] || fail "the screen differs from the headless snapshot in $diff pixels"
 
-xdotool key Escape
+# F2 opens a drawn message box; Enter answers with its first button, Yes.
+xdotool key F2
+box=$(timeout 10 xdotool search --sync --name '^Conferma$' | head -1)
+[ -n "$box" ] || fail "the message box did not open"
+sleep 0.3
+xdotool key Return
+wait_for 'answer 6' || fail "the box did not answer Yes"
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 wait "$pid"
 rc=$?
 [ "$rc" = 0 ] || fail "the program ended with $rc"
-grep -q closed "$log" || fail "the form did not close on Escape"
+grep -q closed "$log" || fail "the form did not close"
 echo "ok"

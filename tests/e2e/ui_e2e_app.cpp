@@ -1,7 +1,8 @@
 // A small form for the end-to-end test of the UI layer. With --snapshot it runs on the
 // headless backend, plays the same input the test types, and writes the composed
 // image; with --run it opens the form on the SDL backend and logs what it receives,
-// one line per event, until Escape (or 30 seconds) ends it.
+// one line per event, until Escape, a Yes to the box that F2 opens, or 30 seconds
+// end it.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/TextBox.h"
 #include "platform/ui/headless/HeadlessScreen.h"
 #include "platform/ui/sdl/SdlBackend.h"
@@ -54,6 +56,11 @@ public:
         });
         On(KeyDown, [this](int16_t& k, int16_t) {
             if (k == vbKeyEscape) Unload();
+            if (k == vbKeyF1 + 1) {
+                const int answer = MsgBox("Uscire dalla prova?", vbYesNo | vbQuestion, "Conferma");
+                Log("answer " + std::to_string(answer));
+                if (answer == vbYes) Unload();
+            }
         });
     }
     void Log(const std::string& line) {

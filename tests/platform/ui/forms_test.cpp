@@ -364,6 +364,22 @@ TEST(Timers, TickOncePerIntervalAndNeverInsideTheirOwnHandler) {
     EXPECT_EQ(ticks, before);
 }
 
+TEST(Timers, ATimerOnAWindowTicksOnlyWhileItsFormIsLoaded) {
+    HeadlessScreen screen;
+    Form splash;
+    Timer t(splash, 100);
+    int ticks = 0;
+    auto c = t.Tick.Connect([&] {
+        ++ticks;
+        splash.Unload();
+    });
+    screen.Advance(300);
+    EXPECT_EQ(ticks, 0); // not loaded yet
+    splash.Show();
+    screen.Advance(300);
+    EXPECT_EQ(ticks, 1);
+}
+
 TEST(Timers, ATimerMayDestroyItselfInItsHandler) {
     HeadlessScreen screen;
     auto t = std::make_unique<Timer>(50);
