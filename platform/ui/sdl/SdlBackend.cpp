@@ -78,6 +78,11 @@ SdlBackend::~SdlBackend() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+uint32_t SdlBackend::WindowId(Form& form) const {
+    const Window* w = DataOf(form);
+    return w ? w->id : 0;
+}
+
 Form* SdlBackend::FormOf(uint32_t windowId) {
     auto it = byId_.find(windowId);
     return it == byId_.end() ? nullptr : static_cast<Form*>(it->second->form.get());

@@ -44,6 +44,9 @@ public:
     void SetClipboardText(const std::string& cp1252) override;
     void Flash(Form& form) override;
 
+    // The SDL window id of a shown form, 0 when it has none.
+    uint32_t WindowId(Form& form) const;
+
     struct Window;
 
 private:

@@ -1,0 +1,154 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/TextBox.h"
+#include "platform/ui/sdl/SdlBackend.h"
+
+namespace orv {
+namespace {
+
+// The SDL backend on the offscreen driver: native events pushed into SDL's queue go
+// through the backend's translation and the shared dispatcher.
+// Left to the plain build under the sanitizers: the libraries SDL loads for its input
+// methods leak at exit and are unloaded before the leak report can name them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+class SdlOffscreen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+    void SetUp() override {
+        if (kSanitized) GTEST_SKIP() << "SDL's own libraries leak under the leak checker";
+        sdl = std::make_unique<SdlBackend>();
+        ASSERT_TRUE(sdl->Ok()) << sdl->Error();
+        form.MovePixels(10, 20, 120, 60);
+        form.SetCaption("Prova");
+        form.SetBackColor(RGB(10, 20, 30));
+        form.Cls();
+        box.Move(5, 5, 100, 20);
+        other.Move(5, 30, 100, 20);
+        form.Show();
+        id = sdl->WindowId(form);
+        ASSERT_NE(id, 0u);
+    }
+    void Push(SDL_Event e) {
+        SDL_PushEvent(&e);
+        for (int i = 0; i < 5; ++i) DoEventsOnce();
+    }
+    void Button(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        Push(e);
+    }
+    void Key(SDL_Keycode sym, SDL_Scancode scan) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.windowID = id;
+            e.key.keysym.sym = sym;
+            e.key.keysym.scancode = scan;
+            Push(e);
+        }
+    }
+    void Text(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.windowID = id;
+        std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+        Push(e);
+    }
+
+    void TearDown() override {
+        form.Unload();
+        sdl.reset();
+    }
+
+    std::unique_ptr<SdlBackend> sdl;
+    Form form;
+    TextBox box{form};
+    TextBox other{form};
+    uint32_t id = 0;
+};
+
+TEST_F(SdlOffscreen, EachShownFormHasABorderlessWindowShowingItsImage) {
+    SDL_Window* w = SDL_GetWindowFromID(id);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_BORDERLESS);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w, &width, &height);
+    EXPECT_EQ(width, 120);
+    EXPECT_EQ(height, 60);
+    EXPECT_STREQ(SDL_GetWindowTitle(w), "Prova");
+    SDL_Delay(20);
+    form.Refresh();
+    DoEventsOnce();
+    SDL_Surface* s = SDL_GetWindowSurface(w);
+    ASSERT_NE(s, nullptr);
+    Uint8 r, g, b;
+    Uint32 px = 0;
+    SDL_LockSurface(s);
+    std::memcpy(&px, static_cast<Uint8*>(s->pixels) + 50 * s->pitch + 110 * s->format->BytesPerPixel,
+                s->format->BytesPerPixel);
+    SDL_UnlockSurface(s);
+    SDL_GetRGB(px, s->format, &r, &g, &b);
+    EXPECT_EQ(r, 10);
+    EXPECT_EQ(g, 20);
+    EXPECT_EQ(b, 30);
+    form.Hide();
+    EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN);
+}
+
+TEST_F(SdlOffscreen, NativeInputReachesTheControls) {
+    Button(SDL_MOUSEBUTTONDOWN, 20, 40);
+    Button(SDL_MOUSEBUTTONUP, 20, 40);
+    EXPECT_TRUE(other.HasFocus());
+    std::vector<int> downs, presses;
+    auto d = other.KeyDown.Connect([&](int16_t& k, int16_t) { downs.push_back(k); });
+    auto p = other.KeyPress.Connect([&](int16_t& k) { presses.push_back(k); });
+    Key(SDLK_a, SDL_SCANCODE_A);
+    Text("a");
+    Text("\xC3\xA8"); // è, with no key-down at all
+    Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    EXPECT_EQ(downs, (std::vector<int>{65, 13}));
+    EXPECT_EQ(presses, (std::vector<int>{97, 232, 13}));
+    EXPECT_EQ(other.Text(), "a\xE8");
+    // Text that comes with Ctrl held is a shortcut, not text.
+    SDL_SetModState(KMOD_LCTRL);
+    Text("x");
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_EQ(other.Text(), "a\xE8");
+}
+
+TEST_F(SdlOffscreen, TheWindowsCloseRequestAsksTheForm) {
+    int16_t mode = -1;
+    auto c = form.QueryUnload.Connect([&](int16_t& cancel, int16_t m) {
+        mode = m;
+        cancel = 1;
+    });
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = id;
+    Push(e);
+    EXPECT_EQ(mode, vbFormControlMenu);
+    EXPECT_TRUE(form.Loaded());
+}
+
+} // namespace
+} // namespace orv
