@@ -1,0 +1,127 @@
+// The whole client under a flood: the fake game server sends 200,000 lines of typical
+// coloured game output (about 19 MB, CR LF line ends, one line in 50 a chat line) over
+// loopback and closes; the main window on the headless screen, connected with the log
+// on and 20 triggers and 20 aliases loaded, takes it all in. Timed from the connect to
+// the handled close.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/fixtures/FakeServer.h"
+#include "core/cBinary.h"
+#include "core/cSkin.h"
+#include "platform/net/TcpClient.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/headless/HeadlessScreen.h"
+#include "session/frmMain.h"
+
+namespace fs = std::filesystem;
+using namespace orv;
+
+namespace {
+
+constexpr int kLines = 200000;
+
+std::string FloodText() {
+    static const char* const kColours[] = {"\x1b[0;32m", "\x1b[0;1;33m", "\x1b[0;36m", "\x1b[0;1;37m", "\x1b[0;31m"};
+    static const char* const kWords[] = {"la",      "foresta", "si",     "apre",    "davanti", "a",     "te",
+                                         "mentre",  "il",      "vento",  "porta",   "odore",   "di",    "pioggia",
+                                         "lontano", "un",      "lupo",   "ulula",   "tra",     "rami"};
+    std::string out;
+    out.reserve(20u << 20);
+    unsigned seed = 7;
+    for (int i = 0; i < kLines; ++i) {
+        if (i % 50 == 49) {
+            out += "\x1b[0;1;36mAldaron\x1b[0;37m dice '\x1b[0;1;37mqualcuno ha visto il mercante?\x1b[0;37m'\r\n";
+            continue;
+        }
+        int col = 0;
+        for (int w = 0; col < 60; ++w) {
+            seed = seed * 1103515245u + 12345u;
+            if (w % 4 == 0) {
+                out += kColours[(seed >> 16) % 5];
+            }
+            const char* word = kWords[(seed >> 8) % 20];
+            out += word;
+            out += ' ';
+            col += static_cast<int>(std::char_traits<char>::length(word)) + 1;
+        }
+        out += "\x1b[0m\r\n";
+    }
+    return out;
+}
+
+std::string Lists(const char* kind) {
+    std::string s = "profile = 0\r\ncount = 20\r\n";
+    for (int i = 0; i < 20; ++i) {
+        if (std::string(kind) == "alias")
+            s += "al" + std::to_string(i) + " = say alias " + std::to_string(i) + "\xA7" "0|0\r\n";
+        else
+            s += "parola" + std::to_string(i) + "x = ridi\r\n";
+    }
+    return s;
+}
+
+void BM_ClientFlood(benchmark::State& state) {
+    const std::string flood = FloodText();
+    const fs::path root = fs::temp_directory_path() / ("orv-flood-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "prog" / "skins");
+    fs::create_directories(root / "tmp");
+    fs::create_directories(root / "config");
+    ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    sys::SetProgramFolder((root / "prog").string());
+    fs::copy(fs::path(ORV_SKINS_DIR), root / "prog" / "skins", fs::copy_options::recursive);
+    {
+        std::ofstream(root / "prog" / "config.ini", std::ios::binary) << "Logging = True\r\n";
+        std::ofstream(root / "prog" / "alias.txt", std::ios::binary) << Lists("alias");
+        std::ofstream(root / "prog" / "trigger.txt", std::ios::binary) << Lists("trigger");
+        cBinary().SalvaSettings(true);
+    }
+    HeadlessScreen screen(HeadlessScreen::Options{1024, 768, false});
+    InstallDoEventsHook();
+    for (auto _ : state) {
+        test::FakeServer server;
+        server.Send(flood).Close();
+        server.Start();
+        sys::SaveSetting("Orvelant", "Server", "Host", "127.0.0.1");
+        sys::SaveSetting("Orvelant", "Server", "Port", std::to_string(server.Port()));
+        auto win = std::make_unique<frmMain>();
+        win->Show();
+        const auto start = std::chrono::steady_clock::now();
+        win->ExecuteCommand("cmdConnect", 1);
+        while (!(server.Finished() && win->Winsock.State() == net::state::kClosed)) DoEvents();
+        const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(secs);
+        state.counters["lines_per_s"] = kLines / secs;
+        win->Unload();
+        win.reset();
+    }
+    // What reached the play log: every line of the flood, plus the session's own.
+    std::error_code ec;
+    uintmax_t logBytes = 0;
+    for (const auto& e : fs::directory_iterator(root / "prog" / "logs", ec)) logBytes += fs::file_size(e.path(), ec);
+    state.counters["log_MB"] = static_cast<double>(logBytes) / (1 << 20);
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    state.counters["cpu_s"] = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+                              (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    getrusage(RUSAGE_SELF, &ru);
+    state.counters["peak_MB"] = static_cast<double>(ru.ru_maxrss) / 1024.0;
+    state.counters["MB_sent"] = static_cast<double>(flood.size()) / (1 << 20);
+    sys::SetProgramFolder("");
+    fs::remove_all(root);
+}
+
+} // namespace
+
+BENCHMARK(BM_ClientFlood)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_MAIN();
