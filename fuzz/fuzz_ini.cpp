@@ -25,6 +25,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string tmpl = (fs::temp_directory_path() / "orvfuzz-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) std::abort();
     gRoot = tmpl;
+    std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(gRoot, ec);
+    });
     fs::create_directories(gRoot / "tmp");
     fs::create_directories(gRoot / "app" / "skins");
     setenv("TMPDIR", (gRoot / "tmp").c_str(), 1);

@@ -29,6 +29,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string tmpl = (fs::temp_directory_path() / "orvfuzz-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) std::abort();
     gRoot = tmpl;
+    std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(gRoot, ec);
+    });
     fs::create_directories(gRoot / "tmp");
     setenv("TMPDIR", (gRoot / "tmp").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (gRoot / "cfg").c_str(), 1);
