@@ -40,6 +40,9 @@ void CommunityTest::SetUp() {
     sys::SetProgramFolder(program_.string());
     fs::copy_file(fs::path(ORV_SKINS_DIR) / kDefaultSkin, program_ / "skins" / kDefaultSkin);
     holder_ = std::make_unique<cConnector>();
+    // The settings the main window unpacks before any terminal view starts.
+    WriteFile("alias.txt", "");
+    WriteFile("trigger.txt", "");
 }
 
 void CommunityTest::TearDown() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,30 +29,39 @@ class EditorTest : public CommunityTest {
 protected:
     void SetUp() override {
         CommunityTest::SetUp();
-        host.MovePixels(0, 0, 700, 400);
-        host.Show();
-        editor.Move(10, 10, 300, 200);
+        hostWindow = std::make_unique<HostWindow>();
+        editorControl = std::make_unique<uTextBoxMod>(*hostWindow);
+        host().MovePixels(0, 0, 700, 400);
+        host().Show();
+        editor().Move(10, 10, 300, 200);
     }
     void Start(const std::string& text, int16_t line, int16_t col, int16_t maxChars = 5) {
-        editor.SetMaxChars(maxChars);
-        editor.SetText(text);
-        editor.pctText.SetFocus();
-        editor.SetCaretForTest(line, col);
+        editor().SetMaxChars(maxChars);
+        editor().SetText(text);
+        editor().pctText.SetFocus();
+        editor().SetCaretForTest(line, col);
     }
-    std::string Rows() const { return Grid(editor.Rows()); }
-    std::pair<int, int> Caret() const { return {editor.CaretLine(), editor.CaretCol()}; }
+    std::string Rows() const { return Grid(editor().Rows()); }
+    std::pair<int, int> Caret() const { return {editor().CaretLine(), editor().CaretCol()}; }
     // The centre of cell (line, col) on the text area.
     void Press(int line, int col) {
-        screen.Press(editor.pctText, CellX(col), CellY(line));
+        screen.Press(editor().pctText, CellX(col), CellY(line));
     }
-    void Drag(int line, int col) { screen.MoveMouse(editor.pctText, CellX(col), CellY(line), vbLeftButton); }
-    void Release(int line, int col) { screen.Release(editor.pctText, CellX(col), CellY(line)); }
-    int CellX(int col) { return col * editor.pctText.TextWidth("A") + editor.pctText.TextWidth("A") / 2; }
-    int CellY(int line) const { return line * editor.LineHeight() + editor.LineHeight() / 2; }
-    void Copy() { editor.ContextMenu().Click(1, "mnuCopia"); }
+    void Drag(int line, int col) { screen.MoveMouse(editor().pctText, CellX(col), CellY(line), vbLeftButton); }
+    void Release(int line, int col) { screen.Release(editor().pctText, CellX(col), CellY(line)); }
+    int CellX(int col) { return col * editor().pctText.TextWidth("A") + editor().pctText.TextWidth("A") / 2; }
+    int CellY(int line) const { return line * editor().LineHeight() + editor().LineHeight() / 2; }
+    void Copy() { editor().ContextMenu().Click(1, "mnuCopia"); }
 
-    HostWindow host;
-    uTextBoxMod editor{host};
+    void TearDown() override {
+        editorControl.reset();
+        hostWindow.reset();
+        CommunityTest::TearDown();
+    }
+    std::unique_ptr<HostWindow> hostWindow;
+    std::unique_ptr<uTextBoxMod> editorControl;
+    HostWindow& host() const { return *hostWindow; }
+    uTextBoxMod& editor() const { return *editorControl; }
 };
 
 // A step: a key going down and up (with its character), or typed text.
@@ -117,13 +127,13 @@ TEST_F(EditorTest, AccentedLettersCannotBeTypedButTheirTextCanBeSet) {
     Start("", 0, 0);
     screen.KeyPress(static_cast<int16_t>(233));
     EXPECT_EQ(Rows(), ".....");
-    editor.SetText("\xE9");
-    EXPECT_EQ(editor.GetLine(1), "\xE9");
+    editor().SetText("\xE9");
+    EXPECT_EQ(editor().GetLine(1), "\xE9");
 }
 
 TEST_F(EditorTest, LockedEditorRefusesEditsButMovesTheCaret) {
     Start("abc\rde", 0, 1);
-    editor.SetLocked(true);
+    editor().SetLocked(true);
     screen.Type("X");
     screen.Key(vbKeyReturn);
     screen.Key(vbKeyBack);
@@ -139,20 +149,20 @@ TEST_F(EditorTest, SetTextMakesOneRowPerLineAndPutsTheCaretAtTheTop) {
     Start("a\r\nb", 0, 0);
     EXPECT_EQ(Rows(), "a..../b....");
     EXPECT_EQ(Caret(), std::make_pair(0, 0));
-    EXPECT_EQ(editor.LineCount(), 2);
-    EXPECT_EQ(editor.GetLine(2), "b");
+    EXPECT_EQ(editor().LineCount(), 2);
+    EXPECT_EQ(editor().GetLine(2), "b");
     EXPECT_EQ(uTextBoxMod::TrueText(std::string("ab") + F + "c"), "ab");
     EXPECT_EQ(uTextBoxMod::TrueText("abc"), "abc");
 }
 
 TEST_F(EditorTest, AggiungiTestoTypesAtTheCaretAndTakesTheFocus) {
-    editor.SetMaxChars(80);
-    editor.SetText("ciao mondo");
-    editor.SetCaretForTest(0, 5);
-    host.SetFocus();
-    editor.AggiungiTesto("{{T");
-    EXPECT_EQ(editor.GetLine(1), "ciao {{Tmondo");
-    EXPECT_TRUE(editor.pctText.HasFocus());
+    editor().SetMaxChars(80);
+    editor().SetText("ciao mondo");
+    editor().SetCaretForTest(0, 5);
+    host().SetFocus();
+    editor().AggiungiTesto("{{T");
+    EXPECT_EQ(editor().GetLine(1), "ciao {{Tmondo");
+    EXPECT_TRUE(editor().pctText.HasFocus());
 }
 
 TEST_F(EditorTest, DragSelectsTheCharacterUnderThePointerAndCopies) {
@@ -160,7 +170,7 @@ TEST_F(EditorTest, DragSelectsTheCharacterUnderThePointerAndCopies) {
     Press(0, 1);
     Drag(0, 3);
     Release(0, 3);
-    EXPECT_EQ(editor.SelText(), "bcd");
+    EXPECT_EQ(editor().SelText(), "bcd");
     clipboard::SetText("before");
     Copy();
     EXPECT_EQ(clipboard::GetText(), "bcd");
@@ -171,16 +181,16 @@ TEST_F(EditorTest, DragBeyondTheTextStopsAtItsEnd) {
     Press(0, 1);
     Drag(0, 4);
     Release(0, 4);
-    EXPECT_EQ(editor.SelText(), "bc");
+    EXPECT_EQ(editor().SelText(), "bc");
 }
 
 TEST_F(EditorTest, BackwardSelectionIsEmptiedAndCopyLeavesTheClipboard) {
     Start("abcde/fghij", 0, 0);
-    editor.SetText("abcdefghij");
+    editor().SetText("abcdefghij");
     Press(1, 3);
     Drag(0, 1);
     Release(0, 1);
-    EXPECT_EQ(editor.SelText(), "");
+    EXPECT_EQ(editor().SelText(), "");
     clipboard::SetText("kept");
     Copy();
     EXPECT_EQ(clipboard::GetText(), "kept");
@@ -191,12 +201,12 @@ TEST_F(EditorTest, SelectionOverSeveralRowsJoinsTheirTexts) {
     Press(0, 2);
     Drag(2, 0);
     Release(2, 0);
-    EXPECT_EQ(editor.SelText(), "cde\r\nfg\r\nh");
+    EXPECT_EQ(editor().SelText(), "cde\r\nfg\r\nh");
 }
 
 TEST_F(EditorTest, LockedViewerCopiesToo) {
     Start("abcde", 0, 0);
-    editor.SetLocked(true);
+    editor().SetLocked(true);
     Press(0, 0);
     Drag(0, 1);
     Release(0, 1);
@@ -215,9 +225,9 @@ int CountColour(const Surface& s, int top, int height, Colour c) {
 
 TEST_F(EditorTest, ColourCodesColourTheTextUntilTheNextCode) {
     Start("", 0, 0, 40);
-    editor.SetText("abc \x1b[0;31mrosso\r\naltro");
-    const Surface& s = editor.pctText.Image();
-    const int h = editor.LineHeight();
+    editor().SetText("abc \x1b[0;31mrosso\r\naltro");
+    const Surface& s = editor().pctText.Image();
+    const int h = editor().LineHeight();
     EXPECT_GT(CountColour(s, 0, h, RGB(200, 0, 0)), 0);
     EXPECT_GT(CountColour(s, h, h, RGB(200, 0, 0)), 0) << "the next row stays red";
     EXPECT_GT(CountColour(s, 0, h, 0xE0E0E0), 0) << "text before the code in light grey";
@@ -225,50 +235,50 @@ TEST_F(EditorTest, ColourCodesColourTheTextUntilTheNextCode) {
 
 TEST_F(EditorTest, ACodeWithoutItsEndStopsThePrinting) {
     Start("", 0, 0, 40);
-    editor.SetText("ab\x1b[0;31cd\r\nrow");
-    const Surface& s = editor.pctText.Image();
-    const int h = editor.LineHeight();
+    editor().SetText("ab\x1b[0;31cd\r\nrow");
+    const Surface& s = editor().pctText.Image();
+    const int h = editor().LineHeight();
     EXPECT_GT(CountColour(s, 0, h, 0xE0E0E0), 0);
     EXPECT_EQ(CountColour(s, h, h, 0xE0E0E0), 0) << "nothing after the cut code";
 }
 
 TEST_F(EditorTest, LeadingResetWithoutEscapeIsDropped) {
     Start("", 0, 0, 40);
-    editor.SetText("abc");
-    const Surface plain = editor.pctText.Image();
-    editor.SetText("[0mabc");
-    EXPECT_TRUE(editor.pctText.Image() == plain);
-    editor.SetText("x[0mabc");
-    EXPECT_FALSE(editor.pctText.Image() == plain);
+    editor().SetText("abc");
+    const Surface plain = editor().pctText.Image();
+    editor().SetText("[0mabc");
+    EXPECT_TRUE(editor().pctText.Image() == plain);
+    editor().SetText("x[0mabc");
+    EXPECT_FALSE(editor().pctText.Image() == plain);
 }
 
 TEST_F(EditorTest, ScrollRangeFollowsTheOverflow) {
-    const int h = editor.LineHeight();
-    editor.Move(10, 10, 300, 15 * h + 6);
-    editor.Redraw();
+    const int h = editor().LineHeight();
+    editor().Move(10, 10, 300, 15 * h + 6);
+    editor().Redraw();
     std::string fifteen, thirty;
     for (int i = 0; i < 30; ++i) (i < 15 ? fifteen : thirty) += "r\r";
     fifteen.pop_back();
     Start(fifteen, 0, 0, 40);
-    EXPECT_FALSE(editor.Scroller.Enabled());
-    EXPECT_EQ(editor.ScrollY(), 0);
-    editor.SetText(fifteen + "\r" + thirty.substr(0, thirty.size() - 1));
-    ASSERT_EQ(editor.LineCount(), 30);
-    EXPECT_TRUE(editor.Scroller.Enabled());
-    EXPECT_EQ(editor.Scroller.Max(), 15 * h / 5 + 2);
-    editor.Scroller.Value(editor.Scroller.Max());
-    EXPECT_EQ(editor.ScrollY(), -5 * editor.Scroller.Max());
+    EXPECT_FALSE(editor().Scroller.Enabled());
+    EXPECT_EQ(editor().ScrollY(), 0);
+    editor().SetText(fifteen + "\r" + thirty.substr(0, thirty.size() - 1));
+    ASSERT_EQ(editor().LineCount(), 30);
+    EXPECT_TRUE(editor().Scroller.Enabled());
+    EXPECT_EQ(editor().Scroller.Max(), 15 * h / 5 + 2);
+    editor().Scroller.Value(editor().Scroller.Max());
+    EXPECT_EQ(editor().ScrollY(), -5 * editor().Scroller.Max());
 }
 
 TEST_F(EditorTest, ScrollingLeavesTheCaretWhereItWas) {
-    const int h = editor.LineHeight();
-    editor.Move(10, 10, 300, 5 * h + 6);
+    const int h = editor().LineHeight();
+    editor().Move(10, 10, 300, 5 * h + 6);
     std::string text;
     for (int i = 0; i < 20; ++i) text += "r\r";
     Start(text, 0, 0, 40);
     const Rect before = caret::Place();
-    editor.Scroller.Value(1);
-    EXPECT_EQ(editor.ScrollY(), -5);
+    editor().Scroller.Value(1);
+    EXPECT_EQ(editor().ScrollY(), -5);
     EXPECT_EQ(caret::Place(), before);
 }
 

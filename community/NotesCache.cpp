@@ -1,0 +1,169 @@
+// The notes manager's cache in config.ini: the last downloaded header list and every
+// note body read. Each routine loads the file afresh and saves it at once when it wrote.
+#include <string>
+#include <vector>
+
+#include "community/frmNote.h"
+#include "core/Globals.h"
+#include "core/Variant.h"
+#include "core/cIni.h"
+#include "platform/base/Rounding.h"
+#include "platform/base/Text.h"
+#include "platform/ui/MsgBox.h"
+#include "session/cParser.h"
+
+namespace orv {
+
+namespace {
+constexpr const char* kConfig = "config.ini";
+constexpr int16_t kConnected = 7;
+const std::string kCrLf = "\r\n";
+const std::string kBreak = "\xA7"; // a CR LF inside a stored body
+
+std::string RowKey(const char* field, int i) { return std::string("nota_{") + field + "<" + std::to_string(i) + ">}"; }
+} // namespace
+
+NoteHeader SplitNoteHeader(const std::string& Line) {
+    NoteHeader h;
+    const size_t close = Line.find(']');
+    const std::string flags = close == std::string::npos ? std::string() : Trim(Line.substr(0, close + 1));
+    const std::string rest = close == std::string::npos ? Line : Line.substr(close + 1);
+    const size_t colon = rest.find(':');
+    if (colon == std::string::npos) {
+        h.Subject = Trim(rest);
+    } else {
+        h.Sender = Trim(rest.substr(0, colon));
+        h.Subject = Trim(rest.substr(colon + 1));
+    }
+    if (!h.Subject.empty() && h.Subject.back() == '\n') h.Subject.pop_back();
+    h.IsNew = flags.find('N') != std::string::npos;
+    h.IsPrivate = flags.find('P') != std::string::npos;
+    return h;
+}
+
+std::string NoteBodyKey(const std::string& SenderAndSubject) {
+    return ReplaceText(ReplaceText(SenderAndSubject, " ", "+"), "=", "%3D");
+}
+
+std::string JoinLines(const std::vector<std::string>& Lines) {
+    std::string out;
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        if (i) out += kCrLf;
+        out += Lines[i];
+    }
+    return out;
+}
+
+std::string NoteHeaderOf(const std::string& Body) {
+    std::string first = Body.substr(0, Body.find(kCrLf));
+    const size_t close = first.find(']');
+    if (close != std::string::npos) first = first.substr(close + 1);
+    return Trim(first);
+}
+
+void frmNote::AddHeaderRow(int16_t Number, const std::string& Sender, const std::string& Subject, bool IsNew,
+                           bool IsPrivate) {
+    Guarded([&] {
+        lvwElenco.AddInfo(std::to_string(Number));
+        const int16_t row = lvwElenco.Count();
+        lvwElenco.ModInfo(row, 2, Sender);
+        lvwElenco.ModInfo(row, 3, Subject);
+        if (IsNew) lvwElenco.ModInfo(row, 4, "*");
+        if (IsPrivate) lvwElenco.ModInfo(row, 5, "P");
+    });
+}
+
+void frmNote::SaveHeaders() {
+    Guarded([&] {
+        cIni ini;
+        ini.CaricaFile(kConfig);
+        const int16_t count = lvwElenco.Count();
+        ini.AddInfo("nota_{count}", Variant(static_cast<int>(count)));
+        for (int16_t i = 1; i <= count; ++i) {
+            ini.AddInfo(RowKey("id", i), Variant(lvwElenco.GetInfo(i, 1)));
+            ini.AddInfo(RowKey("from", i), Variant(lvwElenco.GetInfo(i, 2)));
+            ini.AddInfo(RowKey("subject", i), Variant(lvwElenco.GetInfo(i, 3)));
+            ini.AddInfo(RowKey("new", i), Variant(lvwElenco.GetInfo(i, 4) == "*"));
+            ini.AddInfo(RowKey("private", i), Variant(lvwElenco.GetInfo(i, 5) == "P"));
+        }
+        ini.SalvaFile();
+    });
+}
+
+void frmNote::LoadHeaders(bool OnlyPrivate, bool OnlyNew, bool BySender) {
+    Guarded([&] {
+        lvwElenco.Clear();
+        std::string wanted;
+        if (BySender) {
+            const std::string answer = InputBox("Inserisci un nickname");
+            if (!answer.empty()) {
+                wanted = LCase(answer);
+            } else {
+                SelectAllQuietly();
+                BySender = false;
+            }
+        }
+        cIni ini;
+        ini.CaricaFile(kConfig);
+        // A count beyond the 16-bit rows is a damaged file: reported, not looped over.
+        const int16_t count = CheckedInt16(LenientNumber(ini.RetrInfo("nota_{count}").ToText()));
+        for (int16_t i = 1; i <= count; ++i) {
+            bool shown = true;
+            if (OnlyPrivate)
+                shown = ini.RetrInfo(RowKey("private", i), Variant(false)).ToBool();
+            else if (OnlyNew)
+                shown = ini.RetrInfo(RowKey("new", i), Variant(false)).ToBool();
+            else if (BySender)
+                shown = LCase(ini.RetrInfo(RowKey("from", i), Variant("")).ToText()) == wanted;
+            if (!shown) continue;
+            AddHeaderRow(ini.RetrInfo(RowKey("id", i), Variant(0)).ToInteger(),
+                         ini.RetrInfo(RowKey("from", i), Variant("")).ToText(),
+                         ini.RetrInfo(RowKey("subject", i), Variant("")).ToText(),
+                         ini.RetrInfo(RowKey("new", i), Variant(false)).ToBool(),
+                         ini.RetrInfo(RowKey("private", i), Variant(false)).ToBool());
+        }
+    });
+}
+
+std::string frmNote::GetNoteText(int16_t Row) {
+    std::string result;
+    Guarded([&] {
+        const std::string key = NoteBodyKey(lvwElenco.GetInfo(Row, 2) + ": " + lvwElenco.GetInfo(Row, 3));
+        {
+            cIni ini;
+            ini.CaricaFile(kConfig);
+            const std::string cached = ini.RetrInfo("nota_" + key, Variant("")).ToText();
+            if (!cached.empty()) {
+                result = ReplaceText(cached, kBreak, kCrLf);
+                return;
+            }
+        }
+        if (mConnState != kConnected || !mParser) {
+            MsgBox("Impossibile recuperare il testo della nota", vbOKOnly);
+            return;
+        }
+        std::vector<std::string> lines;
+        mParser->ScaricaNota(CheckedInt16(LenientNumber(lvwElenco.GetInfo(Row, 1))), lines);
+        const std::string text = JoinLines(lines);
+        if (text.empty()) {
+            result = "not_found";
+            return;
+        }
+        const std::string header = NoteBodyKey(NoteHeaderOf(text));
+        const std::string stored = ReplaceText(text, kCrLf, kBreak);
+        // Loaded after the wait: other windows may have written the file meanwhile.
+        cIni ini;
+        ini.CaricaFile(kConfig);
+        if (header == key) {
+            ini.AddInfo("nota_" + key, Variant(stored));
+            result = text;
+        } else {
+            ini.AddInfo("nota_" + header, Variant(stored));
+            result = "retr_subj_error";
+        }
+        ini.SalvaFile();
+    });
+    return result;
+}
+
+} // namespace orv

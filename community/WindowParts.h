@@ -1,0 +1,25 @@
+#pragma once
+// Pieces the chat and notes windows share.
+#include <cstdint>
+
+#include "platform/gfx/Dc.h"
+#include "platform/gfx/Geometry.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/TextBox.h"
+
+namespace orv {
+
+// A one-line entry of these windows: black, white "Courier" 9.75 text, no border.
+void StyleEntry(TextBox& box);
+// A chat window's input line: the entry look, its first text, and all of its text
+// selected whenever it gets the focus.
+void SetUpChatInput(TextBox& box);
+// A chat window ends only when its owner says so: the platform's own close request
+// hides it, as the frame's button does. True when the request was turned into a hide.
+bool HideOnCloseRequest(Form& window, int16_t& Cancel, int16_t UnloadMode);
+// The sunken borders around a chat view (two pixels) and its input line (one).
+void DrawChatBorders(Dc* hDC, const Rect& view, const Rect& input);
+// A view's background: its whole surface black.
+void PaintBlack(Widget& view);
+
+} // namespace orv

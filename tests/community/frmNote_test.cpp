@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CommunityWorld.h"
+#include "GameLink.h"
+#include "community/frmNota.h"
+#include "community/frmNote.h"
+#include "core/Variant.h"
+#include "core/cIni.h"
+
+namespace orv::test {
+namespace {
+
+struct HeaderCase {
+    const char* line;
+    NoteHeader expected;
+};
+
+class HeaderSplit : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(HeaderSplit, Parts) {
+    const NoteHeader h = SplitNoteHeader(GetParam().line);
+    EXPECT_EQ(h.Sender, GetParam().expected.Sender);
+    EXPECT_EQ(h.Subject, GetParam().expected.Subject);
+    EXPECT_EQ(h.IsNew, GetParam().expected.IsNew);
+    EXPECT_EQ(h.IsPrivate, GetParam().expected.IsPrivate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HeaderSplit,
+    ::testing::Values(HeaderCase{"[N P  ] Pippo: Ciao a tutti", {"Pippo", "Ciao a tutti", true, true}},
+                      HeaderCase{"[n p  ] Pippo: Ciao", {"Pippo", "Ciao", false, false}},
+                      HeaderCase{"[     ]  Anna :  Re: domani \n", {"Anna", "Re: domani ", false, false}},
+                      HeaderCase{"[ P   ] senza mittente", {"", "senza mittente", false, true}}));
+
+TEST(NoteBodies, KeysHeadersAndJoins) {
+    EXPECT_EQ(NoteBodyKey("Pippo: Ciao a tutti"), "Pippo:+Ciao+a+tutti");
+    EXPECT_EQ(NoteBodyKey("Pippo: Ciao+a tutti"), NoteBodyKey("Pippo: Ciao a+tutti"));
+    EXPECT_EQ(NoteBodyKey("a=b: c"), "a%3Db:+c");
+    EXPECT_EQ(NoteHeaderOf("[1] Pippo: Ciao\r\nriga"), "Pippo: Ciao");
+    EXPECT_EQ(NoteHeaderOf("senza parentesi"), "senza parentesi");
+    EXPECT_EQ(JoinLines({}), "");
+    EXPECT_EQ(JoinLines({"a", "", "b"}), "a\r\n\r\nb");
+}
+
+class NotesTest : public CommunityTest {
+protected:
+    // Stores a header list as the last download left it.
+    void StoreList(const std::vector<std::vector<std::string>>& rows) {
+        cIni ini;
+        ini.CaricaFile("config.ini");
+        ini.AddInfo("nota_{count}", Variant(static_cast<int>(rows.size())));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const std::string n = std::to_string(i + 1);
+            ini.AddInfo("nota_{id<" + n + ">}", Variant(n));
+            ini.AddInfo("nota_{from<" + n + ">}", Variant(rows[i][0]));
+            ini.AddInfo("nota_{subject<" + n + ">}", Variant(rows[i][1]));
+            ini.AddInfo("nota_{new<" + n + ">}", Variant(rows[i][2] == "*"));
+            ini.AddInfo("nota_{private<" + n + ">}", Variant(rows[i][3] == "P"));
+        }
+        ini.SalvaFile();
+    }
+    void StoreBody(const std::string& key, const std::string& body) {
+        cIni ini;
+        ini.CaricaFile("config.ini");
+        ini.AddInfo("nota_" + key, Variant(body));
+        ini.SalvaFile();
+    }
+    std::string Stored(const std::string& key) {
+        cIni ini;
+        ini.CaricaFile("config.ini");
+        return ini.RetrInfo(key, Variant("")).ToText();
+    }
+    std::vector<std::string> Senders() const {
+        std::vector<std::string> out;
+        for (int16_t i = 1; i <= N().lvwElenco.Count(); ++i) out.push_back(N().lvwElenco.GetInfo(i, 2));
+        return out;
+    }
+    void ClickBar(uMenuBar& bar, int16_t item) {
+        screen.Click(bar, bar.GetLeft(item) + bar.ItemWidth(item) / 2, bar.GetTop(item) + 5);
+    }
+    void Filter(int16_t item) { ClickBar(N().mnbVisual, item); }
+    void Read(int16_t row) { screen.DoubleClick(N().lvwElenco.pctLines, 40, (row - 1) * 15 + 7); }
+
+    const std::vector<std::vector<std::string>> kList{{"Pippo", "Ciao a tutti", "*", ""},
+                                                      {"Anna", "Riunione", "", "P"},
+                                                      {"pippo", "Di nuovo", "", ""}};
+    void SetUp() override {
+        CommunityTest::SetUp();
+        notesWindow = std::make_unique<frmNote>();
+    }
+    void TearDown() override {
+        notesWindow.reset();
+        CommunityTest::TearDown();
+    }
+    frmNote& N() const { return *notesWindow; }
+    std::unique_ptr<frmNote> notesWindow;
+};
+
+TEST_F(NotesTest, OpensOnTheCachedListAndShowsACachedNoteWithoutConnection) {
+    StoreList(kList);
+    StoreBody("Pippo:+Ciao+a+tutti", "[1] Pippo: Ciao a tutti\xA7\xA7" "Benvenuti nella gilda!\xA7"
+                                     "\x1b[0;1;33mA presto\x1b[0m, Pippo");
+    N().Init(nullptr, 0);
+    EXPECT_EQ(N().Caption(), "Gestione delle note");
+    EXPECT_EQ(N().mnbVisual.Selected(), 1);
+    EXPECT_EQ(Senders(), (std::vector<std::string>{"Pippo", "Anna", "pippo"}));
+    EXPECT_EQ(N().lvwElenco.GetInfo(1, 4), "*");
+    EXPECT_EQ(N().lvwElenco.GetInfo(2, 5), "P");
+    Read(1);
+    EXPECT_EQ(N().txtNota.GetLine(3), "Benvenuti nella gilda!");
+    screen.Settle();
+    SaveSnapshot(N(), "frmNote");
+}
+
+TEST_F(NotesTest, FiltersOnTheCachedList) {
+    StoreList({{"Pippo", "Vecchia", "", ""}, {"Anna", "Riunione", "", "P"}, {"pippo", "Altra", "", ""}});
+    N().Init(nullptr, 0);
+    Filter(2);
+    EXPECT_TRUE(Senders().empty()) << "no new notes";
+    Filter(1);
+    EXPECT_EQ(Senders().size(), 3u);
+    Filter(3);
+    EXPECT_EQ(Senders(), std::vector<std::string>{"Anna"});
+    screen.ExpectInputBox("PIPPO");
+    Filter(4);
+    EXPECT_EQ(screen.InputBoxes().back().Prompt, "Inserisci un nickname");
+    EXPECT_EQ(Senders(), (std::vector<std::string>{"Pippo", "pippo"}));
+    screen.ExpectInputBox("Pip");
+    Filter(4);
+    EXPECT_TRUE(Senders().empty()) << "a part of the name finds nothing; the filter asked again";
+    screen.ExpectInputBox("");
+    Filter(4);
+    EXPECT_EQ(N().mnbVisual.Selected(), 1);
+    EXPECT_EQ(Senders().size(), 3u);
+}
+
+TEST_F(NotesTest, RefusesWithoutTheConnectedStateUntilInitAgain) {
+    StoreList(kList);
+    N().Init(nullptr, 0);
+    screen.ExpectMsgBox(vbOK);
+    ClickBar(N().mnbDown, 2);
+    EXPECT_EQ(screen.MsgBoxes().back().Text, "Per scaricare le intestazioni e' necessario connettersi");
+    screen.ExpectMsgBox(vbOK);
+    ClickBar(N().mnbDown, 1);
+    EXPECT_EQ(screen.MsgBoxes().back().Text, "Per scrivere una nota e' necessario connettersi");
+    screen.ExpectMsgBox(vbOK);
+    Read(2);
+    EXPECT_EQ(screen.MsgBoxes().back().Text, "Impossibile recuperare il testo della nota");
+    cParser parser;
+    N().Init(&parser, 7);
+    ClickBar(N().mnbDown, 1);
+    ASSERT_EQ(N().Composers().size(), 1u);
+    EXPECT_TRUE(N().Composers()[0]->Visible());
+}
+
+TEST_F(NotesTest, DownloadsTheHeadersFromTheServerAndStoresThem) {
+    StoreList({{"x", "1", "", ""}, {"y", "2", "", ""}, {"z", "3", "", ""}, {"w", "4", "", ""}});
+    FakeServer server;
+    server.WaitLine()
+        .Pause(30)
+        .Send("Le tue note:\r\n[N P  ] Pippo: Ciao a tutti\r\n[     ] Anna: Riunione\n\r\n"
+              "[  N  ] Gino: Re: domani\r\n\r\nFine della lista.\r\nAltro\r\n");
+    GameLink game;
+    ASSERT_TRUE(game.ConnectTo(server));
+    N().Init(&game.parser, 7);
+    Filter(3);
+    ClickBar(N().mnbDown, 2);
+    EXPECT_TRUE(N().Enabled());
+    EXPECT_EQ(N().mnbVisual.Selected(), 1);
+    ASSERT_EQ(Senders(), (std::vector<std::string>{"Pippo", "Anna", "Gino"}));
+    EXPECT_EQ(N().lvwElenco.GetInfo(3, 1), "3");
+    EXPECT_EQ(N().lvwElenco.GetInfo(2, 3), "Riunione");
+    EXPECT_EQ(N().lvwElenco.GetInfo(1, 4), "*");
+    EXPECT_EQ(N().lvwElenco.GetInfo(1, 5), "P");
+    EXPECT_EQ(N().lvwElenco.GetInfo(3, 4), "*");
+    EXPECT_EQ(Stored("nota_{count}"), "3");
+    EXPECT_EQ(Stored("nota_{from<3>}"), "Gino");
+    EXPECT_EQ(Stored("nota_{new<2>}"), "False");
+    EXPECT_EQ(Stored("nota_{from<4>}"), "w") << "older rows stay in the file";
+    frmNote again;
+    again.Init(nullptr, 0);
+    EXPECT_EQ(again.lvwElenco.Count(), 3) << "only the new count is read back";
+}
+
+TEST_F(NotesTest, ReadsABodyFromTheServerAndCachesItUnderItsHeader) {
+    StoreList({{"Pippo", "Ciao a tutti", "*", ""}, {"Anna", "Riunione", "", ""}, {"Gino", "Altro", "", ""}});
+    FakeServer server;
+    auto pageAndBody = [&](const std::string& body) {
+        server.WaitLine()
+            .Send("Lunghezza pagina impostata a 24\r\n")
+            .WaitLine()
+            .Send("Ok.\r\n")
+            .WaitLine()
+            .Send(body)
+            .WaitLine()
+            .Send("Ok.\r\n");
+    };
+    pageAndBody("[1] Pippo: Ciao a tutti\r\nRiga uno\r\n\r\nRiga tre\r\n> ");
+    pageAndBody("[5] Pino: Spostata\r\nAltro testo\r\n> ");
+    pageAndBody("Non c'e' quel messaggio.\r\n> ");
+    GameLink game;
+    ASSERT_TRUE(game.ConnectTo(server));
+    N().Init(&game.parser, 7);
+    Read(1);
+    EXPECT_EQ(N().txtNota.GetLine(1), "[1] Pippo: Ciao a tutti");
+    EXPECT_EQ(N().txtNota.GetLine(4), "Riga tre");
+    EXPECT_EQ(Stored("nota_Pippo:+Ciao+a+tutti"), "[1] Pippo: Ciao a tutti\xA7Riga uno\xA7\xA7Riga tre");
+
+    screen.ExpectMsgBox(vbOK);
+    Read(2);
+    EXPECT_EQ(screen.MsgBoxes().back().Text,
+              "Il corpo della nota ed il suo oggetto non corrispondono\r\nLa nota potrebbe essere stata spostata o "
+              "rimossa.\r\nScaricare nuovamente le intestazioni per correggere.");
+    EXPECT_EQ(Stored("nota_Anna:+Riunione"), "");
+    EXPECT_EQ(Stored("nota_Pino:+Spostata"), "[5] Pino: Spostata\xA7" "Altro testo");
+
+    screen.ExpectMsgBox(vbOK);
+    Read(3);
+    EXPECT_EQ(screen.MsgBoxes().back().Text,
+              "Impossibile trovare la nota, potrebbe essere spostata o rimossa.\r\n"
+              "Scaricare nuovamente le intestazioni per correggere.");
+    EXPECT_TRUE(PumpUntil([&] { return server.Finished(); }));
+    EXPECT_EQ(server.Failure(), "");
+}
+
+TEST_F(NotesTest, NotesWithOneSenderAndSubjectShareTheirBody) {
+    StoreList({{"Pippo", "Ciao", "", ""}, {"Pippo", "Ciao", "", ""}});
+    StoreBody("Pippo:+Ciao", "[1] Pippo: Ciao\xA7primo");
+    N().Init(nullptr, 0);
+    Read(2);
+    EXPECT_EQ(N().txtNota.GetLine(2), "primo");
+}
+
+} // namespace
+} // namespace orv::test
