@@ -7,6 +7,7 @@
 #include "platform/ui/Backend.h"
 #include "platform/ui/Compose.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/UiState.h"
 
@@ -94,6 +95,11 @@ Form* ModalForm() {
 bool AcceptsInput(const Form& form) {
     if (!form.Loaded() || !form.Visible() || !form.Enabled()) return false;
     return form.ModalLevel() >= static_cast<int>(UiState::Get().modal.size());
+}
+
+void UiState::UpdatePointer() {
+    auto& st = Get();
+    CurrentBackend().SetCursorShape(st.screenPointer ? st.screenPointer : input::PointerFor(st.hovered.get()));
 }
 
 void UiState::Raise(std::vector<Form*>& list, Form* f) {

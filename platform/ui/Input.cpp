@@ -103,14 +103,9 @@ void MouseDown(Form& form, int16_t button, int16_t shift, int x, int y) {
 void MouseMove(Form& form, int16_t buttons, int16_t shift, int x, int y) {
     auto& st = UiState::Get();
     Widget* target = st.capture.get();
-    if (!target) {
-        if (!AcceptsInput(form)) {
-            CurrentBackend().SetCursorShape(st.screenPointer ? st.screenPointer : vbDefault);
-            return;
-        }
-        target = HitTest(form, x, y);
-    }
-    CurrentBackend().SetCursorShape(st.screenPointer ? st.screenPointer : PointerFor(target));
+    if (!target && AcceptsInput(form)) target = HitTest(form, x, y);
+    st.hovered = WidgetRef(target);
+    UiState::UpdatePointer();
     if (!target) return;
     const Point p = Local(target, x, y);
     target->DispatchMouseMove(buttons, shift, static_cast<float>(p.x), static_cast<float>(p.y));

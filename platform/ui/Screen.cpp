@@ -42,7 +42,7 @@ void ClipCursor(const Rect* r) { CurrentBackend().ClipCursor(r); }
 int16_t MousePointer() { return UiState::Get().screenPointer; }
 void SetMousePointer(int16_t pointer) {
     UiState::Get().screenPointer = pointer;
-    CurrentBackend().SetCursorShape(pointer);
+    UiState::UpdatePointer();
 }
 void FlashWindow(Form& form) { CurrentBackend().Flash(form); }
 void Beep() { sys::Beep(); }

@@ -29,6 +29,9 @@ struct UiState {
     WidgetRef keyForm;
     std::vector<Timer*> timers;
     int16_t screenPointer = 0;
+    WidgetRef hovered; // the widget under the pointer at the last move
+    // Shows the pointer shape that applies now.
+    static void UpdatePointer();
     // The caret.
     WidgetRef caretOwner;
     Rect caretPlace{};

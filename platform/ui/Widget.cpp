@@ -137,7 +137,15 @@ void Widget::ZOrder(int position) {
     Invalidate();
 }
 
-void Widget::SetMousePointer(int16_t pointer) { mousePointer_ = pointer; }
+void Widget::SetMousePointer(int16_t pointer) {
+    mousePointer_ = pointer;
+    // Shown at once when the pointer is over this widget or one inside it.
+    for (Widget* w = UiState::Get().hovered.get(); w; w = w->parent_)
+        if (w == this) {
+            UiState::UpdatePointer();
+            break;
+        }
+}
 
 void Widget::SetFont(const FontSpec& font) {
     font_ = font;

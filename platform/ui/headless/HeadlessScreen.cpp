@@ -17,7 +17,6 @@ namespace {
 // the test never scripted.
 constexpr long kModalIdleLimit = 20000;
 constexpr int kSettleTurns = 1000;
-Backend* gPrevious = nullptr;
 } // namespace
 
 HeadlessScreen::HeadlessScreen() : HeadlessScreen(Options{}) {}
@@ -26,7 +25,7 @@ HeadlessScreen::HeadlessScreen(Options options) : options_(options) {
     if (options_.VirtualClock) clock_ = std::make_unique<VirtualClock>();
     usable_ = ScreenBounds();
     cursor_ = {options_.Width / 2, options_.Height / 2};
-    gPrevious = InstalledBackend();
+    previous_ = InstalledBackend();
     SetBackend(this);
     SetMsgBoxHandler([this](const MsgBoxRequest& r) {
         msgBoxes_.push_back(r);
@@ -53,7 +52,7 @@ HeadlessScreen::HeadlessScreen(Options options) : options_(options) {
 HeadlessScreen::~HeadlessScreen() {
     SetMsgBoxHandler({});
     SetInputBoxHandler({});
-    SetBackend(gPrevious);
+    SetBackend(previous_);
 }
 
 void HeadlessScreen::Fail(const std::string& what) {

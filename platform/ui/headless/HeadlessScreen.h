@@ -104,6 +104,7 @@ private:
     int16_t cursorShape_ = 0;
     int flashes_ = 0;
     long modalIdleTurns_ = 0;
+    Backend* previous_ = nullptr;
 };
 
 } // namespace orv

@@ -254,6 +254,27 @@ TEST_F(Composition, APictureBoxLoadsAndSavesBitmapFiles) {
     EXPECT_FALSE(back.HasPicture());
 }
 
+TEST_F(HeadlessTest, ThePointerShapeFollowsTheWidgetUnderIt) {
+    Form form;
+    TextBox box(form);
+    box.Move(0, 0, 50, 20);
+    UserControl uc(form);
+    uc.Move(0, 30, 50, 20);
+    form.Show();
+    screen.MoveMouse(box, 5, 5);
+    EXPECT_EQ(screen.CursorShape(), vbIbeam);
+    screen.MoveMouse(uc, 5, 5);
+    EXPECT_EQ(screen.CursorShape(), vbDefault);
+    // A change over the pointer shows at once; the screen's own overrides every window's.
+    form.SetMousePointer(vbHourglass);
+    EXPECT_EQ(screen.CursorShape(), vbHourglass);
+    screen::SetMousePointer(vbSizeNWSE);
+    screen.MoveMouse(box, 5, 5);
+    EXPECT_EQ(screen.CursorShape(), vbSizeNWSE);
+    screen::SetMousePointer(vbDefault);
+    EXPECT_EQ(screen.CursorShape(), vbIbeam);
+}
+
 struct TaskbarCase {
     Rect usable;
     Rect taskbar;
