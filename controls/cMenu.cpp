@@ -18,8 +18,8 @@ Rect ScreenRectOf(Widget& w) {
     Point origin = w.OriginInForm();
     int x = origin.x, y = origin.y;
     if (form) {
-        x += form->Left() / screen::TwipsPerPixelX();
-        y += form->Top() / screen::TwipsPerPixelY();
+        x += form->Bounds().Left;
+        y += form->Bounds().Top;
     }
     return {x, y, x + w.ScaleWidth(), y + w.ScaleHeight()};
 }

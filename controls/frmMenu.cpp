@@ -90,7 +90,7 @@ void frmMenu::Draw(const cMenu& Menu) {
         for (int16_t k = 1; k <= Menu.Count(); ++k)
             names.push_back(Menu.Name(k));
         const auto rows = geom::LayOutMenuRows(names);
-        MovePixels(Left() / kTwipsPerPixel, Top() / kTwipsPerPixel, W + 10, std::max(rows.WindowHeight, 1));
+        MovePixels(Bounds().Left, Bounds().Top, W + 10, std::max(rows.WindowHeight, 1));
         SetBackColor(back);
         Cls();
     });
@@ -146,7 +146,7 @@ void frmMenu::Draw(const cMenu& Menu) {
         W += 10;
         Rect last = lbl[Menu.Count() - 1]->Bounds();
         const int32_t H = last.Top + last.Height() + 5;
-        MovePixels(Left() / kTwipsPerPixel, Top() / kTwipsPerPixel, W, H);
+        MovePixels(Bounds().Left, Bounds().Top, W, H);
         cGrafica().DisegnaBordi(&dc, 0, 0, ScaleWidth(), ScaleHeight(), 0, 2, kWhite, 0, 0, false, true);
     });
     step([&] {
