@@ -32,6 +32,8 @@ void DialogsTest::SetUp() {
     sys::SetProgramFolder(program_.string());
     for (const char* name : {"(default).skn", "Ambra.skn"})
         fs::copy_file(fs::path(ORV_SKINS_DIR) / name, program_ / "skins" / name);
+    // The list files exist while the program runs (unpacking makes them).
+    for (const char* name : {"alias.txt", "trigger.txt"}) std::ofstream(program_ / name, std::ios::binary);
     gSettingsOut = false;
     gSkin.reset();
     holder_ = std::make_unique<cConnector>();
