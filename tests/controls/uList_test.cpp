@@ -70,6 +70,39 @@ TEST_F(ListTest, TwentyRowsFitIn379AndTheTwentyFirstBringsTheScrollBar) {
     EXPECT_EQ(list->Scroller.Max(), 2);
 }
 
+TEST_F(ListTest, ItsScrollBarScrollsTheRowsAndClearAloneChangesNothingOnScreen) {
+    Make(171);
+    Fill(12);
+    Draw();
+    ASSERT_EQ(list->Scroller.Max(), 3);
+    // A short click on the down arrow: one step, and the rows follow.
+    uVScroll& bar = list->Scroller;
+    bool released = false;
+    WithClock(
+        10,
+        [&](int64_t now) {
+            if (!released && now >= 100) {
+                released = true;
+                screen.Release(bar, 10, bar.ScaleHeight() - 10);
+            }
+        },
+        [&] { screen.Press(bar, 10, bar.ScaleHeight() - 10); });
+    EXPECT_EQ(bar.Value(), 1);
+    EXPECT_FALSE(list->RowPainted(1));
+    EXPECT_TRUE(list->RowPainted(10));
+    // A drag to the bottom scrolls live, row by row.
+    screen.Press(bar, 10, 19 + 8 + 45);
+    screen.MoveMouse(*window, kLeft + bar.Left() + 10, kTop + 300, 1);
+    EXPECT_EQ(bar.Value(), 3);
+    EXPECT_TRUE(list->RowPainted(12));
+    screen.Release(*window, kLeft + bar.Left() + 10, kTop + 300);
+
+    const Colour before = list->Image().GetPixel(50, RowY(5));
+    list->Clear();
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_EQ(list->Image().GetPixel(50, RowY(5)), before);
+}
+
 TEST_F(ListTest, NineRowsFitIn171AndTenNarrowTheRows) {
     Make(171);
     EXPECT_EQ(list->RowsThatFit(), 9);
