@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "controls/Links.h"
+#include "platform/base/Event.h"
+
+namespace orv {
+
+class cErrors;
+class frmChat;
+
+// What a chat verb says of a line: its kind (0 someone speaks, 1 someone speaks to
+// the player, 2 the player's own words), where the deciding verb starts (from 1) and
+// the channel it names ("Gruppo", "urli", "chatti" or none).
+struct ChatVerb {
+    int16_t Kind = 0;
+    int32_t Position = 0;
+    std::string Channel;
+    bool operator==(const ChatVerb&) const = default;
+};
+// The verb standing earliest in the trimmed line decides; ties go to the verb tested first.
+ChatVerb ClassifyChatVerb(const std::string& T);
+
+// One chat line as the public chat window takes it.
+struct ChatMessage {
+    std::string Person;
+    std::string Message;
+    int16_t Title = 0;
+    std::string Chan;
+    bool operator==(const ChatMessage&) const = default;
+};
+// Splits a trimmed chat line into speaker, message (the text after the first "'",
+// less the line's last character), kind and channel; none without an apostrophe.
+// Raises 5 when the apostrophe is the line's last character.
+std::optional<ChatMessage> SplitChatLine(const std::string& T);
+
+// The chat side of the server-text recogniser: the chat option and pause, the last
+// routed line, and the public chat window, which it creates, shows, feeds and closes.
+// The recogniser calls HandleChatLine for every line holding a chat verb and raises
+// its own Send for every SendEvent.
+class ChatRecognition {
+public:
+    ChatRecognition();
+    ~ChatRecognition();
+    ChatRecognition(const ChatRecognition&) = delete;
+    ChatRecognition& operator=(const ChatRecognition&) = delete;
+
+    void StartUseChat();
+    // Also closes the chat window.
+    void StopUseChat();
+    void StartChatPause();
+    void StopChatPause();
+    // Opens (creating it the first time) or shows the chat window; refuses while the option is off.
+    void ApriChat();
+    // Ends the chat window and its private windows.
+    void ChiudiChat();
+    void RedrawSkin();
+    // One trimmed line holding a chat verb.
+    void HandleChatLine(const std::string& T);
+
+    // A command for the server (with its CR LF), typed in a chat window.
+    Event<const std::string&> SendEvent;
+
+    bool UseChat() const { return mUseChat; }
+    bool ChatPause() const { return mChatPause; }
+    const std::string& LastChatLine() const { return mLastChatLine; }
+    frmChat* Chat() const { return mChat.get(); }
+
+private:
+    void mChat_Send(const std::string& Command);
+    void mChat_AlwaysOnTop(bool Value);
+
+    bool mUseChat = false;
+    bool mChatPause = false;
+    std::string mLastChatLine;
+    std::unique_ptr<frmChat> mChat;
+    Links chatLinks_;
+    std::shared_ptr<cErrors> mErr;
+};
+
+} // namespace orv

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "CommunityWorld.h"
+#include "community/ChatRecognition.h"
+#include "community/frmChat.h"
+#include "core/Variant.h"
+#include "core/cIni.h"
+#include "platform/base/RuntimeError.h"
+#include "skin/cButtons.h"
+
+namespace orv::test {
+namespace {
+
+struct LineCase {
+    const char* line;
+    ChatMessage expected;
+};
+
+class ChatLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ChatLines, Split) {
+    const std::optional<ChatMessage> m = SplitChatLine(GetParam().line);
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->Person, GetParam().expected.Person);
+    EXPECT_EQ(m->Message, GetParam().expected.Message);
+    EXPECT_EQ(m->Title, GetParam().expected.Title);
+    EXPECT_EQ(m->Chan, GetParam().expected.Chan);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Verbs, ChatLines,
+    ::testing::Values(LineCase{"Pippo ti dice 'ciao a te'", {"Pippo", "ciao a te", 1, "Pippo"}},
+                      LineCase{"Pippo dice 'salve'", {"Pippo", "salve", 0, ""}},
+                      LineCase{"Pippo dice al gruppo 'andiamo'", {"Pippo", "andiamo", 0, "Gruppo"}},
+                      LineCase{"Dici a Anna 'ci vediamo'", {"", "ci vediamo", 2, "Anna"}},
+                      LineCase{"Dici 'ci vediamo'", {"", "ci vediamo", 2, ""}},
+                      LineCase{"Urli 'aiuto'", {"", "aiuto", 2, "urli"}},
+                      LineCase{"Chatti 'buonasera'", {"", "buonasera", 2, "chatti"}},
+                      LineCase{"<20hp 31mv> Pippo chatta 'eccomi'", {"Pippo", "eccomi", 0, ""}},
+                      LineCase{"Pippo dice 'urli troppo'", {"", "urli troppo", 0, "urli"}},
+                      LineCase{"Pippo urla 'fermi'!", {"Pippo", "fermi'", 0, ""}}));
+
+TEST(ChatVerbs, EarliestVerbDecidesAndTiesGoToTheFirstTested) {
+    EXPECT_EQ(ClassifyChatVerb("Pippo ti dice 'x'"), (ChatVerb{1, 7, ""}));
+    EXPECT_EQ(ClassifyChatVerb("Anna dice al gruppo 'x'"), (ChatVerb{0, 6, "Gruppo"}));
+    EXPECT_EQ(ClassifyChatVerb("niente"), (ChatVerb{0, 7, ""}));
+}
+
+TEST(ChatVerbs, LinesWithoutTheirMessage) {
+    EXPECT_FALSE(SplitChatLine("Pippo dice ciao").has_value());
+    EXPECT_THROW(SplitChatLine("Pippo dice '"), RuntimeError);
+}
+
+class RecognitionTest : public CommunityTest {
+protected:
+    void SetUp() override {
+        CommunityTest::SetUp();
+        chat = std::make_unique<ChatRecognition>();
+        link = chat->SendEvent.Connect([this](const std::string& s) { sent.push_back(s); });
+    }
+    void TearDown() override {
+        chat.reset();
+        CommunityTest::TearDown();
+    }
+    // The public view's text so far.
+    std::string PublicText() const {
+        std::string all;
+        for (const std::string& row : chat->Chat()->txtChat.Rows()) all += row + "\n";
+        return all;
+    }
+    std::unique_ptr<ChatRecognition> chat;
+    Event<const std::string&>::Connection link;
+    std::vector<std::string> sent;
+};
+
+TEST_F(RecognitionTest, NothingIsRoutedWhileTheOptionIsOffOrPaused) {
+    chat->HandleChatLine("Pippo dice 'ciao'");
+    EXPECT_EQ(chat->Chat(), nullptr);
+    EXPECT_EQ(chat->LastChatLine(), "");
+    chat->StartUseChat();
+    chat->StartChatPause();
+    chat->HandleChatLine("Pippo dice 'ciao'");
+    EXPECT_EQ(chat->Chat(), nullptr);
+    EXPECT_EQ(chat->LastChatLine(), "");
+    chat->StopChatPause();
+    chat->StopUseChat();
+    screen.ExpectMsgBox(vbOK);
+    chat->ApriChat();
+    EXPECT_EQ(screen.MsgBoxes().back().Text, "Attiva l'opzione per poter usare la chat");
+    EXPECT_EQ(chat->Chat(), nullptr);
+}
+
+TEST_F(RecognitionTest, FirstLineOpensTheWindowAndRepeatsAreDropped) {
+    chat->StartUseChat();
+    chat->HandleChatLine("Pippo dice 'ciao'");
+    ASSERT_NE(chat->Chat(), nullptr);
+    EXPECT_TRUE(chat->Chat()->Visible());
+    EXPECT_NE(PublicText().find("Pippo> ciao"), std::string::npos);
+    chat->Chat()->Hide();
+    chat->HandleChatLine("Pippo dice 'ciao'");
+    EXPECT_FALSE(chat->Chat()->Visible()) << "the same line again is dropped";
+    chat->HandleChatLine("Anna dice senza apostrofo");
+    chat->HandleChatLine("Anna dice senza apostrofo");
+    EXPECT_FALSE(chat->Chat()->Visible());
+    EXPECT_EQ(chat->LastChatLine(), "Anna dice senza apostrofo");
+    chat->HandleChatLine("Pippo dice 'ciao'");
+    EXPECT_TRUE(chat->Chat()->Visible()) << "routed again after a different line";
+    chat->StopUseChat();
+    EXPECT_EQ(chat->Chat(), nullptr);
+}
+
+TEST_F(RecognitionTest, TheOnTopChoiceIsStoredAndReadBack) {
+    chat->StartUseChat();
+    chat->ApriChat();
+    chat->Chat()->SetChatOnTop();
+    cIni ini;
+    ini.CaricaFile("config.ini");
+    EXPECT_EQ(ini.RetrInfo("ChatOnTop").ToText(), "True");
+    chat->ChiudiChat();
+    chat->ApriChat();
+    EXPECT_EQ(chat->Chat()->Toggle()->Selected(), 1);
+}
+
+TEST_F(RecognitionTest, ALineEndingInItsApostropheIsReported) {
+    chat->StartUseChat();
+    screen.ExpectMsgBox(vbOK);
+    chat->HandleChatLine("Pippo dice '");
+    EXPECT_NE(screen.MsgBoxes().back().Text.find("cParser"), std::string::npos);
+    EXPECT_EQ(chat->Chat(), nullptr);
+    EXPECT_EQ(chat->LastChatLine(), "Pippo dice '");
+}
+
+TEST_F(RecognitionTest, TypedLinesLeaveThroughTheSendEvent) {
+    chat->StartUseChat();
+    chat->ApriChat();
+    chat->Chat()->SendMess("guarda\r\n");
+    EXPECT_EQ(sent, std::vector<std::string>{"guarda\r\n"});
+}
+
+} // namespace
+} // namespace orv::test

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CommunityWorld.h"
+#include "community/frmChat.h"
+#include "community/frmPrivate.h"
+#include "core/Globals.h"
+#include "platform/ui/Keys.h"
+#include "skin/cButtons.h"
+#include "skin/cFinestra.h"
+
+namespace orv::test {
+namespace {
+
+std::string TextOf(const uTextBox& view) {
+    std::string all;
+    for (const std::string& row : view.Rows()) all += row + "\n";
+    return all;
+}
+
+bool Holds(const uTextBox& view, const std::string& what) { return TextOf(view).find(what) != std::string::npos; }
+
+class ChatWindowTest : public CommunityTest {
+protected:
+    void SetUp() override {
+        CommunityTest::SetUp();
+        main = std::make_unique<HostWindow>();
+        main->Show();
+        cFinestra::SetMainWindow(main.get());
+        SetTaskbarFlasher([this](WindowHandle h) {
+            flashed.push_back(h);
+            return true;
+        });
+        chat = std::make_unique<frmChat>();
+        links.push_back(chat->SendEvent.Connect([this](const std::string& s) { sent.push_back(s); }));
+        topLink = chat->AlwaysOnTopEvent.Connect([this](bool v) { onTop.push_back(v); });
+        chat->Load();
+        chat->Show();
+    }
+    void TearDown() override {
+        if (chat) chat->Termina();
+        chat.reset();
+        SetTaskbarFlasher(nullptr);
+        cFinestra::SetMainWindow(nullptr);
+        main.reset();
+        CommunityTest::TearDown();
+    }
+    frmPrivate* PrivateOf(const std::string& person) const {
+        for (frmPrivate* p : chat->Privates())
+            if (p->Person() == person) return p;
+        return nullptr;
+    }
+    bool Listed(const std::string& name) const {
+        int16_t i = 0;
+        return chat->lstPeople.NameExist(name, i);
+    }
+    void Enter(TextBox& box, const std::string& text) {
+        box.SetFocus();
+        box.SetText(text);
+        screen.Key(vbKeyReturn);
+    }
+    void ClickPerson(int16_t row) { screen.Click(chat->lstPeople, 30, 2 + (row - 1) * 18 + 8); }
+    void PressToggle() { screen.Click(*chat, 513 + 50, 27 + 10); }
+    void CloseByFrame(Form& w, cFinestra& frame) { screen.Click(w, frame.ButtonLefts()[0] + 8, 11); }
+
+    std::unique_ptr<HostWindow> main;
+    std::unique_ptr<frmChat> chat;
+    std::vector<Event<const std::string&>::Connection> links;
+    Event<bool>::Connection topLink;
+    std::vector<std::string> sent;
+    std::vector<bool> onTop;
+    std::vector<WindowHandle> flashed;
+};
+
+TEST_F(ChatWindowTest, LooksAsDrawnFromTheSkin) {
+    EXPECT_EQ(chat->Caption(), "Orvelant Chat (canali pubblici)");
+    EXPECT_EQ(chat->lstPeople.List(1), "(parla)");
+    EXPECT_EQ(chat->lstPeople.List(2), "(urla)");
+    EXPECT_EQ(chat->lstPeople.List(3), "(chatta)");
+    EXPECT_EQ(chat->lblInfo.Caption(), "Parla");
+    chat->AddMessage("Pippo", "salve a tutti", 0);
+    chat->AddMessage("Anna", "buonasera", 0);
+    chat->AddMessage("", "ciao!", 2, "chatti");
+    screen.Settle();
+    SaveSnapshot(*chat, "frmChat");
+}
+
+TEST_F(ChatWindowTest, AFirstTellOpensThePrivateWindowAndStaysOutOfThePublicView) {
+    chat->Hide();
+    chat->AddMessage("Pippo", "psst", 1, "Pippo");
+    EXPECT_TRUE(chat->Visible());
+    EXPECT_TRUE(Listed("Pippo"));
+    frmPrivate* p = PrivateOf("Pippo");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(chat->Privates().size(), 1u);
+    EXPECT_TRUE(p->Visible());
+    EXPECT_EQ(p->Caption(), "Pippo");
+    EXPECT_EQ(flashed.size(), 2u) << "the second and third opening flash it";
+    EXPECT_TRUE(Holds(p->txtChat, "\x1b[0;1;37m#Pippo> psst"));
+    EXPECT_FALSE(Holds(chat->txtChat, "psst"));
+    screen.Settle();
+    SaveSnapshot(*p, "frmPrivate");
+
+    CloseByFrame(*p, *p->Frame());
+    EXPECT_FALSE(p->Visible());
+    EXPECT_TRUE(p->Loaded());
+    chat->AddMessage("Pippo", "ci sei?", 1, "Pippo");
+    EXPECT_EQ(chat->Privates().size(), 1u) << "shown again, not made twice";
+    EXPECT_TRUE(p->Visible());
+    EXPECT_TRUE(Holds(p->txtChat, "psst"));
+    EXPECT_TRUE(Holds(p->txtChat, "ci sei?"));
+}
+
+TEST_F(ChatWindowTest, OwnWordsToAPartnerShowAsIoInItsWindow) {
+    chat->AddMessage("", "arrivo", 2, "Anna");
+    EXPECT_TRUE(Listed("Anna"));
+    frmPrivate* p = PrivateOf("Anna");
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(Holds(p->txtChat, "\x1b[0;32m#io> arrivo"));
+    EXPECT_FALSE(Holds(chat->txtChat, "arrivo"));
+}
+
+TEST_F(ChatWindowTest, GroupLinesGoToTheGroupWindowLessTheirLastCharacter) {
+    chat->AddMessage("Gino", "andiamo!", 0, "Gruppo");
+    EXPECT_FALSE(Listed("Gruppo"));
+    EXPECT_TRUE(Listed("Gino"));
+    frmPrivate* g = PrivateOf("Gruppo");
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(Holds(g->txtChat, "Gino> andiamo\n"));
+    EXPECT_FALSE(Holds(chat->txtChat, "andiamo"));
+    Enter(g->txtInput, "pronti");
+    EXPECT_EQ(sent.back(), "digruppo pronti\r\n");
+}
+
+TEST_F(ChatWindowTest, PublicChannelsAndUnknownSpeakersStayInThePublicView) {
+    chat->AddMessage("", "forte", 2, "urli");
+    chat->AddMessage("qualcuno", "chi va la", 1, "qualcuno");
+    chat->AddMessage("il mago", "vattene", 1, "il mago");
+    EXPECT_TRUE(Holds(chat->txtChat, "io> forte"));
+    EXPECT_TRUE(Holds(chat->txtChat, "qualcuno> chi va la"));
+    EXPECT_TRUE(Holds(chat->txtChat, "il mago> vattene"));
+    EXPECT_TRUE(chat->Privates().empty());
+    EXPECT_FALSE(Listed("qualcuno"));
+}
+
+TEST_F(ChatWindowTest, TypedLinesGoOutOnTheSelectedChannel) {
+    Enter(chat->txtInput, "ciao");
+    EXPECT_EQ(sent.back(), "parla ciao\r\n");
+    ClickPerson(2);
+    EXPECT_EQ(chat->lblInfo.Caption(), "Urla");
+    Enter(chat->txtInput, "aiuto");
+    EXPECT_EQ(sent.back(), "urla aiuto\r\n");
+    ClickPerson(3);
+    Enter(chat->txtInput, "sera");
+    EXPECT_EQ(sent.back(), "chat sera\r\n");
+    Enter(chat->txtInput, "/guarda");
+    EXPECT_EQ(sent.back(), "guarda\r\n");
+    EXPECT_EQ(chat->txtInput.Text(), "") << "the history took the line";
+}
+
+TEST_F(ChatWindowTest, PrivateWindowsSendToTheirPartnerAndIgnoreOtherCapitals) {
+    chat->AddMessage("Pippo", "ehi", 1, "Pippo");
+    frmPrivate* p = PrivateOf("Pippo");
+    ASSERT_NE(p, nullptr);
+    Enter(p->txtInput, "");
+    EXPECT_EQ(sent.back(), "di Pippo \r\n");
+    Enter(p->txtInput, "/sorridi");
+    EXPECT_EQ(sent.back(), "sorridi\r\n");
+    chat->AddMessage("PIPPO", "altro", 1, "PIPPO");
+    EXPECT_FALSE(Holds(p->txtChat, "altro"));
+    EXPECT_NE(PrivateOf("PIPPO"), nullptr);
+}
+
+TEST_F(ChatWindowTest, StartingAPrivateChatByName) {
+    screen.ExpectInputBox("Zeno");
+    screen.Click(chat->Menus, chat->Menus.GetLeft(1) + 10, 8);
+    EXPECT_EQ(screen.InputBoxes().back().Prompt,
+              "Scrivi il nome della persona con cui vuoi avviare una chat privata\r\n"
+              "(per un corretto, funzionamento, scrivi il nome per intero)");
+    EXPECT_NE(PrivateOf("Zeno"), nullptr);
+    EXPECT_FALSE(Listed("Zeno"));
+}
+
+TEST_F(ChatWindowTest, TheToggleMakesTheMainWindowTheOwnerOfEveryChatWindow) {
+    chat->AddMessage("Pippo", "ehi", 1, "Pippo");
+    frmPrivate* p = PrivateOf("Pippo");
+    Form* const chatOwner = chat->Owner();
+    Form* const privateOwner = p->Owner();
+    PressToggle();
+    EXPECT_EQ(chat->Toggle()->Selected(), 1);
+    EXPECT_EQ(chat->Owner(), main.get());
+    EXPECT_EQ(p->Owner(), main.get());
+    chat->AddMessage("Anna", "ciao", 1, "Anna");
+    EXPECT_EQ(PrivateOf("Anna")->Owner(), main.get()) << "a later window follows the toggle";
+    PressToggle();
+    EXPECT_EQ(chat->Toggle()->Selected(), 0);
+    EXPECT_EQ(chat->Owner(), chatOwner);
+    EXPECT_EQ(p->Owner(), privateOwner);
+    EXPECT_EQ(onTop.front(), true);
+    EXPECT_EQ(onTop.back(), false);
+}
+
+TEST_F(ChatWindowTest, TheFrameHidesTheWindowsAndTerminaEndsThemAll) {
+    chat->AddMessage("Pippo", "ehi", 1, "Pippo");
+    frmPrivate* p = PrivateOf("Pippo");
+    CloseByFrame(*p, *p->Frame());
+    CloseByFrame(*chat, *chat->Frame());
+    EXPECT_FALSE(chat->Visible());
+    EXPECT_TRUE(chat->Loaded());
+    screen.Close(*chat);
+    EXPECT_TRUE(chat->Loaded()) << "the platform's close request hides too";
+    chat->Termina();
+    EXPECT_FALSE(chat->Loaded());
+    EXPECT_FALSE(p->Loaded());
+    chat.reset();
+}
+
+} // namespace
+} // namespace orv::test
