@@ -290,6 +290,8 @@ void frmMain::mFine_SkinDrawn() {
         Menus.Draw();
         Toolbar.Draw();
         if (mParser) chat::RedrawSkin(*mParser);
+        // The line was hidden while the corner was dragged: typing goes on there.
+        if (Active()) FocusInput();
     });
 }
 
