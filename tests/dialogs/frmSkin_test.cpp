@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(SkinPackageNames, OnlyRegularVisibleNamesEndingInLowerCaseSknInOrdinalOrder) {
-    const fs::path dir = fs::temp_directory_path() / ("orv-skinnames-" + std::to_string(::getpid()));
+    const fs::path dir = fs::path(::testing::TempDir()) / ("orv-skinnames-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "cartella.skn");
     for (const char* name : {"Zeta.skn", "abc.skn", "(default).skn", "1primo.skn", "GRANDE.SKN", "Misto.Skn", "skn",
