@@ -92,6 +92,11 @@ std::string uTextBoxMod::PadLine(std::string s) const {
     return s;
 }
 
+void uTextBoxMod::CheckRoomForRow() const {
+    // Rows are counted in 16 bits.
+    if (mLines.size() >= 32767) Raise(6);
+}
+
 std::string uTextBoxMod::GetLine(int16_t Index) const {
     if (Index < 1 || Index > LineCount()) Raise(9);
     return TrueText(mLines[static_cast<size_t>(Index - 1)]);
@@ -115,6 +120,7 @@ void uTextBoxMod::ShiftCells(size_t Row, int Col, int Dir) {
             carry = line.back();
             line.pop_back();
             if (i + 1 == mLines.size()) {
+                CheckRoomForRow();
                 mLines.push_back(PadLine(std::string(1, carry)));
                 return;
             }
@@ -164,6 +170,7 @@ void uTextBoxMod::TypeChar(int16_t Ch, bool Redraw) {
         }
     } else if (Ch == vbKeyReturn) {
         const std::string tail = row.size() > static_cast<size_t>(c) ? row.substr(static_cast<size_t>(c)) : "";
+        CheckRoomForRow();
         ReplaceLine(r, PadLine(row.substr(0, static_cast<size_t>(c))));
         mLines.insert(mLines.begin() + static_cast<std::ptrdiff_t>(r) + 1, PadLine(tail));
         mCaretLine = static_cast<int16_t>(r + 1);
@@ -173,7 +180,10 @@ void uTextBoxMod::TypeChar(int16_t Ch, bool Redraw) {
             row[static_cast<size_t>(c)] = static_cast<char>(Ch);
         } else {
             if (c >= mMaxChars) {
-                if (r + 1 == mLines.size()) mLines.push_back(PadLine(""));
+                if (r + 1 == mLines.size()) {
+                    CheckRoomForRow();
+                    mLines.push_back(PadLine(""));
+                }
                 mCaretLine = CheckedInt16(static_cast<int64_t>(r) + 1);
                 mCaretCol = 0;
             }

@@ -87,6 +87,7 @@ private:
     std::string PadLine(std::string s) const;
     void ReplaceLine(size_t n, const std::string& s) { mLines[n] = s; }
     int TextLength(const std::string& s) const;
+    void CheckRoomForRow() const;
     bool IsFull(const std::string& s) const { return TextLength(s) == mMaxChars; }
     void PlaceCaret();
     Cell PointToCell(float X, float Y);
