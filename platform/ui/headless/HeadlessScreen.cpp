@@ -25,6 +25,8 @@ HeadlessScreen::HeadlessScreen(Options options) : options_(options) {
     if (options_.VirtualClock) clock_ = std::make_unique<VirtualClock>();
     usable_ = ScreenBounds();
     cursor_ = {options_.Width / 2, options_.Height / 2};
+    // Each test starts with no pointer override left by an earlier one.
+    UiState::Get().screenPointer = vbDefault;
     previous_ = InstalledBackend();
     SetBackend(this);
     SetMsgBoxHandler([this](const MsgBoxRequest& r) {
