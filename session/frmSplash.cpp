@@ -104,14 +104,17 @@ void PaintSplashPicture(Surface& s) {
 
     Dc dc(&s);
     dc.SetBkMode(BkMode::Transparent);
-    FontSpec title{"DejaVu Serif", 30, 0, true};
+    FontSpec title{"Tahoma", 30, 0, true};
     dc.SetFont(title);
     const Rect band{0, 52, kSplashWidth, 100};
+    // Shadow, then the title struck twice a pixel apart for a heavier stroke.
     dc.SetTextColour(RGB(0, 0, 0));
-    dc.DrawText("Orvelant", {band.Left + 2, band.Top + 2, band.Right + 2, band.Bottom + 2}, TextAlign::Centre);
+    for (int dx = 2; dx <= 3; ++dx)
+        dc.DrawText("Orvelant", {band.Left + dx, band.Top + 2, band.Right + dx, band.Bottom + 2}, TextAlign::Centre);
     dc.SetTextColour(RGB(246, 226, 170));
-    dc.DrawText("Orvelant", band, TextAlign::Centre);
-    dc.SetFont(FontSpec{"DejaVu Serif", 11, 0, false, true});
+    for (int dx = 0; dx <= 1; ++dx)
+        dc.DrawText("Orvelant", {band.Left + dx, band.Top, band.Right + dx, band.Bottom}, TextAlign::Centre);
+    dc.SetFont(FontSpec{"Tahoma", 11, 0, true});
     dc.SetTextColour(RGB(200, 196, 226));
     dc.DrawText("client di gioco", {0, 98, kSplashWidth, 118}, TextAlign::Centre);
 }

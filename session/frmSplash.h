@@ -19,7 +19,7 @@ constexpr int kSplashHeight = 300;
 void PaintSplashPicture(Surface& s);
 
 // The credit line under the picture.
-inline constexpr const char* kSplashCredit = "Orvelant Client, dal gruppo Orvelant - info@orvelant.example";
+inline constexpr const char* kSplashCredit = "Gruppo Orvelant - info@orvelant.example";
 
 // The start-up window: brings the skin store into being, writes the skin's window
 // picture as skin.bmp in the program folder, and after one 100 ms tick shows the
