@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "dialogs/Dialogs.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/sdl/SdlBackend.h"
@@ -23,6 +24,7 @@ int main() {
     std::unique_ptr<orv::frmMain> mainWindow;
     auto splash = std::make_unique<orv::frmSplash>([&mainWindow] {
         mainWindow = std::make_unique<orv::frmMain>();
+        mainWindow->SetDialogs({orv::OpenAliasEditor, orv::OpenProfileManager, orv::OpenSkinChooser, orv::OpenCredits});
         mainWindow->Show();
     });
     splash->Show();

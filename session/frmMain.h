@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,17 @@ public:
     void Rebuilt();
     // Runs one command of the bars and popups by its name; Index is the row or item.
     void ExecuteCommand(const std::string& Name, int16_t Index);
+
+    // The settings windows live above this folder: the program hands the main window
+    // how to open each one (modal; the call returns once it is closed). A command
+    // whose window is not given only gives the input line the focus.
+    struct Dialogs {
+        std::function<void(const std::string& winType)> AliasEditor; // "Aliases" / "Triggers"
+        std::function<void()> ProfileManager;
+        std::function<void(const std::function<void()>& rebuildMain)> SkinChooser;
+        std::function<void()> Credits;
+    };
+    void SetDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
 
     uMenuBar Menus;
     uMenuBar Toolbar;
@@ -87,6 +99,7 @@ private:
     int16_t mSessions = 0;
     bool mAbortWait = false;
     bool closing_ = false;
+    Dialogs dialogs_;
     std::shared_ptr<cErrors> errObj_;
     Links frameLinks_;
     Links parserLinks_;

@@ -158,10 +158,40 @@ void frmMain::ExecuteCommand(const std::string& Name, int16_t Index) {
             // A head opens its drop-down, which takes the focus; taking it back here
             // would close the menu the moment it opens.
             focus = false;
-        } else if (Name == "cmdProfili" || Name == "cmdAlias" || Name == "cmdTrigger" || Name == "cmdSkin" ||
-                   Name == "help") {
-            // The settings dialogs arrive with their own windows; until then the
-            // command gives the input line the focus.
+        } else if (Name == "cmdAlias" || Name == "cmdTrigger") {
+            if (dialogs_.AliasEditor) {
+                SetMousePointer(vbHourglass);
+                chat::StartChatPause(*mParser);
+                dialogs_.AliasEditor(Name == "cmdAlias" ? "Aliases" : "Triggers");
+                if (closing_) return;
+                chat::StopChatPause(*mParser);
+                SetMousePointer(vbArrow);
+                txtMud.AggiornaAlias();
+            }
+        } else if (Name == "cmdProfili") {
+            if (dialogs_.ProfileManager) {
+                chat::StartChatPause(*mParser);
+                dialogs_.ProfileManager();
+                if (closing_) return;
+                chat::StopChatPause(*mParser);
+                BuildProfileMenu();
+            }
+        } else if (Name == "cmdSkin") {
+            if (dialogs_.SkinChooser) {
+                SetMousePointer(vbHourglass);
+                chat::StartChatPause(*mParser);
+                dialogs_.SkinChooser([this] { Rebuilt(); });
+                if (closing_) return;
+                chat::StopChatPause(*mParser);
+                SetMousePointer(vbArrow);
+            }
+        } else if (Name == "help") {
+            if (dialogs_.Credits) {
+                chat::StartChatPause(*mParser);
+                dialogs_.Credits();
+                if (closing_) return;
+                chat::StopChatPause(*mParser);
+            }
         }
     });
     if (focus && !closing_) FocusInput();

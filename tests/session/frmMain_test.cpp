@@ -285,3 +285,39 @@ TEST_F(MainTest, AHeadOpensItsDropDownAndARowRunsItsCommand) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainTest, SettingsWindowsOpenThroughTheProgramsHooks) {
+    Open();
+    std::vector<std::string> opened;
+    frmMain::Dialogs d;
+    d.AliasEditor = [&](const std::string& kind) {
+        opened.push_back(kind);
+        world->WriteFile("alias.txt", "profile = 0\r\ncount = 1\r\nn = north\xA7" "0|0\r\n");
+    };
+    d.ProfileManager = [&] {
+        opened.push_back("profili");
+        world->WriteFile("config.ini", "profilo<1> = Nuovo\r\npass<1> = x\r\n");
+    };
+    d.SkinChooser = [&](const std::function<void()>& rebuild) {
+        opened.push_back("skin");
+        rebuild();
+    };
+    d.Credits = [&] { opened.push_back("credits"); };
+    win->SetDialogs(d);
+    win->ExecuteCommand("cmdAlias", 1);
+    win->ExecuteCommand("cmdTrigger", 2);
+    win->ExecuteCommand("cmdProfili", 4);
+    win->ExecuteCommand("cmdSkin", 9);
+    win->ExecuteCommand("help", 5);
+    EXPECT_EQ(opened, (std::vector<std::string>{"Aliases", "Triggers", "profili", "skin", "credits"}));
+    // The profile menu was built again from what the manager stored.
+    ASSERT_EQ(win->PopupProfili()->Count(), 4);
+    EXPECT_EQ(win->PopupProfili()->Caption(2), "Nuovo");
+    // The aliases were loaded again after the editor closed.
+    EXPECT_FALSE(win->txtMud.ProseguiInvio("nord"));
+    EXPECT_TRUE(win->txtInput.HasFocus());
+}
+
+} // namespace
