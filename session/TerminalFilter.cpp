@@ -14,19 +14,25 @@ const std::string kWillEcho = "\xFF\xFB\x01";
 const std::string kWontEcho = "\xFF\xFC\x01";
 } // namespace
 
+bool TerminalFilter::DropEchoSequence(std::string& Line) {
+    // The server puts WILL ECHO at the end of its password prompt and WONT ECHO at the
+    // start of the next line. The sequence itself goes, wherever it stands: a received
+    // text may end just after it (before the line end), and cutting the line's last
+    // three characters would then eat the line end and the text around it.
+    if (size_t p = Line.find(kWillEcho); p != std::string::npos) {
+        Line.erase(p, 3);
+        return true;
+    }
+    if (size_t p = Line.find(kWontEcho); p != std::string::npos) Line.erase(p, 3);
+    return false;
+}
+
 std::string TerminalFilter::FilterLine(std::string& Line, bool ToParser) {
     std::string plain;
     bool done = Guard(ErrObj, "uTextBox", [&] {
         if (Parser && ToParser && ParsComplete) Parser->Processa(Line);
         if (!Line.empty()) {
-            // The server puts WILL ECHO at the end of its password prompt and WONT ECHO
-            // at the start of the next line: those are the characters that go.
-            if (Line.find(kWillEcho) != std::string::npos) {
-                if (PasswordMode) PasswordMode();
-                Line.erase(Line.size() >= 3 ? Line.size() - 3 : 0);
-            } else if (Line.find(kWontEcho) != std::string::npos) {
-                Line.erase(0, 3);
-            }
+            if (DropEchoSequence(Line) && PasswordMode) PasswordMode();
             plain = PlainText(Line);
         }
         // Every matching trigger fires, in list order; an empty line matches none.

@@ -27,6 +27,10 @@ class TerminalFilter {
     // `Line` may lose the three characters of an echo sequence. ToParser is true in
     // the one pass per logical line that runs the triggers and feeds the parser.
     std::string FilterLine(std::string& Line, bool ToParser);
+
+    // The telnet step alone: drops the three characters of an echo sequence (see
+    // FilterLine); true when the line asked for password mode.
+    static bool DropEchoSequence(std::string& Line);
 };
 
 } // namespace orv

@@ -90,12 +90,16 @@ void uTextBox::Redraw() {
 
 void uTextBox::AppendText(const std::string& Stringa) {
     Guard(mErr, kSource, [&] {
-        std::string text = Stringa;
-        if (!mRows.empty()) {
-            text = mRows.back() + text;
-            mRows.pop_back();
-        }
-        ProcessText(text);
+        // Every row of the unterminated last line is taken back, not only the last one:
+        // a long prompt cut by the end of a received text must reach the triggers,
+        // the recogniser and the log whole once it is completed.
+        std::string text;
+        size_t back = std::min(mRemainderRows, mRows.size());
+        if (back == 0 && !mRows.empty()) back = 1;
+        for (size_t i = mRows.size() - back; i < mRows.size(); ++i)
+            text += mRows[i];
+        mRows.erase(mRows.end() - static_cast<long>(back), mRows.end());
+        ProcessText(text + Stringa);
     });
 }
 
@@ -113,10 +117,17 @@ void uTextBox::ProcessText(const std::string& Text) {
         for (size_t e; (e = Text.find(kCrLf, pos)) != std::string::npos; pos = e + 2) {
             std::string line = Text.substr(pos, e - pos);
             AddLine(line);
-            if (mLog.IsOpen()) mLog.AddLineLog(line);
+            // The log leaves out the echo sequences as the rows do: a line completed
+            // after its sequence was already filtered must log the same.
+            if (mLog.IsOpen()) {
+                TerminalFilter::DropEchoSequence(line);
+                mLog.AddLineLog(line);
+            }
         }
         flip();
+        const size_t before = mRows.size();
         AddLine(Text.substr(pos));
+        mRemainderRows = mRows.size() >= before ? mRows.size() - before : 1;
         UpdateView(false);
     });
 }

@@ -81,6 +81,8 @@ class uTextBox : public UserControl {
     int16_t mLineHeight = 0;
     int32_t mCols = 0;
     std::deque<std::string> mRows;
+    // How many of the last rows hold the unterminated last line.
+    size_t mRemainderRows = 0;
     bool mUpdating = false;
     cParser* mBoundParser = nullptr;
     bool mParsComplete = false;
