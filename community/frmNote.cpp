@@ -190,8 +190,7 @@ void frmNote::DownloadHeaders() {
         }
     });
     SetEnabled(true);
-    if (!done) return;
-    SaveHeaders();
+    if (done) SaveHeaders();
     lvwElenco.Draw();
 }
 
