@@ -1,0 +1,155 @@
+// The received-text road under a flood: game output appended in 1460-byte pieces to
+// the main terminal view on the headless backend, with 20 aliases and 20 triggers, the
+// log on and the recogniser bound. Reports lines per second with and without drawing
+// and the peak memory after a million lines (the row store is capped).
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "core/cSkin.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/TextBox.h"
+#include "platform/ui/headless/HeadlessScreen.h"
+#include "session/cParser.h"
+#include "session/uTextBox.h"
+
+namespace fs = std::filesystem;
+using namespace orv;
+
+namespace {
+
+std::string GameText(int lines, int* count) {
+    static const char* words[] = {"il", "drago", "ti",     "guarda", "con",   "occhi",  "rossi", "mentre",
+                                  "la", "spada", "brilla", "nella",  "notte", "oscura", "e",     "fredda"};
+    static const char* colours[] = {";31", ";1;32", ";33", ";1;34", ";36", ";37", ""};
+    std::string out;
+    int n = 0;
+    for (int i = 0; i < lines; ++i) {
+        std::string line;
+        for (int w = 0; line.size() < 74; ++w) {
+            if (w % 4 == 0) line += std::string("\x1b[0") + colours[(i + w) % 7] + "m";
+            line += words[(i * 7 + w) % 16];
+            line += ' ';
+        }
+        out += line + "\r\n";
+        ++n;
+        if (i % 10 == 9) {
+            out += "\x1b[0;32m<120hp 80mn 300mv>\x1b[0m "; // a prompt without a line end
+        }
+    }
+    *count = n;
+    return out;
+}
+
+class Road {
+  public:
+    explicit Road(int height) {
+        root_ = fs::temp_directory_path() / ("orv-bench-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        for (auto d : {"skins", "tmp", "config"})
+            fs::create_directories(root_ / d);
+        ::setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+        sys::SetProgramFolder(root_.string());
+        fs::copy_file(fs::path(ORV_SKINS_DIR) / kDefaultSkin, root_ / "skins" / kDefaultSkin);
+        std::ofstream a(root_ / "alias.txt", std::ios::binary), t(root_ / "trigger.txt", std::ios::binary);
+        a << "profile = 0\r\ncount = 20\r\n";
+        t << "profile = 0\r\ncount = 20\r\n";
+        for (int i = 0; i < 20; ++i) {
+            a << "al" << i << " = fai " << i << "|poi " << i << "\xA7" << (112 + i % 12) << "|2\r\n";
+            t << "parola" << i << " = reagisci " << i << "\r\n";
+        }
+        a.close();
+        t.close();
+        holder_ = std::make_unique<cConnector>();
+        screen_ = std::make_unique<HeadlessScreen>();
+        form_ = std::make_unique<Form>();
+        form_->MovePixels(0, 0, 800, 600);
+        form_->Show();
+        input_ = std::make_unique<TextBox>(*form_);
+        view_ = std::make_unique<uTextBox>(*form_);
+        view_->Move(0, 0, 800, height);
+        conn_ = view_->DrawBack.Connect([this] {
+            view_->hDC().FillRect({0, 0, 779, view_->ScaleHeight()}, 0);
+        });
+        view_->SetParser(&parser_);
+        view_->Init(input_.get());
+        view_->Redraw();
+        view_->StartLog();
+    }
+    ~Road() {
+        view_.reset();
+        input_.reset();
+        form_.reset();
+        screen_.reset();
+        holder_.reset();
+        fs::remove_all(root_);
+    }
+    void Feed(const std::string& text) {
+        for (size_t i = 0; i < text.size(); i += 1460)
+            view_->AppendText(text.substr(i, 1460));
+    }
+    uTextBox& View() { return *view_; }
+
+  private:
+    fs::path root_;
+    std::unique_ptr<cConnector> holder_;
+    std::unique_ptr<HeadlessScreen> screen_;
+    std::unique_ptr<Form> form_;
+    std::unique_ptr<TextBox> input_;
+    cParser parser_;
+    std::unique_ptr<uTextBox> view_;
+    Event<>::Connection conn_;
+};
+
+long PeakRssKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+void ReceivedText(benchmark::State& state, int height) {
+    Road road(height);
+    int lines = 0;
+    const std::string text = GameText(2000, &lines);
+    for (auto _ : state)
+        road.Feed(text);
+    state.SetItemsProcessed(state.iterations() * lines);
+    state.counters["lines/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * lines), benchmark::Counter::kIsRate);
+}
+
+void BM_ReceivedTextDrawn(benchmark::State& state) {
+    ReceivedText(state, 580);
+}
+// A view with no visible row draws nothing: the store, filter, triggers, parser and log.
+void BM_ReceivedTextNotDrawn(benchmark::State& state) {
+    ReceivedText(state, 0);
+}
+
+void BM_MillionLinesPeakMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        Road road(580);
+        int lines = 0;
+        const std::string text = GameText(10000, &lines);
+        long before = PeakRssKb();
+        for (int i = 0; i < 100; ++i)
+            road.Feed(text);
+        state.counters["peak_rss_kb"] = static_cast<double>(PeakRssKb());
+        state.counters["growth_kb"] = static_cast<double>(PeakRssKb() - before);
+        state.counters["rows"] = static_cast<double>(road.View().Rows().size());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ReceivedTextDrawn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceivedTextNotDrawn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MillionLinesPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_MAIN();
