@@ -92,6 +92,15 @@ struct ClientE2E : ::testing::Test {
         ASSERT_TRUE(client.WaitWindow(kScreenW, kScreenH, 15000)) << "no main window";
         ClientDriver::Pause(700);
     }
+    // Connetti on the tool bar; once more if the first click never reached the window
+    // (on loopback the connection is made at once when it did).
+    void Connect(test::FakeServer& server) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            ClientDriver::Click(kConnectX, kToolY);
+            if (WaitFor([&] { return server.ClientConnected(); }, 2500)) return;
+        }
+        ADD_FAILURE() << "the client never connected";
+    }
     void Quit() {
         ClientDriver::Click(kCloseX, kCloseY);
         EXPECT_TRUE(client.WaitExit(8000)) << "the client did not end";
@@ -133,7 +142,7 @@ TEST_F(ClientE2E, AutoLoginAndPasswordMasking) {
     client.StoreSettings("profilo<1> = Gandalf\r\npass<1> = " + ProteggiPass("mellon") +
                          "\r\nProfileSelected = 1\r\nLogging = True\r\n");
     StartAndWaitMain();
-    ClientDriver::Click(kConnectX, kToolY);
+    Connect(server);
     ASSERT_TRUE(WaitFor([&] { return server.Lines().size() >= 4; })) << server.Failure();
     EXPECT_EQ(server.Received(), "Gandalf\r\nmellon\r\n \r\n \r\n");
     ClientDriver::Pause(600);
@@ -166,7 +175,7 @@ TEST_F(ClientE2E, AliasTriggerSeparatorsAndColours) {
     client.StoreSettings("Logging = True\r\n", "profile = 0\r\ncount = 1\r\nsaluta = say ciao|sorridi\xA7" "0|0\r\n",
                          "profile = 0\r\ncount = 1\r\nti attacca = fuggi\r\n");
     StartAndWaitMain();
-    ClientDriver::Click(kConnectX, kToolY);
+    Connect(server);
     ASSERT_TRUE(WaitFor([&] { return server.Received().find("fuggi\r\n") != std::string::npos; }))
         << server.Received();
     ClientDriver::Pause(300);
@@ -198,7 +207,7 @@ TEST_F(ClientE2E, SessionEndLines) {
         client.PointAt(server.Port());
         client.StoreSettings("Logging = True\r\n");
         StartAndWaitMain();
-        ClientDriver::Click(kConnectX, kToolY);
+        Connect(server);
         ASSERT_TRUE(WaitFor([&] { return server.Finished(); })) << server.Failure();
         ClientDriver::Pause(500);
         // Then a port where nothing listens.
@@ -210,6 +219,10 @@ TEST_F(ClientE2E, SessionEndLines) {
     EXPECT_NE(log.find("Sessione 1 terminata."), std::string::npos) << log;
 
     StartAndWaitMain();
+    // A refused attempt ends at once, so a second click (in case the first was lost)
+    // only adds a second session.
+    ClientDriver::Click(kConnectX, kToolY);
+    ClientDriver::Pause(1500);
     ClientDriver::Click(kConnectX, kToolY);
     ClientDriver::Pause(1500);
     ClientDriver::Shot("refused");
