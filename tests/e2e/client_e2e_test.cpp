@@ -261,6 +261,32 @@ TEST_F(ClientE2E, SettingsSurviveARestart) {
     EXPECT_NE(again.find("ProfileSelected = 1"), std::string::npos) << again;
 }
 
+TEST_F(ClientE2E, ChosenSkinSurvivesARestart) {
+    client.PointAt(test::UnusedPort());
+    StartAndWaitMain();
+    // "Cambia Skin" on the tool bar opens the chooser, centred on the screen.
+    XWindow chooser;
+    for (int attempt = 0; attempt < 2 && !client.WaitWindow(420, 311, 1500, &chooser); ++attempt)
+        ClientDriver::Click(7 + 67 + 12, kToolY);
+    ASSERT_TRUE(client.WaitWindow(420, 311, 3000, &chooser)) << "no skin chooser";
+    // The second package ("Ambra"), then OK.
+    ClientDriver::Click(chooser.X + 210, chooser.Y + 73);
+    ClientDriver::Pause(800);
+    ClientDriver::Click(chooser.X + 168, chooser.Y + 292);
+    ClientDriver::Pause(1200);
+    const std::string before = ClientDriver::Shot("skin_changed");
+    Quit();
+    const std::string settings = Slurp(fs::path(std::getenv("XDG_CONFIG_HOME")) / "orvelant" / "settings.ini");
+    EXPECT_NE(settings.find("Skin=Ambra.skn"), std::string::npos) << settings;
+
+    StartAndWaitMain();
+    const std::string after = ClientDriver::Shot("skin_after_restart");
+    // The caption band is drawn in the same skin as before the restart.
+    EXPECT_EQ(PixelAt(after, 400, 10), PixelAt(before, 400, 10));
+    EXPECT_EQ(PixelAt(after, 300, 200), PixelAt(before, 300, 200));
+    Quit();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
