@@ -4,6 +4,9 @@
 #include "platform/base/Text.h"
 #include "platform/gfx/Dc.h"
 #include "platform/sys/Sys.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Screen.h"
 
 namespace orv {
 
@@ -60,7 +63,13 @@ void SetTaskbarFlasher(TaskbarFlasher flasher) {
 }
 
 void FlashTaskbarButton(WindowHandle hWnd) {
-    if (Flasher() && Flasher()(hWnd)) return;
+    if (Flasher()) {
+        if (Flasher()(hWnd)) return;
+    } else if (hWnd && InstalledBackend()) {
+        // A window handle is the window itself.
+        screen::FlashWindow(*static_cast<Form*>(hWnd));
+        return;
+    }
     sys::Beep();
 }
 

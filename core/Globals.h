@@ -29,8 +29,9 @@ int32_t FindLastBefore(int32_t Limit, std::string_view Text, std::string_view Fi
 
 // A window, as the platform's windows hand it out.
 using WindowHandle = void*;
-// Flashes the window's task-bar button until it comes to the front. The window layer
-// installs how (it answers false when it cannot); without one, a beep.
+// Flashes the window's task-bar button until it comes to the front, through the
+// screen's backend; a beep when there is no window or no backend to flash it. A test
+// may install its own flasher (answering false when it cannot flash).
 void FlashTaskbarButton(WindowHandle hWnd);
 using TaskbarFlasher = std::function<bool(WindowHandle)>;
 void SetTaskbarFlasher(TaskbarFlasher flasher);

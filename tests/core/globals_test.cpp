@@ -4,6 +4,8 @@
 #include "platform/gfx/Dc.h"
 #include "platform/gfx/Surface.h"
 #include "platform/sys/Sys.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/headless/HeadlessScreen.h"
 
 namespace orv {
 namespace {
@@ -118,6 +120,19 @@ TEST(FlashTaskbarButton, BeepsWhenNoWindowCanFlash) {
     FlashTaskbarButton(&dummy);
     EXPECT_EQ(sys::BeepCount(), before + 2);
     SetTaskbarFlasher(nullptr);
+}
+
+TEST(FlashTaskbarButton, FlashesTheWindowThroughTheScreen) {
+    HeadlessScreen screen;
+    Form form;
+    form.Show();
+    int before = sys::BeepCount();
+    FlashTaskbarButton(&form);
+    EXPECT_EQ(screen.FlashCount(), 1);
+    EXPECT_EQ(sys::BeepCount(), before);
+    FlashTaskbarButton(nullptr);
+    EXPECT_EQ(screen.FlashCount(), 1);
+    EXPECT_EQ(sys::BeepCount(), before + 1);
 }
 
 } // namespace
