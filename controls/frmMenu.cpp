@@ -22,6 +22,7 @@ constexpr Colour kWhite = 0xFFFFFF;
 
 frmMenu::frmMenu() {
     SetShowInTaskbar(false);
+    SetPopup(true);
     SetFont(FontSpec{"Tahoma", 8.25});
     On(LoadEvent, [this] { Guard(errObj_, kSource, [&] { errObj_ = InitErrObj(); }); });
     On(LostFocus, [this] { Guard(errObj_, kSource, [&] { Unload(); }); });

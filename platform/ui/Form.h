@@ -57,6 +57,11 @@ public:
     void SetAlwaysOnTop(bool on);
     bool ShowInTaskbar() const { return inTaskbar_; }
     void SetShowInTaskbar(bool show) { inTaskbar_ = show; }
+    // A window that opens over the others for a moment (a drop-down menu): the window
+    // manager neither places nor focuses it, the program gives it the keyboard itself.
+    // Set before the window is first shown.
+    bool Popup() const { return popup_; }
+    void SetPopup(bool popup) { popup_ = popup; }
     int16_t WindowState() const { return windowState_; }
     void SetWindowState(int16_t state);
     // The form sees keys before its focused control.
@@ -97,6 +102,7 @@ private:
     WidgetRef owner_;
     bool onTop_ = false;
     bool inTaskbar_ = true;
+    bool popup_ = false;
     bool keyPreview_ = false;
     int16_t windowState_ = vbNormal;
     WidgetRef focused_;

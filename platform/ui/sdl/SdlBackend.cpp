@@ -50,6 +50,10 @@ SdlBackend::SdlBackend() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The window's own pixel buffer: a rendered one makes SDL replace the native window
+    // at its first picture, and the replaced one takes the keyboard focus with it (a menu
+    // just opened lost it to the window behind and closed).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = SDL_GetError();
         return;
@@ -95,6 +99,9 @@ void SdlBackend::WindowShown(Form& form) {
         Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
         if (!form.ShowInTaskbar()) flags |= SDL_WINDOW_SKIP_TASKBAR;
         if (form.AlwaysOnTop()) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+        // Out of the window manager's hands: a menu sits exactly where it was put, and
+        // whether it has the keyboard is ours to say.
+        if (form.Popup()) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
         SDL_Window* sdl = SDL_CreateWindow(Cp1252ToUtf8(form.Caption()).c_str(), b.Left, b.Top,
                                            std::max(1, b.Width()), std::max(1, b.Height()), flags);
         if (!sdl) return;

@@ -114,6 +114,25 @@ TEST_F(SdlOffscreen, EachShownFormHasABorderlessWindowShowingItsImage) {
     EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN);
 }
 
+TEST_F(SdlOffscreen, APopupFormOpensAsAPopupMenuWindowWithTheKeyboard) {
+    Form menu;
+    menu.SetPopup(true);
+    menu.MovePixels(30, 40, 80, 50);
+    menu.Show();
+    SDL_Window* w = SDL_GetWindowFromID(sdl->WindowId(menu));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_POPUP_MENU);
+    EXPECT_FALSE(SDL_GetWindowFlags(SDL_GetWindowFromID(id)) & SDL_WINDOW_POPUP_MENU);
+    EXPECT_TRUE(menu.Active());
+    // The first picture keeps the same native window (a replaced one would lose the focus).
+    SDL_Delay(20);
+    menu.Refresh();
+    DoEventsOnce();
+    EXPECT_EQ(SDL_GetWindowFromID(sdl->WindowId(menu)), w);
+    EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_OPENGL);
+    menu.Unload();
+}
+
 TEST_F(SdlOffscreen, NativeInputReachesTheControls) {
     Button(SDL_MOUSEBUTTONDOWN, 20, 40);
     Button(SDL_MOUSEBUTTONUP, 20, 40);
