@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SkinWorld.h"
 #include "platform/base/Loop.h"
 #include "platform/ui/Controls.h"
@@ -437,4 +439,42 @@ TEST(ButtonsOnAControl, AReleaseDeliveredByTheLoopInsideMouseDownEndsThePress) {
     EXPECT_EQ(log, (std::vector<std::string>{"down", "up", "click 1ok", "waited"}));
     EXPECT_EQ(owner.Image().GetPixel(15, 10), kUp);
     EXPECT_TRUE(world.Boxes().empty());
+}
+
+TEST_F(ButtonPictures, AMissingStrictKeyStopsThePaintingWhereItIs) {
+    // The face comes before the picture's key colour, so only that case fills it; the
+    // text colour's fallback is read after BeforeDrawing, the others before it.
+    struct Case {
+        const char* key;
+        const char* text; // "Button_Text"
+        bool down;
+        bool beforeDrawing;
+        bool faceFilled;
+    } cases[] = {
+        {"SpostX", "0", true, false, false},   {"SpostY", "0", true, false, false},
+        {"Color", "0", false, false, false},   {"LightColor", "-1", false, true, false},
+        {"MaskColor", "0", false, true, true},
+    };
+    for (const auto& c : cases) {
+        world.Reload(
+            With(With(With(SkinWorld::BaseKeys(), "Border_Width", "1"), "Button_Text", c.text), c.key, ""),
+            {{"pic.bmp", Surface(17, 17, kPicture)}});
+        world.ClearBoxes();
+        set->Clear();
+        set->DrawBackGround(true);
+        surface.Fill(kGround);
+        set->Add(10, 10, 40, 17, false, "pic.bmp", "", "", false, false, "p");
+        log.clear();
+        if (c.down)
+            set->MouseDown(1, 0, 12, 12);
+        else
+            set->Draw(1);
+        const bool painted = std::find(log.begin(), log.end(), "Paint 1") != log.end();
+        EXPECT_EQ(painted, c.beforeDrawing) << c.key;
+        EXPECT_EQ(surface.GetPixel(45, 18), c.faceFilled ? kUp : kGround) << c.key;
+        EXPECT_EQ(surface.GetPixel(10, 10), c.faceFilled ? kUp : kGround) << c.key; // no border either
+        EXPECT_EQ(PictureCorner(), std::make_pair(-100, -100)) << c.key;
+        EXPECT_EQ(world.ErrorLines(), (Log{"Si e' verificato l'errore 13 in 'cButtons'"})) << c.key;
+        if (c.down) set->MouseUp(1, 0, 12, 12);
+    }
 }
