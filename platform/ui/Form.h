@@ -9,6 +9,7 @@ namespace orv {
 // How an unload came about (QueryUnload's UnloadMode).
 constexpr int16_t vbFormControlMenu = 0; // the window's close request
 constexpr int16_t vbFormCode = 1;        // Unload called by the program
+constexpr int16_t vbAppTaskManager = 3;  // the system asked the program to end
 
 constexpr int16_t vbNormal = 0;
 constexpr int16_t vbMinimized = 1;

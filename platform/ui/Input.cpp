@@ -1,6 +1,7 @@
 #include "platform/ui/Input.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/base/Clock.h"
 #include "platform/ui/Backend.h"
@@ -179,6 +180,17 @@ void FocusLost(Form& form) {
 
 void CloseRequested(Form& form) {
     if (AcceptsInput(form)) form.Unload(vbFormControlMenu);
+}
+
+void QuitRequested() {
+    std::vector<WidgetRef> order;
+    const std::vector<Form*> forms = Forms();
+    for (int ownerless = 1; ownerless >= 0; --ownerless)
+        for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+            if (((*it)->Owner() == nullptr) == (ownerless == 1)) order.emplace_back(*it);
+    // Each unload may close or destroy others: only those still loaded are asked.
+    for (auto& ref : order)
+        if (auto* f = static_cast<Form*>(ref.get()); f && f->Loaded()) f->Unload(vbAppTaskManager);
 }
 
 void StateChanged(Form& form, int16_t windowState) { form.SetWindowState(windowState); }

@@ -21,6 +21,11 @@ void Activated(Form& form);
 void FocusLost(Form& form);
 // The window's close request (QueryUnload with vbFormControlMenu).
 void CloseRequested(Form& form);
+// The system asks the program to end (a termination signal): every loaded form is
+// unloaded with vbAppTaskManager, windows without an owner first, front to back, so
+// the main window's QueryUnload and Unload run as on its own close. A form that
+// cancels stays.
+void QuitRequested();
 // The window was minimised or restored from outside.
 void StateChanged(Form& form, int16_t windowState);
 // The widget holding the mouse between a press and the release, or nullptr.

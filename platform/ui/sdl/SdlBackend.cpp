@@ -54,6 +54,8 @@ SdlBackend::SdlBackend() {
     // at its first picture, and the replaced one takes the keyboard focus with it (a menu
     // just opened lost it to the window behind and closed).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A cancelled close of the last window is no request to end the program.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = SDL_GetError();
         return;
@@ -254,6 +256,8 @@ void SdlBackend::Translate(const void* ev) {
         for (int16_t c : sdl::KeyPressCodes(e.text.text))
             if (c >= 32) input::KeyPress(c);
         return;
+    // SIGTERM and SIGINT arrive as this (SDL's own signal handlers).
+    case SDL_QUIT: input::QuitRequested(); return;
     case SDL_WINDOWEVENT: {
         Form* f = FormOf(e.window.windowID);
         if (!f) return;

@@ -9,6 +9,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextBox.h"
@@ -230,6 +231,32 @@ TEST_F(FormsTest, QueryUnloadCanCancel) {
     EXPECT_FALSE(form.Loaded());
     EXPECT_EQ(mode, vbFormControlMenu);
     EXPECT_EQ(Forms().size(), 0u);
+}
+
+TEST_F(FormsTest, AQuitRequestUnloadsWindowsWithoutOwnerFirstAndKeepsThoseThatCancel) {
+    std::vector<std::string> order;
+    Form owned, front, stubborn;
+    owned.SetOwner(&form);
+    owned.Show();
+    front.Show();
+    stubborn.Show();
+    auto watch = [&](Form& f, const char* name) {
+        return f.QueryUnload.Connect([&order, &f, &stubborn, name](int16_t& cancel, int16_t mode) {
+            order.push_back(std::string(name) + " " + std::to_string(mode));
+            if (&f == &stubborn) cancel = 1;
+        });
+    };
+    auto c1 = watch(form, "main"), c2 = watch(owned, "owned"), c3 = watch(front, "front"),
+         c4 = watch(stubborn, "stubborn");
+    // The main window closes what it owns itself, as the program's main window does.
+    auto c5 = form.UnloadDone.Connect([&] { owned.Unload(); });
+    input::QuitRequested();
+    EXPECT_EQ(order, (std::vector<std::string>{"stubborn 3", "front 3", "main 3", "owned 1"}));
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_FALSE(owned.Loaded());
+    EXPECT_FALSE(front.Loaded());
+    EXPECT_TRUE(stubborn.Loaded());
+    stubborn.Hide();
 }
 
 TEST_F(FormsTest, DoubleClickFollowsThePressReleaseClickOrder) {

@@ -169,5 +169,16 @@ TEST_F(SdlOffscreen, TheWindowsCloseRequestAsksTheForm) {
     EXPECT_TRUE(form.Loaded());
 }
 
+TEST_F(SdlOffscreen, TheSystemsQuitRequestUnloadsTheForms) {
+    int16_t mode = -1;
+    auto c = form.QueryUnload.Connect([&](int16_t&, int16_t m) { mode = m; });
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    Push(e);
+    EXPECT_EQ(mode, vbAppTaskManager);
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_EQ(sdl->WindowId(form), 0u);
+}
+
 } // namespace
 } // namespace orv
