@@ -149,7 +149,9 @@ void SdlBackend::WindowPlaced(Form& form) {
 
 void SdlBackend::WindowRaised(Form& form) {
     Window* w = DataOf(form);
-    if (!w) return;
+    // Asked again of a window that has the keyboard, the window manager would hand it
+    // back later, after a menu opened by the same click had taken it.
+    if (!w || SDL_GetKeyboardFocus() == w->sdl) return;
     SDL_RaiseWindow(w->sdl);
     // Without this a window manager may leave the keyboard where it was.
     SDL_SetWindowInputFocus(w->sdl);

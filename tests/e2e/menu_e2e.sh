@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# menu_e2e.sh <app> <work dir>: clicks a head of the showcase window's menu bar under
+# the running X display, checks that the drop-down is on the screen under it, that it
+# follows the pointer and delivers the clicked row, and that a click elsewhere closes it
+# delivering nothing. Exits 77 (skipped) without a display or the X tools.
+set -uo pipefail
+app=$1
+work=$2
+if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then echo "no X display: skipped"; exit 77; fi
+for tool in xdotool import compare; do
+  command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
+done
+rm -rf "$work" && mkdir -p "$work"
+log=$work/events.log
+
+# wait_for <pattern> [count]: polls the log until the pattern is there (count times), 10 s at most.
+wait_for() {
+  for _ in $(seq 100); do
+    [ "$(grep -c -- "$1" "$log" 2>/dev/null || true)" -ge "${2:-1}" ] 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "never saw: $1"; cat "$log" 2>/dev/null
+  return 1
+}
+fail() { echo "FAIL: $*"; touch "$log.quit"; exit 1; }
+field() { grep -- "^$1" "$log" | tail -1 | cut -d' ' -f"$2"; }
+
+"$app" "$log" &
+pid=$!
+trap 'touch "$log.quit"; sleep 0.3; kill $pid 2>/dev/null || true' EXIT
+wait_for '^shown' || fail "the window did not open"
+wid=$(timeout 10 xdotool search --sync --name '^OrvControls$' | head -1)
+[ -n "$wid" ] || fail "no window named OrvControls"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+hx=$((X + $(field shown 2))); hy=$((Y + $(field shown 3)))
+
+# The head opens the drop-down, and it stays open.
+xdotool mousemove "$hx" "$hy"; xdotool click 1
+wait_for '^menu [0-9]' || fail "the head opened no menu"
+sleep 0.5
+grep -q '^menu closed' "$log" && fail "the menu closed by itself"
+read -r _ ml mt mr mb < <(grep '^menu [0-9]' "$log" | tail -1)
+[ "$mt" -ge "$hy" ] && [ "$ml" -le "$hx" ] && [ "$mr" -gt "$hx" ] || fail "the menu is not under its head"
+import -window root -crop "$((mr - ml))x$((mb - mt))+$ml+$mt" +repage "$work/menu.png" || fail "screenshot failed"
+diff=$(compare -metric AE -fuzz 10% "$work/menu.png" "$log.menu.bmp" "$work/menu-diff.png" 2>&1 >/dev/null)
+diff=${diff%%.*}
+echo "menu: differing pixels: $diff of $(((mr - ml) * (mb - mt)))"
+[[ "$diff" =~ ^[0-9]+$ ]] || fail "compare said: $diff"
+[ "$diff" -le $(((mr - ml) * (mb - mt) / 20)) ] || fail "the menu is not what the screen shows"
+
+# Rows follow the pointer; a click on the second row delivers it and closes the menu.
+xdotool mousemove "$(field 'row 0' 3)" "$(field 'row 0' 4)"
+wait_for '^hover 0' || fail "the first row did not light up"
+xdotool mousemove "$(field 'row 1' 3)" "$(field 'row 1' 4)"
+wait_for '^hover 1' || fail "the second row did not light up"
+xdotool click 1
+wait_for '^click 2 mnuNote$' || fail "the chosen row did not arrive"
+wait_for '^menu closed' || fail "the menu stayed open after the choice"
+
+# Opened again, a click elsewhere closes it and chooses nothing.
+xdotool mousemove "$hx" "$hy"; xdotool click 1
+wait_for '^menu [0-9]' 2 || fail "the head did not open the menu again"
+sleep 0.5
+xdotool mousemove $((X + 400)) $((Y + 300)); xdotool click 1
+wait_for '^menu closed' 2 || fail "a click elsewhere did not close the menu"
+sleep 0.3
+[ "$(grep -c '^click [0-9]* mnu' "$log")" = 1 ] || fail "a click elsewhere chose a row"
+kill -0 "$pid" 2>/dev/null || fail "the program ended early"
+touch "$log.quit"
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+wait "$pid" || fail "the program ended with $?"
+echo "ok"
