@@ -58,13 +58,13 @@ void PaintCreditsLogo(Surface& s) {
     }
     dc.FillRect({340, 78, 470, kLogoHeight}, stone);
     dc.SetBkMode(BkMode::Transparent);
-    dc.SetFont(FontSpec{"DejaVu Serif", 26, 0, true});
+    dc.SetFont(FontSpec{"Tahoma", 26, 0, true});
     const Rect title{34, 14, 340, 58};
     dc.SetTextColour(0);
     dc.DrawText("Orvelant", {title.Left + 2, title.Top + 2, title.Right + 2, title.Bottom + 2}, TextAlign::Left);
     dc.SetTextColour(RGB(246, 226, 170));
     dc.DrawText("Orvelant", title, TextAlign::Left);
-    dc.SetFont(FontSpec{"DejaVu Serif", 11, 0, false, true});
+    dc.SetFont(FontSpec{"Tahoma", 10});
     dc.SetTextColour(RGB(200, 196, 226));
     dc.DrawText("client di gioco", {38, 56, 340, 74}, TextAlign::Left);
 }
