@@ -1,7 +1,6 @@
 #pragma once
-// The chat calls of the main window on its recogniser. The chat half of cParser
-// arrives with the chat windows; until then each call does nothing, and once the
-// recogniser has the operation, the call reaches it.
+// The chat calls of the main window on its recogniser; each reaches the recogniser's
+// chat side (a recogniser without that operation ignores the call).
 #include "session/cParser.h"
 
 namespace orv::chat {

@@ -46,15 +46,19 @@ double LeadingNumber(std::string_view t) {
 
 cParser::cParser() {
     mErr = InitErrObj();
+    mChatSendLink = mChatSide.SendEvent.Connect([this](const std::string& Command) { SendEvent(Command); });
 }
 
-cParser::~cParser() = default;
+cParser::~cParser() {
+    mChatSendLink.Disconnect();
+    mChatSide.ChiudiChat();
+}
 
 void cParser::Send(const std::string& Stringa) {
     Guard(mErr, kSource, [&] { SendEvent(Stringa); });
 }
 
-void cParser::HandleChatLine(const std::string&) {}
+void cParser::HandleChatLine(const std::string& T) { mChatSide.HandleChatLine(T); }
 
 bool cParser::ConnectionClosed() const {
     return mSocketState && mSocketState() == 0;

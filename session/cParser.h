@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "community/ChatRecognition.h"
 #include "platform/base/Event.h"
 
 namespace orv {
@@ -50,6 +51,16 @@ class cParser {
     // The equipment lists are not used; the main window calls it with none.
     void Init() {}
 
+    // The chat side: the option, the pause and the public chat window.
+    void StartUseChat() { mChatSide.StartUseChat(); }
+    void StopUseChat() { mChatSide.StopUseChat(); }
+    void StartChatPause() { mChatSide.StartChatPause(); }
+    void StopChatPause() { mChatSide.StopChatPause(); }
+    void ApriChat() { mChatSide.ApriChat(); }
+    void ChiudiChat() { mChatSide.ChiudiChat(); }
+    void RedrawSkin() { mChatSide.RedrawSkin(); }
+    const ChatRecognition& ChatSide() const { return mChatSide; }
+
     // Ends every wait early. The state source reports the socket's state (0 closed):
     // a wait ends as soon as it reads 0. A wait also ends after TimeoutMs without a
     // received line.
@@ -61,7 +72,7 @@ class cParser {
     int16_t PageLengthForTest() const { return mPageLen; }
 
   protected:
-    // The chat side of the recogniser takes over here.
+    // Hands the line to the chat side.
     virtual void HandleChatLine(const std::string& T);
 
   private:
@@ -90,6 +101,9 @@ class cParser {
     int64_t mWaitTimeoutMs = kDefaultWaitTimeoutMs;
     std::function<int16_t()> mSocketState;
     std::shared_ptr<cErrors> mErr;
+    // Last, so the chat window closes before anything else of the parser goes.
+    ChatRecognition mChatSide;
+    Event<const std::string&>::Connection mChatSendLink;
 };
 
 } // namespace orv

@@ -19,6 +19,7 @@
 #include "session/cParser.h"
 #include "session/frmMainText.h"
 #include "session/ParserChat.h"
+#include "community/frmNote.h"
 
 namespace orv {
 
@@ -69,6 +70,7 @@ frmMain::frmMain() : Menus(*this), Toolbar(*this), txtMud(*this), txtInput(txtMu
 }
 
 frmMain::~frmMain() {
+    ReleaseNotes();
     if (cFinestra::MainWindow() == this) cFinestra::SetMainWindow(nullptr);
 }
 
@@ -122,6 +124,7 @@ void frmMain::Form_QueryUnload() {
     Guarded([&] {
         closing_ = true;
         cBinary().SalvaSettings(true);
+        ReleaseNotes();
         mParser.reset();
         parserLinks_.Clear();
         mConnector.reset();
@@ -138,6 +141,11 @@ void frmMain::Form_QueryUnload() {
         cFinestra::SetMainWindow(nullptr);
     });
     errObj_.reset();
+}
+
+void frmMain::ReleaseNotes() {
+    if (mNote && mNote->Loaded()) mNote->Unload();
+    mNote.reset();
 }
 
 void frmMain::Rebuilt() {

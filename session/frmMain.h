@@ -19,6 +19,7 @@ class cFinestra;
 class cHistory;
 class cMenu;
 class cParser;
+class frmNote;
 class Variant;
 
 // The client's main window: the connection to the game, the terminal view with its
@@ -58,6 +59,7 @@ public:
     cMenu* PopupProfili() const { return mProfili.get(); }
     cMenu* PopupStrumenti() const { return mStrumenti.get(); }
     cMenu* PopupChat() const { return mChat.get(); }
+    frmNote* Notes() const { return mNote.get(); }
     int16_t Sessions() const { return mSessions; }
 
 private:
@@ -80,6 +82,8 @@ private:
     bool ConfirmEndSession();
     // Connetti: connects, and logs in with the selected profile once connected.
     void ConnectWithLogin();
+    // Closes the notes manager; before the parser it holds goes.
+    void ReleaseNotes();
 
     void BuildMenus();
     void BuildProfileMenu();
@@ -94,6 +98,8 @@ private:
     std::unique_ptr<cConnector> mConnector;
     std::unique_ptr<cHistory> mHistory;
     std::unique_ptr<cParser> mParser;
+    // The notes manager, kept from its first opening; it holds the parser, so it goes first.
+    std::unique_ptr<frmNote> mNote;
     std::unique_ptr<cFinestra> mFine;
     std::unique_ptr<cMenu> mColleg, mProfili, mStrumenti, mChat;
     int16_t mSessions = 0;

@@ -9,6 +9,7 @@
 #include "session/frmMain.h"
 #include "session/frmMainText.h"
 #include "session/ParserChat.h"
+#include "community/frmNote.h"
 #include "skin/cFinestra.h"
 
 namespace orv {
@@ -151,9 +152,13 @@ void frmMain::ExecuteCommand(const std::string& Name, int16_t Index) {
         } else if (Name == "cmdLogGuarda") {
             focus = false;
             txtMud.ShowLog();
-        } else if (Name == "cmdNote" || Name == "cmdChat") {
-            // The notes manager and the chat window arrive with their own windows;
-            // until then these commands only give the input line the focus.
+        } else if (Name == "cmdNote") {
+            focus = false;
+            if (!mNote) mNote = std::make_unique<frmNote>();
+            mNote->Init(mParser.get(), Winsock.State());
+        } else if (Name == "cmdChat") {
+            focus = false;
+            chat::ApriChat(*mParser);
         } else if (Name == "mnuColleg" || Name == "mnuProfili" || Name == "mnuTools" || Name == "mnuChat") {
             // A head opens its drop-down, which takes the focus; taking it back here
             // would close the menu the moment it opens.

@@ -5,6 +5,9 @@
 
 #include "ClientWorld.h"
 #include "tests/fixtures/FakeServer.h"
+#include "community/ChatRecognition.h"
+#include "community/frmChat.h"
+#include "community/frmNote.h"
 #include "controls/cMenu.h"
 #include "controls/frmMenu.h"
 #include "core/Globals.h"
@@ -14,6 +17,7 @@
 #include "platform/sys/Sys.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/headless/HeadlessTest.h"
+#include "session/cParser.h"
 #include "session/frmMain.h"
 #include "skin/cFinestra.h"
 
@@ -247,6 +251,54 @@ TEST_F(MainTest, StoredOptionsAndTheirToggles) {
     const std::string config = world->ReadFile("config.ini");
     EXPECT_NE(config.find("Logging = False"), std::string::npos) << config;
     EXPECT_NE(config.find("UseChat = True"), std::string::npos) << config;
+}
+
+TEST_F(MainTest, ServerChatLinesReachTheChatWindowAndItsTalkReachesTheServer) {
+    test::FakeServer server;
+    server.Send("Benvenuto\r\nPippo dice 'ciao a tutti'\r\n").WaitLine().Close();
+    server.Start();
+    PointAt(server.Port());
+    Store("UseChat = True\r\n");
+    Open();
+    const ChatRecognition& side = win->Parser()->ChatSide();
+    EXPECT_EQ(side.Chat(), nullptr);
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return side.Chat() != nullptr; }));
+    frmChat* chat = side.Chat();
+    EXPECT_TRUE(chat->Visible());
+    EXPECT_EQ(side.LastChatLine(), "Pippo dice 'ciao a tutti'");
+    ASSERT_TRUE(Until([&] {
+        for (const auto& r : chat->txtChat.Rows())
+            if (r.find("ciao a tutti") != std::string::npos) return true;
+        return false;
+    }));
+    // What the chat window sends goes out through the parser and the main window's socket.
+    chat->SendEvent("ridi\r\n");
+    // Then the server ends the session, which closes the chat window.
+    ASSERT_TRUE(Until([&] { return server.Finished() && side.Chat() == nullptr; }));
+    EXPECT_EQ(server.Lines(), std::vector<std::string>{"ridi"});
+}
+
+TEST_F(MainTest, NotesAndChatCommandsOpenTheirWindows) {
+    Store("UseChat = True\r\n");
+    Open();
+    EXPECT_EQ(win->Notes(), nullptr);
+    win->ExecuteCommand("cmdNote", 7);
+    frmNote* notes = win->Notes();
+    ASSERT_NE(notes, nullptr);
+    EXPECT_TRUE(notes->Visible());
+    EXPECT_TRUE(notes->HoldsParser());
+    // Closed and chosen again: the same window, given the parser anew.
+    notes->Unload();
+    EXPECT_FALSE(notes->HoldsParser());
+    win->ExecuteCommand("cmdNote", 7);
+    EXPECT_EQ(win->Notes(), notes);
+    EXPECT_TRUE(notes->Visible());
+    EXPECT_TRUE(notes->HoldsParser());
+
+    win->ExecuteCommand("cmdChat", 3);
+    ASSERT_NE(win->Parser()->ChatSide().Chat(), nullptr);
+    EXPECT_TRUE(win->Parser()->ChatSide().Chat()->Visible());
 }
 
 TEST_F(MainTest, ChoosingAProfileMarksItsRowAndStoresIt) {
