@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "core/Files.h"
-#include "core/Globals.h"
 #include "core/cErrors.h"
 #include "platform/sys/Sys.h"
 #include "session/AnsiText.h"
@@ -74,11 +73,25 @@ void PlayLog::ShowLog() {
 
 std::string PlayLog::HtmlLine(const std::string& Stringa) {
     if (Stringa.empty()) return {};
-    std::string escaped = ReplaceText(ReplaceText(Stringa, "<", "&lt;"), ">", "&gt;");
+    // Escaping the runs between codes is escaping the whole line first: the entities
+    // hold no code start and no "m", and a code text holding "<" or ">" is black either way.
     std::string out;
+    out.reserve(Stringa.size() + Stringa.size() / 2);
     ForEachColourPiece(
-        escaped, [&](std::string_view t) { out.append(t); },
-        [&](std::string_view code) { out += "</font><font color=#" + ColorToHex(AnsiColor(code)) + ">"; });
+        Stringa,
+        [&](std::string_view t) {
+            for (size_t b = t.find_first_of("<>"); b != std::string_view::npos; b = t.find_first_of("<>")) {
+                out.append(t.substr(0, b));
+                out += t[b] == '<' ? "&lt;" : "&gt;";
+                t.remove_prefix(b + 1);
+            }
+            out.append(t);
+        },
+        [&](std::string_view code) {
+            out += "</font><font color=#";
+            out += ColorToHex(AnsiColor(code));
+            out += '>';
+        });
     return out;
 }
 

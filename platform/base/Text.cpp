@@ -1,5 +1,11 @@
 #include "platform/base/Text.h"
 
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orv {
 
 namespace {
@@ -75,23 +81,103 @@ std::string Utf8ToCp1252(std::string_view text) {
     return out;
 }
 
-char UpperChar(char ch) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char>(c - 32);
-    if (c == 0x9A || c == 0x9C || c == 0x9E) return static_cast<char>(c - 16); // š œ ž
-    if (c == 0xFF) return static_cast<char>(0x9F);                            // ÿ
-    return ch;
+namespace {
+// The code page's case pairs: A-Z, the accented letters 0xC0-0xDE (not the
+// multiplication sign), Š Œ Ž and Ÿ.
+constexpr unsigned char LowerOf(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
+    if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<unsigned char>(c + 16);
+    if (c == 0x9F) return 0xFF;
+    return c;
 }
 
-char LowerChar(char ch) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (c >= 'A' && c <= 'Z') return static_cast<char>(c + 32);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char>(c + 32);
-    if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<char>(c + 16);
-    if (c == 0x9F) return static_cast<char>(0xFF);
-    return ch;
+struct CaseTables {
+    unsigned char lower[256]{};
+    unsigned char upper[256]{};
+    // The other byte of the same letter (the byte itself when it has no case): every
+    // byte folds together with at most one other.
+    unsigned char other[256]{};
+};
+
+constexpr CaseTables MakeCaseTables() {
+    CaseTables t;
+    for (int c = 0; c < 256; ++c) {
+        t.lower[c] = LowerOf(static_cast<unsigned char>(c));
+        t.upper[c] = static_cast<unsigned char>(c);
+        t.other[c] = static_cast<unsigned char>(c);
+    }
+    for (int c = 0; c < 256; ++c) {
+        const unsigned char l = t.lower[c];
+        if (l == c) continue;
+        t.upper[l] = static_cast<unsigned char>(c);
+        t.other[l] = static_cast<unsigned char>(c);
+        t.other[c] = l;
+    }
+    return t;
 }
+
+constexpr CaseTables kCase = MakeCaseTables();
+
+constexpr bool FoldsInPairs() {
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b)
+            if (a != b && kCase.lower[a] == kCase.lower[b] && kCase.other[a] != b) return false;
+    return true;
+}
+static_assert(FoldsInPairs());
+
+bool HasCase(std::string_view text) {
+    for (unsigned char c : text)
+        if (kCase.other[c] != c) return true;
+    return false;
+}
+
+inline unsigned char Fold(char c) { return kCase.lower[static_cast<unsigned char>(c)]; }
+
+// Whether text[p...] equals find without regard to case.
+inline bool MatchesAt(const char* text, std::string_view find) {
+    for (size_t i = 0; i < find.size(); ++i)
+        if (Fold(text[i]) != Fold(find[i])) return false;
+    return true;
+}
+
+// 0-based position of the first match at or after `from`, npos when none.
+size_t FindFolded(std::string_view text, std::string_view find, size_t from) {
+    const size_t n = find.size();
+    const size_t last = text.size() - n; // the last position a match can start at
+    const char* s = text.data();
+    const auto f0 = static_cast<unsigned char>(find[0]);
+    const auto fn = static_cast<unsigned char>(find[n - 1]);
+    size_t p = from;
+#if defined(__SSE2__)
+    // Sixteen positions at a time: candidates are those whose first and last bytes are
+    // either case of the needle's; only they are compared in full.
+    const __m128i a0 = _mm_set1_epi8(static_cast<char>(f0));
+    const __m128i b0 = _mm_set1_epi8(static_cast<char>(kCase.other[f0]));
+    const __m128i a1 = _mm_set1_epi8(static_cast<char>(fn));
+    const __m128i b1 = _mm_set1_epi8(static_cast<char>(kCase.other[fn]));
+    for (; p + 16 <= last + 1; p += 16) {
+        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
+        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + n - 1));
+        const __m128i hit = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(head, a0), _mm_cmpeq_epi8(head, b0)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(tail, a1), _mm_cmpeq_epi8(tail, b1)));
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0; mask &= mask - 1) {
+            const size_t at = p + static_cast<size_t>(std::countr_zero(mask));
+            if (MatchesAt(s + at, find)) return at;
+        }
+    }
+#endif
+    const unsigned char lf0 = kCase.lower[f0];
+    for (; p <= last; ++p)
+        if (Fold(s[p]) == lf0 && MatchesAt(s + p, find)) return p;
+    return std::string_view::npos;
+}
+} // namespace
+
+char UpperChar(char ch) { return static_cast<char>(kCase.upper[static_cast<unsigned char>(ch)]); }
+
+char LowerChar(char ch) { return static_cast<char>(Fold(ch)); }
 
 std::string UCase(std::string_view text) {
     std::string s(text);
@@ -106,19 +192,16 @@ std::string LCase(std::string_view text) {
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerChar(a[i]) != LowerChar(b[i])) return false;
-    return true;
+    return a.size() == b.size() && MatchesAt(a.data(), b);
 }
 
 size_t InStrNoCase(size_t start, std::string_view text, std::string_view find) {
     if (start < 1) start = 1;
     if (find.empty()) return start <= text.size() + 1 ? start : 0;
-    if (find.size() > text.size()) return 0;
-    for (size_t p = start - 1; p + find.size() <= text.size(); ++p)
-        if (EqualsNoCase(text.substr(p, find.size()), find)) return p + 1;
-    return 0;
+    if (find.size() > text.size() || start - 1 > text.size() - find.size()) return 0;
+    // A needle of characters without case ("<", digits, signs) matches only itself.
+    const size_t at = HasCase(find) ? FindFolded(text, find, start - 1) : text.find(find, start - 1);
+    return at == std::string_view::npos ? 0 : at + 1;
 }
 
 std::string Trim(std::string_view text) {

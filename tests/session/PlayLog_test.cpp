@@ -21,6 +21,8 @@ TEST(PlayLogLineTest, EscapesAndFontChanges) {
         {"", ""},
         {"x" + ESC + "[0;31", "x"}, // a code without its "m" drops the rest
         {ESC + "[0;44mbg", "</font><font color=#000000>bg"},
+        {"<<" + ESC + "[0;3<2mx>y<", "&lt;&lt;</font><font color=#000000>x&gt;y&lt;"}, // "<" in a code text
+        {"a>" + ESC + "[0;3>", "a&gt;"},
     };
     for (auto& c : cases)
         EXPECT_EQ(PlayLog::HtmlLine(c.line), c.html) << c.line;

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/base/Text.h"
+
+using namespace orv;
+
+namespace {
+
+// The plain scan the search must agree with: every position, both sides lowered.
+char RefLower(char ch) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c >= 'A' && c <= 'Z') return static_cast<char>(c + 32);
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char>(c + 32);
+    if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<char>(c + 16);
+    if (c == 0x9F) return static_cast<char>(0xFF);
+    return ch;
+}
+
+char RefUpper(char ch) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char>(c - 32);
+    if (c == 0x9A || c == 0x9C || c == 0x9E) return static_cast<char>(c - 16);
+    if (c == 0xFF) return static_cast<char>(0x9F);
+    return ch;
+}
+
+size_t RefInStrNoCase(size_t start, std::string_view text, std::string_view find) {
+    if (start < 1) start = 1;
+    if (find.empty()) return start <= text.size() + 1 ? start : 0;
+    if (find.size() > text.size()) return 0;
+    for (size_t p = start - 1; p + find.size() <= text.size(); ++p) {
+        bool same = true;
+        for (size_t i = 0; i < find.size() && same; ++i) same = RefLower(text[p + i]) == RefLower(find[i]);
+        if (same) return p + 1;
+    }
+    return 0;
+}
+
+TEST(CaseFolding, EveryByteMapsAsBefore) {
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        EXPECT_EQ(LowerChar(ch), RefLower(ch)) << c;
+        EXPECT_EQ(UpperChar(ch), RefUpper(ch)) << c;
+    }
+}
+
+TEST(CaseFolding, SearchOfEveryPairOfBytesAgrees) {
+    // Each byte as needle against each byte as text: which letters fold together.
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) {
+            const std::string text(1, static_cast<char>(a)), find(1, static_cast<char>(b));
+            ASSERT_EQ(InStrNoCase(1, text, find), RefInStrNoCase(1, text, find)) << a << " " << b;
+        }
+}
+
+struct SearchCase {
+    const char* what;
+    size_t start;
+    std::string text;
+    std::string find;
+    size_t expected;
+};
+
+TEST(CaseFolding, SearchTable) {
+    const std::string longText = std::string(40, 'x') + "Parola" + std::string(3, 'y');
+    const SearchCase cases[] = {
+        {"ascii letters", 1, "il DRAGO ti guarda", "drago", 4},
+        {"grave a", 1, "CITT\xC0 vecchia", "citt\xE0", 1},
+        {"e acute and grave", 1, "perch\xC9 \xC8", "\xE9 \xE8", 6},
+        {"o with diaeresis", 1, "k\xF6nig", "K\xD6NIG", 1},
+        {"thorn, last of the range", 1, "\xDE", "\xFE", 1},
+        {"S caron", 1, "\x8A" "ala", "\x9A" "ALA", 1},
+        {"OE ligature", 1, "\x9C" "uvre", "\x8C" "UVRE", 1},
+        {"Z caron", 1, "a\x8E", "\x9E", 2},
+        {"Y diaeresis", 1, "\xFF", "\x9F", 1},
+        {"multiplication sign has no case", 1, "\xF7", "\xD7", 0},
+        {"sharp s has no case", 1, "\xDF", "\xFF", 0},
+        {"angle bracket", 1, "a<b>c<", "<", 2},
+        {"closing bracket from 4", 4, "a<b>c>", ">", 4},
+        {"empty needle", 1, "abc", "", 1},
+        {"empty needle from the end", 4, "abc", "", 4},
+        {"empty needle past the end", 5, "abc", "", 0},
+        {"empty needle in empty text", 1, "", "", 1},
+        {"start 0 counts as 1", 0, "Abc", "a", 1},
+        {"needle longer than text", 1, "ab", "abc", 0},
+        {"needle in empty text", 1, "", "a", 0},
+        {"match at the end", 1, "the end of the LINE", "line", 16},
+        {"whole text", 1, "Zz", "zZ", 1},
+        {"start past the only match", 2, "abab", "ABA", 0},
+        {"overlapping second match", 2, "aaaa", "AAA", 2},
+        {"start beyond the text", 9, "abc", "a", 0},
+        {"match after sixteen bytes", 1, longText, "PAROLA", 41},
+        {"case-less needle after sixteen bytes", 1, longText + "#1", "#1", 50},
+        {"no match in a long text", 1, longText, "parole", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(InStrNoCase(c.start, c.text, c.find), c.expected) << c.what;
+        EXPECT_EQ(RefInStrNoCase(c.start, c.text, c.find), c.expected) << c.what << " (reference)";
+    }
+}
+
+TEST(CaseFolding, SearchAgreesAtEveryPlaceAndLength) {
+    // Needles of every length at every position of texts around the 16-byte blocks,
+    // with near misses (first and last byte right, middle wrong) around them.
+    const std::string needles[] = {"a", "\xC0", "Lu", "lupo", "\xC8vviva!", "<font>", "drago rosso ulula"};
+    for (const std::string& find : needles)
+        for (size_t len = 0; len <= 48; ++len)
+            for (size_t at = 0; at + find.size() <= len; ++at) {
+                std::string text(len, '-');
+                if (find.size() > 2) {
+                    std::string miss = find;
+                    miss[1] = '?';
+                    if (len >= miss.size()) text.replace(0, miss.size(), miss);
+                }
+                text.replace(at, find.size(), UCase(find));
+                for (size_t start : {size_t{1}, at + 1, at + 2})
+                    ASSERT_EQ(InStrNoCase(start, text, find), RefInStrNoCase(start, text, find))
+                        << find << " in " << text << " from " << start;
+            }
+}
+
+} // namespace
