@@ -1,0 +1,3 @@
+#pragma once
+#include "session/cParser.h"
+#include "dialogs/Dialogs.h"

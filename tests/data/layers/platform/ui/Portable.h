@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/ui/Form.h"
+#include <SDL2/SDL.h>

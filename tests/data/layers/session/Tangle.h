@@ -1,0 +1,3 @@
+#pragma once
+#include "community/ChatRecognition.h"
+#include "tests/fixtures/FakeServer.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/gfx/Dc.h"
+#include "platform/ui/Form.h"
