@@ -46,9 +46,18 @@ void ComposeWidget(const Widget& w, Surface& out, int ox, int oy, const Rect& cl
 }
 } // namespace
 
-Surface ComposeForm(const Form& form) {
-    Surface out(form.Bounds().Width(), form.Bounds().Height(), form.BackColor());
+void ComposeForm(const Form& form, Surface& out) {
+    const int width = form.Bounds().Width(), height = form.Bounds().Height();
+    if (out.Width() != width || out.Height() != height)
+        out = Surface(width, height, form.BackColor());
+    else if (!form.HasSurface() || form.Image().Width() < width || form.Image().Height() < height)
+        out.Fill(form.BackColor()); // otherwise the form's own surface covers every pixel
     ComposeWidget(form, out, 0, 0, out.Bounds());
+}
+
+Surface ComposeForm(const Form& form) {
+    Surface out;
+    ComposeForm(form, out);
     return out;
 }
 

@@ -9,6 +9,8 @@ class Widget;
 // A window's image on screen: its surface with its child controls composed over it,
 // windowless ones first, windowed ones over them, each clipped to its container.
 Surface ComposeForm(const Form& form);
+// The same into `out`, whose pixels are reused when it has the form's size.
+void ComposeForm(const Form& form, Surface& out);
 // The part of its form's image that a widget covers.
 Surface Snapshot(const Widget& widget);
 

@@ -1,6 +1,8 @@
 #include "platform/ui/EventLoop.h"
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include "platform/base/Clock.h"
 #include "platform/base/Loop.h"
@@ -36,10 +38,18 @@ bool RunTimers() {
 void PresentChanged() {
     Backend& b = CurrentBackend();
     if (!b.PresentDue()) return;
-    for (Form* f : Forms()) {
+    // One image per shown window, composed again in place at every present.
+    static std::map<const Form*, Surface> frames;
+    const std::vector<Form*> forms = Forms();
+    std::erase_if(frames, [&](const auto& e) {
+        return std::find(forms.begin(), forms.end(), e.first) == forms.end() || !e.first->Visible();
+    });
+    for (Form* f : forms) {
         if (!f->Visible() || !f->Dirty()) continue;
         f->ClearDirty();
-        b.Present(*f, ComposeForm(*f));
+        Surface& image = frames[f];
+        ComposeForm(*f, image);
+        b.Present(*f, image);
     }
 }
 } // namespace

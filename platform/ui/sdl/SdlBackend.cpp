@@ -2,6 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -22,11 +26,18 @@ struct SdlBackend::Window {
     WidgetRef form;
     bool onTop = false;
     int16_t state = vbNormal;
+    // What the window's pixels show, so that a present writes only what changed; stale
+    // when they are lost (shown, exposed, resized, a new window surface).
+    Surface shown;
+    const void* surface = nullptr;
+    bool stale = true;
 };
 
 namespace {
 // Presenting more often than this only takes time from input under a flood of redraws.
 constexpr uint32_t kPresentEveryMs = 10;
+// Unchanged rows up to this many between two changed ones go out with them.
+constexpr int kBandGap = 16;
 
 SdlBackend::Window* DataOf(Form& f) { return static_cast<SdlBackend::Window*>(f.BackendData()); }
 
@@ -107,7 +118,11 @@ void SdlBackend::WindowShown(Form& form) {
         SDL_Window* sdl = SDL_CreateWindow(Cp1252ToUtf8(form.Caption()).c_str(), b.Left, b.Top,
                                            std::max(1, b.Width()), std::max(1, b.Height()), flags);
         if (!sdl) return;
-        w = new Window{sdl, SDL_GetWindowID(sdl), WidgetRef(&form), form.AlwaysOnTop(), vbNormal};
+        w = new Window;
+        w->sdl = sdl;
+        w->id = SDL_GetWindowID(sdl);
+        w->form = WidgetRef(&form);
+        w->onTop = form.AlwaysOnTop();
         byId_[w->id] = w;
         form.SetBackendData(w);
         // An owned window stays above its owner.
@@ -115,6 +130,7 @@ void SdlBackend::WindowShown(Form& form) {
     }
     SDL_ShowWindow(w->sdl);
     WindowPlaced(form);
+    w->stale = true;
     form.MarkDirty();
 }
 
@@ -168,6 +184,25 @@ void SdlBackend::WindowDestroyed(Form& form) {
 
 bool SdlBackend::PresentDue() { return SDL_GetTicks() - lastPresent_ >= kPresentEveryMs; }
 
+namespace {
+// The system's colours are 0x00BBGGRR, the window's 0x00RRGGBB.
+inline uint32_t ToWindowPixel(Colour c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+void ToWindowPixels(const Colour* src, uint32_t* dst, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i green = _mm_set1_epi32(0xFF00), low = _mm_set1_epi32(0xFF), red = _mm_set1_epi32(0xFF0000);
+    for (; x + 4 <= n; x += 4) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_slli_epi32(c, 16), red), _mm_and_si128(c, green)),
+                                         _mm_and_si128(_mm_srli_epi32(c, 16), low));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), out);
+    }
+#endif
+    for (; x < n; ++x) dst[x] = ToWindowPixel(src[x]);
+}
+} // namespace
+
 void SdlBackend::Present(Form& form, const Surface& image) {
     lastPresent_ = SDL_GetTicks();
     Window* w = DataOf(form);
@@ -178,25 +213,46 @@ void SdlBackend::Present(Form& form, const Surface& image) {
     const int height = std::min(s->h, image.Height());
     const bool direct = s->format->BytesPerPixel == 4 && s->format->Rmask == 0xFF0000 && s->format->Gmask == 0xFF00 &&
                         s->format->Bmask == 0xFF;
+    const bool whole =
+        w->stale || w->surface != s || w->shown.Width() != image.Width() || w->shown.Height() != image.Height();
+    if (whole) w->shown = image;
+    w->stale = false;
+    w->surface = s;
+    // Changed rows in runs, each written as the band that covers its changed columns.
+    std::vector<SDL_Rect> bands;
     for (int y = 0; y < height; ++y) {
         const Colour* src = image.Row(y);
+        int x0 = 0, x1 = width;
+        if (!whole) {
+            Colour* old = w->shown.Row(y);
+            while (x0 < x1 && src[x0] == old[x0]) ++x0;
+            if (x0 == x1) continue;
+            while (src[x1 - 1] == old[x1 - 1]) --x1;
+            std::copy(src + x0, src + x1, old + x0);
+        }
+        if (x0 == x1) continue;
         auto* row = reinterpret_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
         if (direct) {
-            // The window is 0x00RRGGBB, the system's colours 0x00BBGGRR.
-            auto* dst = reinterpret_cast<uint32_t*>(row);
-            for (int x = 0; x < width; ++x) {
-                const Colour c = src[x];
-                dst[x] = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-            }
+            ToWindowPixels(src + x0, reinterpret_cast<uint32_t*>(row) + x0, x1 - x0);
         } else {
-            for (int x = 0; x < width; ++x) {
+            for (int x = x0; x < x1; ++x) {
                 const Uint32 p = SDL_MapRGB(s->format, RedOf(src[x]), GreenOf(src[x]), BlueOf(src[x]));
                 SDL_memcpy(row + x * s->format->BytesPerPixel, &p, s->format->BytesPerPixel);
             }
         }
+        // Rows a few apart share a band: the rows between are written as they are.
+        if (!bands.empty() && y - (bands.back().y + bands.back().h) <= kBandGap) {
+            SDL_Rect& b = bands.back();
+            const int right = std::max(b.x + b.w, x1);
+            b.x = std::min(b.x, x0);
+            b.w = right - b.x;
+            b.h = y + 1 - b.y;
+        } else {
+            bands.push_back({x0, y, x1 - x0, 1});
+        }
     }
     SDL_UnlockSurface(s);
-    SDL_UpdateWindowSurface(w->sdl);
+    if (!bands.empty()) SDL_UpdateWindowSurfaceRects(w->sdl, bands.data(), static_cast<int>(bands.size()));
 }
 
 bool SdlBackend::PumpInput() {
@@ -285,6 +341,7 @@ void SdlBackend::Translate(const void* ev) {
                 w->state = vbNormal;
                 input::StateChanged(*f, vbNormal);
             }
+            if (w) w->stale = true;
             f->MarkDirty();
             break;
         case SDL_WINDOWEVENT_MOVED: {
@@ -295,7 +352,10 @@ void SdlBackend::Translate(const void* ev) {
         }
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: f->MarkDirty(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (w) w->stale = true;
+            f->MarkDirty();
+            break;
         default: break;
         }
         return;

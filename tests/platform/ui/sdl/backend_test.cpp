@@ -114,6 +114,58 @@ TEST_F(SdlOffscreen, EachShownFormHasABorderlessWindowShowingItsImage) {
     EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN);
 }
 
+// The window's pixels as the system's colours (0x00BBGGRR).
+Surface WindowPixels(SDL_Window* w) {
+    SDL_Surface* s = SDL_GetWindowSurface(w);
+    Surface out(s->w, s->h);
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            Uint32 px = 0;
+            std::memcpy(&px, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+                        s->format->BytesPerPixel);
+            Uint8 r, g, b;
+            SDL_GetRGB(px, s->format, &r, &g, &b);
+            out.SetPixel(x, y, RGB(r, g, b));
+        }
+    SDL_UnlockSurface(s);
+    return out;
+}
+
+void Scribble(SDL_Window* w, int x, int y) {
+    SDL_Surface* s = SDL_GetWindowSurface(w);
+    SDL_Rect r{x, y, 1, 1};
+    SDL_FillRect(s, &r, SDL_MapRGB(s->format, 1, 2, 3));
+}
+
+TEST_F(SdlOffscreen, APresentWritesWhatChangedAndAnExposedWindowWhole) {
+    SDL_Window* w = SDL_GetWindowFromID(id);
+    Surface image(120, 60, RGB(10, 20, 30));
+    for (int x = 0; x < 120; ++x) image.SetPixel(x, x % 60, RGB(x, 255 - x, 7)); // every byte order shows
+    sdl->Present(form, image);
+    ASSERT_EQ(WindowPixels(w), image);
+
+    // Pixels the window lost unnoticed stay lost: only changes are written.
+    Scribble(w, 0, 59);
+    Surface next = image;
+    for (Point p : {Point{3, 4}, Point{119, 4}, Point{0, 30}, Point{60, 31}, Point{5, 50}})
+        next.SetPixel(p.x, p.y, RGB(200, 100, 50));
+    sdl->Present(form, next);
+    Surface expected = next;
+    expected.SetPixel(0, 59, RGB(1, 2, 3));
+    EXPECT_EQ(WindowPixels(w), expected);
+
+    // Once the window says its pixels are gone, the next present writes them all.
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    e.window.windowID = id;
+    SDL_PushEvent(&e);
+    sdl->PumpInput();
+    sdl->Present(form, next);
+    EXPECT_EQ(WindowPixels(w), next);
+}
+
 TEST_F(SdlOffscreen, APopupFormOpensAsAPopupMenuWindowWithTheKeyboard) {
     Form menu;
     menu.SetPopup(true);
