@@ -143,7 +143,10 @@ std::string frmNote::GetNoteText(int16_t Row) {
             return;
         }
         std::vector<std::string> lines;
+        const int unloads = mUnloads;
         mParser->ScaricaNota(CheckedInt16(LenientNumber(lvwElenco.GetInfo(Row, 1))), lines);
+        // Closed while it waited: nothing to show, nothing to store.
+        if (mUnloads != unloads) return;
         const std::string text = JoinLines(lines);
         if (text.empty()) {
             result = "not_found";

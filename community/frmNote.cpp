@@ -96,6 +96,9 @@ void frmNote::Form_Load() {
 
 void frmNote::Form_QueryUnload() {
     Guarded([&] {
+        ++mUnloads;
+        // A download of this window that waits for the server ends at once.
+        if (mParser && (mDownloading || mReading)) mParser->CancelWaits();
         mParser = nullptr;
         mFine.reset();
     });
@@ -179,9 +182,12 @@ void frmNote::DownloadHeaders() {
     lvwElenco.Clear();
     SelectAllQuietly();
     SetEnabled(false);
+    const int unloads = mUnloads;
+    mDownloading = true;
     const bool done = Guard(errObj_, kSource, [&] {
         std::vector<std::string> list;
         if (mParser) mParser->ScaricaIntestazioni(list);
+        if (mUnloads != unloads) return;
         int16_t i = 0;
         for (const std::string& item : list) {
             i = CheckedInt16(int64_t{i} + 1);
@@ -189,7 +195,11 @@ void frmNote::DownloadHeaders() {
             AddHeaderRow(i, h.Sender, h.Subject, h.IsNew, h.IsPrivate);
         }
     });
+    mDownloading = false;
     SetEnabled(true);
+    // Closed while it waited: at the program's end the settings are already packed,
+    // and nothing may be written after that.
+    if (mUnloads != unloads) return;
     if (done) SaveHeaders();
     lvwElenco.Draw();
 }

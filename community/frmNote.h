@@ -51,6 +51,9 @@ public:
     void Init(cParser* Parser, int16_t State = 0);
     // Whether Send reaches a parser (not once the window was closed).
     bool HoldsParser() const { return mParser != nullptr; }
+    // A handler of the window is on the stack (a download waiting for the server, a
+    // box open): the window must not be destroyed before it returns.
+    bool Busy() const { return mDepth > 0; }
 
     uMenuBar mnbDown;
     uLabel uLabel1;
@@ -84,7 +87,9 @@ private:
 
     template <class Body>
     void Guarded(Body&& body) {
+        ++mDepth;
         Guard(errObj_, Source(), std::forward<Body>(body));
+        --mDepth;
     }
     static const char* Source() { return "frmNote"; }
 
@@ -93,6 +98,11 @@ private:
     int16_t mPrevFilter = 1;
     bool mNoFilter = false;
     bool mReading = false;
+    bool mDownloading = false;
+    // Counts the closings, so that a download can tell that the window closed while
+    // it waited (and must then show and store nothing).
+    int mUnloads = 0;
+    int mDepth = 0;
     bool mBuilt = false;
     std::unique_ptr<cFinestra> mFine;
     std::vector<std::unique_ptr<frmNota>> mComposers;

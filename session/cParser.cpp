@@ -13,6 +13,15 @@ namespace orv {
 
 namespace {
 const char* const kSource = "cParser";
+
+// Counts a download on the stack for as long as it runs.
+struct InUse {
+    explicit InUse(int& depth) : depth_(depth) { ++depth_; }
+    ~InUse() { --depth_; }
+    InUse(const InUse&) = delete;
+    InUse& operator=(const InUse&) = delete;
+    int& depth_;
+};
 const std::string kCrLf = "\r\n";
 const std::string kPagerPrompt = "[Batti (C)ontinua, (R)ipeti, (I)ndietro, (E)sci, o INVIO]:";
 const char* const kChatVerbs[] = {"dici", "urli", "chatti", "dice", "urla", "chatta"};
@@ -66,10 +75,12 @@ bool cParser::ConnectionClosed() const {
 
 template <class Pred> bool cParser::WaitWhile(Pred stillWaiting) {
     mLastLineMs = NowMs();
+    const uint64_t cancels = mCancels;
     while (stillWaiting()) {
         // The server may never send what is awaited (a dropped connection, an
-        // unexpected answer): give up rather than hang the caller's window.
-        if (ConnectionClosed() || NowMs() - mLastLineMs >= mWaitTimeoutMs) {
+        // unexpected answer), or the window waiting may go away: give up rather than
+        // hang the caller's window.
+        if (mCancels != cancels || ConnectionClosed() || NowMs() - mLastLineMs >= mWaitTimeoutMs) {
             mState = Idle;
             return false;
         }
@@ -188,22 +199,27 @@ bool cParser::SetPageLength(int16_t Length, bool AwaitReply) {
     return WaitWhile([&] { return mState != Idle; });
 }
 
-void cParser::ScaricaIntestazioni(std::vector<std::string>& List) {
+bool cParser::ScaricaIntestazioni(std::vector<std::string>& List) {
+    InUse inUse(mWaitDepth);
+    bool ended = false;
     Guard(mErr, kSource, [&] {
         mLines = &List;
         mState = ListAwaited;
         SendEvent(kCrLf + "nota lista" + kCrLf);
-        WaitWhile([&] { return mState == ListAwaited || mState == InList; });
+        ended = WaitWhile([&] { return mState == ListAwaited || mState == InList; });
     });
     mLines = nullptr;
+    return ended;
 }
 
-void cParser::ScaricaNota(int16_t Index, std::vector<std::string>& pNota) {
+bool cParser::ScaricaNota(int16_t Index, std::vector<std::string>& pNota) {
+    InUse inUse(mWaitDepth);
+    bool answering = false;
     Guard(mErr, kSource, [&] {
         // Without an answer to "Info" the old page length is unknown: change
         // nothing on the server.
         if (!QueryPageLength()) return;
-        bool answering = SetPageLength(60, true);
+        answering = SetPageLength(60, true);
         if (answering) {
             mState = BodyAwaited;
             mLines = &pNota;
@@ -216,6 +232,7 @@ void cParser::ScaricaNota(int16_t Index, std::vector<std::string>& pNota) {
         SetPageLength(mPageLen, answering);
     });
     mLines = nullptr;
+    return answering;
 }
 
 } // namespace orv

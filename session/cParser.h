@@ -44,10 +44,12 @@ class cParser {
     void SetLineComplete(bool v) { mLineComplete = v; }
     // Recognises one line; trims the caller's text in place.
     void Processa(std::string& pLine);
-    // Fills List with the notes-list header lines; returns when the list ended.
-    void ScaricaIntestazioni(std::vector<std::string>& List);
-    // Fills pNota with the body of note Index (empty when the game has no such note).
-    void ScaricaNota(int16_t Index, std::vector<std::string>& pNota);
+    // Fills List with the notes-list header lines; returns when the list ended (true)
+    // or its wait failed (false).
+    bool ScaricaIntestazioni(std::vector<std::string>& List);
+    // Fills pNota with the body of note Index (empty when the game has no such note);
+    // false when a wait failed.
+    bool ScaricaNota(int16_t Index, std::vector<std::string>& pNota);
     // The equipment lists are not used; the main window calls it with none.
     void Init() {}
 
@@ -67,6 +69,12 @@ class cParser {
     void SetSocketStateSource(std::function<int16_t()> source) { mSocketState = std::move(source); }
     void SetWaitTimeoutMs(int64_t ms) { mWaitTimeoutMs = ms; }
     static constexpr int64_t kDefaultWaitTimeoutMs = 30000;
+    // Ends every wait now under way, as a failed wait, at its next turn: the window it
+    // serves is going away. Waits started later run as usual.
+    void CancelWaits() { ++mCancels; }
+    // Whether a download (and its waits) is on the stack: the parser must not be
+    // released before it returns.
+    bool Waiting() const { return mWaitDepth > 0; }
 
     int32_t StateForTest() const { return mState; }
     int16_t PageLengthForTest() const { return mPageLen; }
@@ -99,6 +107,8 @@ class cParser {
     int16_t mPageLen = 0;
     int64_t mLastLineMs = 0;
     int64_t mWaitTimeoutMs = kDefaultWaitTimeoutMs;
+    uint64_t mCancels = 0;
+    int mWaitDepth = 0;
     std::function<int16_t()> mSocketState;
     std::shared_ptr<cErrors> mErr;
     // Last, so the chat window closes before anything else of the parser goes.

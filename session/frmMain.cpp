@@ -124,9 +124,15 @@ void frmMain::Form_QueryUnload() {
     Guarded([&] {
         closing_ = true;
         cBinary().SalvaSettings(true);
+        // A download of the notes manager may be waiting below this handler: its wait
+        // ends at its next turn, and what it uses is released only once nothing of it
+        // is on the stack (at the latest with this window).
+        if (mParser) mParser->CancelWaits();
         ReleaseNotes();
-        mParser.reset();
         parserLinks_.Clear();
+        txtMud.SetParser(nullptr);
+        if (mParser) chat::ChiudiChat(*mParser);
+        if (mParser && !mParser->Waiting()) mParser.reset();
         mConnector.reset();
         frameLinks_.Clear();
         mFine.reset();
@@ -145,7 +151,7 @@ void frmMain::Form_QueryUnload() {
 
 void frmMain::ReleaseNotes() {
     if (mNote && mNote->Loaded()) mNote->Unload();
-    mNote.reset();
+    if (mNote && !mNote->Busy()) mNote.reset();
 }
 
 void frmMain::Rebuilt() {

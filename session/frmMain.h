@@ -82,7 +82,8 @@ private:
     bool ConfirmEndSession();
     // Connetti: connects, and logs in with the selected profile once connected.
     void ConnectWithLogin();
-    // Closes the notes manager; before the parser it holds goes.
+    // Closes the notes manager, and releases it unless one of its handlers is still
+    // on the stack; before the parser it holds goes.
     void ReleaseNotes();
 
     void BuildMenus();

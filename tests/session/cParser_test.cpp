@@ -228,6 +228,27 @@ TEST_F(ParserTest, WaitsEndAfterTheTimeOutWithoutProgress) {
     EXPECT_EQ(parser.StateForTest(), cParser::Idle);
 }
 
+TEST_F(ParserTest, CancelledWaitsEndAtOnceAndLaterOnesRun) {
+    bool cancelled = false;
+    auto canceller = AddPoller([&] {
+        if (!cancelled && parser.Waiting()) {
+            cancelled = true;
+            parser.CancelWaits();
+        }
+        return false;
+    });
+    std::vector<std::string> list;
+    const int64_t start = clock.Now();
+    EXPECT_FALSE(parser.ScaricaIntestazioni(list)); // the server never answers
+    EXPECT_LT(clock.Now() - start, 3000);
+    EXPECT_FALSE(parser.Waiting());
+    EXPECT_EQ(parser.StateForTest(), cParser::Idle);
+    game.replies["\r\nnota lista\r\n"] = {"[   1 ] a\r\n\r\n\r\n"};
+    EXPECT_TRUE(parser.ScaricaIntestazioni(list));
+    EXPECT_EQ(list, std::vector<std::string>{"[   1 ] a"});
+    RemovePoller(canceller);
+}
+
 TEST_F(ParserTest, ReceivedLinesKeepAWaitAlive) {
     // A slow list: a header line every 20 s.
     auto slow = AddPoller([&] {

@@ -1,4 +1,5 @@
 // The main window on the headless screen against the scripted fake game server.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,8 +15,11 @@
 #include "core/cBinary.h"
 #include "core/cProfili.h"
 #include "core/cSkin.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Loop.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/EventLoop.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/headless/HeadlessTest.h"
 #include "session/cParser.h"
 #include "session/frmMain.h"
@@ -370,6 +374,129 @@ TEST_F(MainTest, SettingsWindowsOpenThroughTheProgramsHooks) {
     // The aliases were loaded again after the editor closed.
     EXPECT_FALSE(win->txtMud.ProseguiInvio("nord"));
     EXPECT_TRUE(win->txtInput.HasFocus());
+}
+
+} // namespace
+
+// The notes manager waits for a server that stays silent: the main window goes on
+// working meanwhile, and closing it ends the wait at once and packs the settings.
+namespace {
+
+const char* const kCachedNote = "nota_{count} = 1\r\nnota_{id<1>} = 1\r\nnota_{from<1>} = Pippo\r\n"
+                                "nota_{subject<1>} = Ciao\r\nnota_{new<1>} = False\r\nnota_{private<1>} = False\r\n";
+
+struct WaitTest : MainTest {
+    test::FakeServer server;
+    frmNote* notes = nullptr;
+    PollerId poller = 0;
+    // Runs once, from inside the loop, as soon as a download waits.
+    std::function<void()> duringWait;
+    bool ran = false;
+    int64_t startedAt = 0, ranAt = 0;
+
+    ~WaitTest() override {
+        if (poller) RemovePoller(poller);
+    }
+    // Connected, with the notes manager open on its cached list of one note.
+    void OpenNotes() {
+        server.Start();
+        PointAt(server.Port());
+        Store(kCachedNote);
+        Open();
+        win->ExecuteCommand("cmdConnect", 1);
+        ASSERT_TRUE(Until([&] { return win->Winsock.State() == net::state::kConnected; }));
+        win->ExecuteCommand("cmdNote", 7);
+        notes = win->Notes();
+        ASSERT_NE(notes, nullptr);
+        cParser* parser = win->Parser();
+        // Each turn of the loop is 50 ms of virtual time, so a wait nobody ends still
+        // stops at its time-out.
+        poller = AddPoller([this, parser] {
+            if (auto* c = VirtualClock::Current()) c->Advance(50);
+            if (!ran && parser->Waiting()) {
+                ran = true;
+                ranAt = NowMs();
+                duringWait();
+            }
+            return false;
+        });
+    }
+    // "Scarica intestazioni", or a double click on the note (its body is not cached).
+    void Download(bool body) {
+        startedAt = NowMs();
+        if (body) {
+            screen.DoubleClick(notes->lvwElenco.pctLines, 40, 7);
+        } else {
+            uMenuBar& bar = notes->mnbDown;
+            screen.Click(bar, bar.GetLeft(2) + bar.ItemWidth(2) / 2, bar.GetTop(2) + 5);
+        }
+    }
+};
+
+struct ClosingDuringAWait : WaitTest, ::testing::WithParamInterface<std::tuple<bool, std::string>> {};
+
+TEST_P(ClosingDuringAWait, EndsTheWaitAtOnceAndPacksTheSettings) {
+    const auto& [body, how] = GetParam();
+    server.Pause(60000);
+    duringWait = [&] {
+        if (how == "close button")
+            screen.Click(*win, frame::SysButtonLefts(win->ScaleWidth())[0] + 8, 11);
+        else if (how == "close request")
+            screen.Close(*win);
+        else if (how == "Esci")
+            win->ExecuteCommand("cmdEsci", 8);
+        else
+            input::QuitRequested();
+    };
+    OpenNotes();
+    Download(body);
+    ASSERT_TRUE(ran) << "no wait";
+    EXPECT_FALSE(win->Loaded());
+    EXPECT_FALSE(notes->Loaded());
+    EXPECT_LT(NowMs() - ranAt, 1000) << "the wait went on after the window closed";
+    EXPECT_TRUE(fs::exists(world->Program() / "orvelant.ini"));
+    for (const char* gone : {"config.ini", "alias.txt", "trigger.txt"})
+        EXPECT_FALSE(fs::exists(world->Program() / gone)) << gone << " written after the settings were packed";
+    EXPECT_FALSE(gSettingsOut);
+    EXPECT_EQ(server.Received().find("pausa"), std::string::npos) << server.Received();
+    win.reset();
+    cBinary().EstraiSettings();
+    EXPECT_NE(world->ReadFile("config.ini").find("nota_{from<1>} = Pippo"), std::string::npos)
+        << "the cached list survives";
+}
+
+INSTANTIATE_TEST_SUITE_P(HeadersAndBodies, ClosingDuringAWait,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values("close button", "close request",
+                                                                                  "Esci", "termination request")),
+                         [](const auto& info) {
+                             std::string name = std::string(std::get<0>(info.param) ? "Body" : "Headers") + "_" +
+                                                std::get<1>(info.param);
+                             for (char& c : name)
+                                 if (c == ' ') c = '_';
+                             return name;
+                         });
+
+TEST_F(WaitTest, TheMainWindowActivatesAndSendsTypedLinesWhileTheHeadersWait) {
+    // The list comes only once the line typed during the wait has arrived.
+    server.WaitLine().WaitLine().WaitLine(10000).Send("[N    ] Pippo: Ciao\r\n\r\nFine.\r\n").Pause(3000);
+    duringWait = [&] {
+        EXPECT_FALSE(notes->Enabled());
+        screen.Click(win->txtMud, 40, 40);
+        EXPECT_TRUE(win->Active());
+        EXPECT_FALSE(notes->Active());
+        EXPECT_TRUE(win->txtInput.HasFocus());
+        Enter("mentre");
+    };
+    OpenNotes();
+    Download(false);
+    ASSERT_TRUE(ran) << "no wait";
+    EXPECT_EQ(server.Received(), "\r\nnota lista\r\nmentre\r");
+    EXPECT_LT(NowMs() - startedAt, cParser::kDefaultWaitTimeoutMs) << "the list came after the time-out";
+    EXPECT_EQ(notes->lvwElenco.Count(), 1);
+    EXPECT_TRUE(notes->Enabled());
+    const auto& rows = win->txtMud.Rows();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& r) { return r.find("mentre") != r.npos; }))
+        << "the typed line is echoed";
 }
 
 } // namespace
