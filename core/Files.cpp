@@ -1,10 +1,10 @@
 #include "core/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <system_error>
 
 #include "platform/base/RuntimeError.h"
@@ -39,12 +39,24 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
 }
 
 std::string ReadWholeFile(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) Raise(err::kFileNotFound);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Raise(err::kPathFileAccess);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) Raise(err::kPathFileAccess);
+    // Non-blocking, so a pipe or a device under the name is refused instead of waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) Raise(errno == ENOENT || errno == ENOTDIR ? err::kFileNotFound : err::kPathFileAccess);
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::string bytes;
+    char buf[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (!ok) Raise(err::kPathFileAccess);
     return bytes;
 }
 

@@ -15,7 +15,8 @@ std::filesystem::path ProgramPath(std::string_view relative);
 // without an end counts; an end at the very end adds no empty line.
 std::vector<std::string> SplitLines(std::string_view bytes);
 
-// The whole content of a file; raises 53 when it is missing and 75 when it cannot be read.
+// The whole content of a regular file; raises 53 when it is missing and 75 when it cannot
+// be read or is no regular file (a pipe or a device is never waited on).
 std::string ReadWholeFile(const std::filesystem::path& path);
 
 // Replaces `path` with `bytes`: writes a hidden sibling ".<name>.new" (created afresh, never

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 #include "core/Files.h"
 #include "core/Globals.h"
@@ -38,6 +40,23 @@ template <class Body> bool Boxed(Body&& body) {
         ShowFailure(n, ErrorDescription(n));
     }
     return false;
+}
+
+// One box per refused folder and run: every extraction asks again.
+void ReportSkinFolder(const sys::SkinFolder& where) {
+    static std::mutex m;
+    static std::set<std::string> told;
+    {
+        std::lock_guard<std::mutex> lock(m);
+        if (!told.insert(where.Refused).second) return;
+    }
+    using T = sys::SkinFolder::Trouble;
+    const char* why = where.Problem == T::NotOurs      ? "appartiene a un altro utente"
+                      : where.Problem == T::NotAFolder ? "non \xE8 una cartella"
+                                                       : "non pu\xF2 essere creata";
+    const char* then = where.Path.empty() ? "le skin non possono essere caricate."
+                                          : "le skin vengono estratte in una cartella privata provvisoria.";
+    MsgBox("La cartella delle skin " + where.Refused + " " + why + ": " + then, vbOKOnly | vbExclamation);
 }
 
 } // namespace
@@ -225,9 +244,11 @@ std::string cBinary::EstraiTitolo(const std::string& SknPath) {
 }
 
 std::string cBinary::EstraiSkin(const std::string& SknPath) {
-    const fs::path folder = SystemPath(sys::TempFolder()) / kSkinTempFolder;
+    const sys::SkinFolder where = sys::SkinTempFolder();
+    if (where.Problem != sys::SkinFolder::Trouble::None) ReportSkinFolder(where);
+    if (where.Path.empty()) return {};
+    const fs::path folder = where.Path;
     std::error_code ec;
-    fs::create_directories(folder, ec);
     fs::remove(folder / "skin.ini", ec);
     try {
         ChiudiFile();
@@ -247,9 +268,7 @@ std::string cBinary::EstraiSkin(const std::string& SknPath) {
         // Silent: the members written so far stay and the folder is still returned.
     }
     ChiudiFile();
-    std::string path = folder.string();
-    if (path.empty() || path.back() != '/') path += '/';
-    return path;
+    return folder.string() + "/";
 }
 
 } // namespace orv

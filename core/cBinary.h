@@ -10,7 +10,6 @@
 namespace orv {
 
 inline constexpr const char* kSettingsPackage = "orvelant.ini";
-inline constexpr const char* kSkinTempFolder = "OrvelantSkin";
 
 // Reads and writes the settings package and skin packages. Short-lived: create, call
 // one operation (or a series of title reads), release. Reports its own failures in
@@ -25,7 +24,8 @@ class cBinary {
     void EstraiSettings();
     void SalvaSettings(bool Delete = true);
     std::string EstraiTitolo(const std::string& SknPath);
-    // Extracts into the temporary skin folder and returns it, ending in the separator.
+    // Extracts into the player's own temporary skin folder and returns it, ending in the
+    // separator; "" when no private folder can be had (said once in a box).
     std::string EstraiSkin(const std::string& SknPath);
 
   private:

@@ -53,6 +53,7 @@ void cSkin::LeggiSkin(const std::string& fullPath) {
         cBinary bin;
         SkinPath = bin.EstraiSkin(fullPath);
     }
+    if (SkinPath.empty()) return; // no folder of the player's own: nothing to read
     std::string bytes;
     try {
         bytes = ReadWholeFile(SystemPath(SkinPath) / "skin.ini");

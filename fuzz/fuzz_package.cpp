@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fs::create_directories(gRoot / "tmp");
     setenv("TMPDIR", (gRoot / "tmp").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (gRoot / "cfg").c_str(), 1);
+    unsetenv("XDG_RUNTIME_DIR"); // the skin folder then lies under gRoot/tmp
     orv::sys::SetProgramFolder((gRoot / "app").string());
     orv::SetMsgBoxHandler([](const orv::MsgBoxRequest&) { return orv::vbOK; });
     return 0;
@@ -63,6 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (n != "app" && n != "tmp" && n != "cfg") std::abort();
     }
     for (const auto& e : fs::directory_iterator(gRoot / "tmp"))
-        if (e.path().filename() != "OrvelantSkin") std::abort();
+        if (e.path().filename().string().rfind("OrvelantSkin-", 0) != 0) std::abort();
     return 0;
 }

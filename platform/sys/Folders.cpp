@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <mutex>
 
 #include "platform/sys/Files.h"
@@ -64,6 +65,89 @@ std::string ConfigFolder() {
     return (base / "orvelant").string();
 }
 
+namespace {
+
+std::optional<unsigned>& userOverride() {
+    static std::optional<unsigned> uid;
+    return uid;
+}
+
+unsigned UserId() {
+    std::lock_guard<std::mutex> lock(folderMutex());
+    return userOverride().value_or(static_cast<unsigned>(geteuid()));
+}
+
+// Whether `folder` is, or has just been made, a folder of `uid` that nobody else can use.
+SkinFolder::Trouble MakePrivate(const std::string& folder, unsigned uid) {
+    using T = SkinFolder::Trouble;
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return T::CannotCreate;
+    // Opened without following a link and without waiting on a pipe, so the checks below
+    // are of the very folder that the name holds.
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOTDIR || errno == ELOOP ? T::NotAFolder : T::CannotCreate;
+    struct stat st {};
+    T trouble = T::None;
+    if (fstat(fd, &st) != 0) trouble = T::CannotCreate;
+    else if (!S_ISDIR(st.st_mode)) trouble = T::NotAFolder;
+    else if (st.st_uid != uid) trouble = T::NotOurs;
+    else if ((st.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0) trouble = T::CannotCreate;
+    close(fd);
+    return trouble;
+}
+
+// The private folders made for refused ones, by the refused path; removed at exit.
+std::map<std::string, std::string>& stopGaps() {
+    static std::map<std::string, std::string> m;
+    return m;
+}
+
+void RemoveStopGaps() {
+    std::lock_guard<std::mutex> lock(folderMutex());
+    for (const auto& [refused, made] : stopGaps()) {
+        std::error_code ec;
+        fs::remove_all(made, ec);
+    }
+}
+
+} // namespace
+
+SkinFolder SkinTempFolder() {
+    const unsigned uid = UserId();
+    std::string primary;
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    if (run && *run == '/' && lstat(run, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid)
+        primary = (fs::path(run) / "OrvelantSkin").string();
+    else
+        primary = TempFolder() + "/OrvelantSkin-" + std::to_string(uid);
+
+    SkinFolder out;
+    out.Problem = MakePrivate(primary, uid);
+    if (out.Problem == SkinFolder::Trouble::None) {
+        out.Path = primary;
+        return out;
+    }
+    out.Refused = primary;
+    std::lock_guard<std::mutex> lock(folderMutex());
+    auto it = stopGaps().find(primary);
+    // Made by this process, so checked against its own user, whatever the tests pretend.
+    if (it != stopGaps().end() && MakePrivate(it->second, static_cast<unsigned>(geteuid())) == SkinFolder::Trouble::None) {
+        out.Path = it->second;
+        return out;
+    }
+    std::string tmpl = primary + "-XXXXXX";
+    if (!mkdtemp(tmpl.data())) return out; // mode 0700
+    if (stopGaps().empty()) std::atexit(RemoveStopGaps);
+    stopGaps()[primary] = tmpl;
+    out.Path = tmpl;
+    return out;
+}
+
+void OverrideUserId(std::optional<unsigned> uid) {
+    std::lock_guard<std::mutex> lock(folderMutex());
+    userOverride() = uid;
+}
+
 namespace detail {
 
 bool EnsurePrivateFolder(const std::string& folder) {
@@ -78,7 +162,8 @@ bool EnsurePrivateFolder(const std::string& folder) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a pipe or a device under the name cannot hang the reader.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -14,6 +14,23 @@ std::string TempFolder();
 // ~/.config, then "orvelant"); created with mode 0700 on first use by the writers below.
 std::string ConfigFolder();
 
+// The player's own folder for extracted skins: $XDG_RUNTIME_DIR/OrvelantSkin when that
+// variable names an absolute folder of this user, else TempFolder()/OrvelantSkin-<uid>.
+// It is created with mode 0700; one that exists is used only when it is a folder (not a
+// link) owned by this user, and is then closed to everybody else. When the folder cannot
+// be made safe, a fresh private folder is made for the rest of the run (removed at exit)
+// and `Problem` says why the usual one was refused; `Path` is empty when even that fails.
+struct SkinFolder {
+    enum class Trouble { None, NotOurs, NotAFolder, CannotCreate };
+    std::string Path;    // no trailing separator
+    std::string Refused; // the usual folder, when it was refused
+    Trouble Problem = Trouble::None;
+};
+SkinFolder SkinTempFolder();
+// For tests, which cannot switch users: the user id the folders must belong to
+// (nullopt: the real one). Another id makes every existing folder look foreign.
+void OverrideUserId(std::optional<unsigned> uid);
+
 // The per-user settings store: application / section / key text values, kept in
 // ConfigFolder()/settings.ini and written atomically (a temporary sibling renamed over
 // it). Names compare without regard to case. Lines the store does not understand are

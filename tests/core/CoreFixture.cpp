@@ -1,6 +1,7 @@
 #include "tests/core/CoreFixture.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -42,6 +43,10 @@ void CoreTest::TearDown() {
     sys::SetProgramFolder({});
     std::error_code ec;
     fs::remove_all(root_, ec);
+}
+
+fs::path CoreTest::SkinFolder() const {
+    return Temp() / ("OrvelantSkin-" + std::to_string(::geteuid()));
 }
 
 void CoreTest::Write(const fs::path& path, const std::string& bytes) const {

@@ -18,6 +18,8 @@ class CoreTest : public ::testing::Test {
 
     std::filesystem::path Program(const std::string& name = {}) const { return program_ / name; }
     std::filesystem::path Temp() const { return root_ / "tmp"; }
+    // The player's temporary skin folder under Temp().
+    std::filesystem::path SkinFolder() const;
     std::filesystem::path Root() const { return root_; }
     void Write(const std::filesystem::path& path, const std::string& bytes) const;
     std::string Read(const std::filesystem::path& path) const;

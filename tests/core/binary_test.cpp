@@ -87,7 +87,7 @@ TEST_F(Packages, MembersThatAreNotBareNamesAreNeverWritten) {
     auto after = AllFiles();
     std::vector<std::string> expected = before;
     expected.push_back("app/config.ini");
-    expected.push_back("tmp/OrvelantSkin/config.ini");
+    expected.push_back(fs::relative(SkinFolder() / "config.ini", Root()).string());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(after, expected);
     EXPECT_TRUE(boxes.empty());
@@ -116,10 +116,10 @@ TEST_F(Packages, APackageThatEndsEarlyKeepsTheMembersReadInFull) {
     }
     for (size_t cut = 0; cut < skin.size(); ++cut) {
         Write(Temp() / "t.skn", skin.substr(0, cut));
-        fs::remove(Temp() / "OrvelantSkin" / "p.bmp");
+        fs::remove(SkinFolder() / "p.bmp");
         std::string folder = cBinary().EstraiSkin((Temp() / "t.skn").string());
-        EXPECT_EQ(folder, (Temp() / "OrvelantSkin").string() + "/");
-        EXPECT_FALSE(Exists(Temp() / "OrvelantSkin" / "p.bmp")) << cut;
+        EXPECT_EQ(folder, SkinFolder().string() + "/");
+        EXPECT_FALSE(Exists(SkinFolder() / "p.bmp")) << cut;
     }
 }
 
@@ -209,7 +209,7 @@ TEST_F(Packages, Titles) {
 }
 
 TEST_F(Packages, ExtractingASkin) {
-    const fs::path folder = Temp() / "OrvelantSkin";
+    const fs::path folder = SkinFolder();
     Write(folder / "skin.ini", "old");
     Write(folder / "p.bmp", "a much longer earlier picture");
     Write(folder / "only-old.bmp", "kept");
@@ -227,7 +227,7 @@ TEST_F(Packages, ExtractingASkin) {
 }
 
 TEST_F(Packages, ExtractionReplacesALinkInsteadOfFollowingIt) {
-    const fs::path folder = Temp() / "OrvelantSkin";
+    const fs::path folder = SkinFolder();
     fs::create_directories(folder);
     Write(Root() / "victim", "precious");
     fs::create_symlink(Root() / "victim", folder / "p.bmp");

@@ -68,7 +68,7 @@ TEST_F(SkinStore, TheChosenSkinLiesOverTheDefault) {
     EXPECT_EQ(c.RetrInfo("Color"), "10");
     EXPECT_EQ(c.RetrInfo("DarkColor"), "2");
     EXPECT_EQ(c.RetrInfo("credits"), "ambra credits");
-    EXPECT_EQ(c.SkinPath(), (Temp() / "OrvelantSkin").string() + "/");
+    EXPECT_EQ(c.SkinPath(), SkinFolder().string() + "/");
     EXPECT_EQ(Read(fs::path(c.SkinPath()) / "only-default.bmp"), "D");
     EXPECT_EQ(Read(fs::path(c.SkinPath()) / "both.bmp"), "a");
 }

@@ -1,0 +1,177 @@
+// The temporary skin folder belongs to the player alone, and no reader waits on a pipe.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "core/cBinary.h"
+#include "core/cIni.h"
+#include "core/cSkin.h"
+#include "core/Files.h"
+#include "platform/base/RuntimeError.h"
+#include "platform/sys/Sys.h"
+#include "tests/core/CoreFixture.h"
+
+namespace orv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SkinFolderTest : public CoreTest {
+  protected:
+    void TearDown() override {
+        sys::OverrideUserId(std::nullopt);
+        CoreTest::TearDown();
+    }
+    void DefaultSkin(const std::string& skinIni) {
+        Write(Program("skins") / "(default).skn", SkinPackage("T", {{"skin.ini", skinIni}, {"p.bmp", "skin's"}}));
+    }
+    static bool PrivateTo(const fs::path& folder, uid_t uid) {
+        struct stat st {};
+        return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
+               (st.st_mode & 0777) == 0700;
+    }
+};
+
+// Runs `read` while a watchdog waits: a reader that still blocks in open() on `fifo`
+// after a second is let go by writing into the pipe, and the wait is reported.
+bool WaitedOnPipe(const fs::path& fifo, const std::function<void()>& read) {
+    std::atomic<bool> done{false}, waited{false};
+    std::thread dog([&] {
+        using namespace std::chrono_literals;
+        for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(10ms);
+        while (!done) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); // succeeds only with a reader
+            if (fd >= 0) {
+                waited = true;
+                (void)!::write(fd, "x = 1\r\n", 7);
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+    });
+    read();
+    done = true;
+    dog.join();
+    return waited;
+}
+
+TEST_F(SkinFolderTest, TheFolderIsThePlayersOwnAndClosedToOthers) {
+    DefaultSkin("Color = 1\r\n");
+    fs::create_directories(SkinFolder());
+    fs::permissions(SkinFolder(), fs::perms::all); // left open by somebody: closed again
+    cConnector c;
+    EXPECT_EQ(c.SkinPath(), SkinFolder().string() + "/");
+    EXPECT_TRUE(PrivateTo(SkinFolder(), ::geteuid()));
+    EXPECT_FALSE(Exists(Temp() / "OrvelantSkin"));
+    EXPECT_EQ(c.RetrInfo("Color"), "1");
+    EXPECT_TRUE(boxes.empty());
+
+    // Under the runtime folder when there is one.
+    const fs::path run = Root() / "run";
+    fs::create_directories(run);
+    ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    const std::string folder = cBinary().EstraiSkin(Program("skins/(default).skn").string());
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(folder, (run / "OrvelantSkin").string() + "/");
+    EXPECT_TRUE(PrivateTo(run / "OrvelantSkin", ::geteuid()));
+    EXPECT_EQ(Read(run / "OrvelantSkin" / "p.bmp"), "skin's");
+}
+
+TEST_F(SkinFolderTest, AFolderThatCannotBeMadeSafeIsNeverUsed) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> plant; // puts something under the folder's name
+        const char* why;
+    };
+    const fs::path victim = Root() / "victim";
+    const Case cases[] = {
+        {"another user's open folder with a skin.ini",
+         [&](const fs::path& at) {
+             fs::create_directories(at);
+             fs::permissions(at, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+             Write(at / "skin.ini", "Color = 666\r\n");
+         },
+         "appartiene a un altro utente"},
+        {"another user's closed folder",
+         [&](const fs::path& at) {
+             fs::create_directories(at);
+             fs::permissions(at, fs::perms::owner_all);
+         },
+         "appartiene a un altro utente"},
+        {"a link to a folder of the player's",
+         [&](const fs::path& at) { fs::create_directory_symlink(victim, at); }, "non \xE8 una cartella"},
+        {"a pipe", [&](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }, "non \xE8 una cartella"},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        // A temporary folder of its own: a refused folder is told of once per run.
+        const fs::path tmp = Root() / ("tmp" + std::to_string(++serial));
+        fs::create_directories(tmp);
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        fs::remove_all(victim);
+        Write(victim / "p.bmp", "precious");
+        Write(victim / "skin.ini", "Color = 777\r\n");
+        DefaultSkin("Color = 1\r\n");
+        // The folders of the player planted by "another user": the tests cannot switch
+        // users, so they pretend to be another one instead.
+        const bool foreign = std::string(c.why) == "appartiene a un altro utente";
+        if (foreign) sys::OverrideUserId(::geteuid() + 1);
+        const fs::path mine = tmp / ("OrvelantSkin-" + std::to_string(::geteuid() + (foreign ? 1 : 0)));
+        for (const fs::path& at : {tmp / "OrvelantSkin", mine}) c.plant(at);
+
+        {
+            cConnector skin;
+            EXPECT_EQ(skin.RetrInfo("Color"), "1"); // the package's, never the planted one
+            const fs::path used = fs::path(skin.SkinPath()).parent_path();
+            EXPECT_NE(used, mine);
+            EXPECT_TRUE(PrivateTo(used, ::geteuid())) << used;
+            EXPECT_EQ(Read(used / "p.bmp"), "skin's");
+            skin.CambiaSkin("(default).skn", false); // extracted again: the same stop-gap, no new box
+            EXPECT_EQ(fs::path(skin.SkinPath()).parent_path(), used);
+        }
+        EXPECT_EQ(Read(victim / "p.bmp"), "precious");
+        EXPECT_EQ(Read(victim / "skin.ini"), "Color = 777\r\n");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, "La cartella delle skin " + mine.string() + " " + c.why +
+                                     ": le skin vengono estratte in una cartella privata provvisoria.");
+        sys::OverrideUserId(std::nullopt);
+    }
+}
+
+TEST_F(SkinFolderTest, PipesAreNeverWaitedOn) {
+    // The configuration store, the per-user settings store, and the skin store's skin.ini.
+    ASSERT_EQ(::mkfifo(Program("config.ini").c_str(), 0600), 0);
+    EXPECT_FALSE(WaitedOnPipe(Program("config.ini"), [] {
+        cIni ini;
+        ini.CaricaFile("config.ini");
+        EXPECT_EQ(ini.RetrInfo("x", Variant("none")).ToText(), "none");
+    }));
+    const fs::path settings = Root() / "cfg" / "orvelant" / "settings.ini";
+    fs::create_directories(settings.parent_path());
+    ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+    EXPECT_FALSE(WaitedOnPipe(settings, [] { EXPECT_EQ(sys::GetSetting("Orvelant", "Settings", "Skin", "d"), "d"); }));
+
+    // The readers' one helper refuses a pipe with 75 (a device alike).
+    ASSERT_EQ(::mkfifo(Program("alias.txt").c_str(), 0600), 0);
+    EXPECT_FALSE(WaitedOnPipe(Program("alias.txt"), [&] {
+        try {
+            (void)ReadWholeFile(Program("alias.txt"));
+            ADD_FAILURE() << "a pipe was read";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.Number(), 75);
+        }
+    }));
+    EXPECT_THROW((void)ReadWholeFile("/dev/null"), RuntimeError);
+}
+
+} // namespace
+} // namespace orv::test
