@@ -80,12 +80,14 @@ std::string PlayLog::HtmlLine(const std::string& Stringa) {
     ForEachColourPiece(
         Stringa,
         [&](std::string_view t) {
-            for (size_t b = t.find_first_of("<>"); b != std::string_view::npos; b = t.find_first_of("<>")) {
-                out.append(t.substr(0, b));
-                out += t[b] == '<' ? "&lt;" : "&gt;";
-                t.remove_prefix(b + 1);
+            size_t run = 0;
+            for (size_t i = 0; i < t.size(); ++i) {
+                if (t[i] != '<' && t[i] != '>') continue;
+                out.append(t.substr(run, i - run));
+                out += t[i] == '<' ? "&lt;" : "&gt;";
+                run = i + 1;
             }
-            out.append(t);
+            out.append(t.substr(run));
         },
         [&](std::string_view code) {
             out += "</font><font color=#";

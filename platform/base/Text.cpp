@@ -157,14 +157,26 @@ size_t FindFolded(std::string_view text, std::string_view find, size_t from) {
     const __m128i b0 = _mm_set1_epi8(static_cast<char>(kCase.other[f0]));
     const __m128i a1 = _mm_set1_epi8(static_cast<char>(fn));
     const __m128i b1 = _mm_set1_epi8(static_cast<char>(kCase.other[fn]));
-    for (; p + 16 <= last + 1; p += 16) {
-        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
-        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p + n - 1));
-        const __m128i hit = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(head, a0), _mm_cmpeq_epi8(head, b0)),
-                                          _mm_or_si128(_mm_cmpeq_epi8(tail, a1), _mm_cmpeq_epi8(tail, b1)));
-        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0; mask &= mask - 1) {
-            const size_t at = p + static_cast<size_t>(std::countr_zero(mask));
-            if (MatchesAt(s + at, find)) return at;
+    if (last + 1 - p >= 16) {
+        for (;;) {
+            // The last block ends at the last place and skips the places already seen.
+            size_t q = p;
+            if (p + 16 > last + 1) {
+                if (p > last) return std::string_view::npos;
+                q = last + 1 - 16;
+            }
+            const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + q));
+            const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + q + n - 1));
+            const __m128i hit = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(head, a0), _mm_cmpeq_epi8(head, b0)),
+                                              _mm_or_si128(_mm_cmpeq_epi8(tail, a1), _mm_cmpeq_epi8(tail, b1)));
+            const unsigned seen = static_cast<unsigned>(p - q);
+            for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)) >> seen << seen; mask != 0;
+                 mask &= mask - 1) {
+                const size_t at = q + static_cast<size_t>(std::countr_zero(mask));
+                if (MatchesAt(s + at, find)) return at;
+            }
+            if (q != p) return std::string_view::npos;
+            p += 16;
         }
     }
 #endif

@@ -33,13 +33,16 @@ void Fill(Surface& s, i64 l, i64 t, i64 r, i64 b, Colour c, const Rect& clip) {
     for (int y = k.Top; y < k.Bottom; ++y) std::fill(s.Row(y) + k.Left, s.Row(y) + k.Right, c & kColourMask);
 }
 
-uint8_t Mix(unsigned fg, unsigned bg, unsigned alpha) {
-    return static_cast<uint8_t>((fg * alpha + bg * (255 - alpha) + 127) / 255);
-}
-
+// Each channel (fg * alpha + bg * (255 - alpha) + 127) / 255, red and blue side by side
+// in one word: a 16-bit lane holds at most 65152, and (t + 1 + (t >> 8)) >> 8 is t / 255
+// for every such t.
 Colour MixColour(Colour fg, Colour bg, unsigned alpha) {
-    return RGB(Mix(RedOf(fg), RedOf(bg), alpha), Mix(GreenOf(fg), GreenOf(bg), alpha),
-               Mix(BlueOf(fg), BlueOf(bg), alpha));
+    const unsigned rest = 255 - alpha;
+    uint32_t rb = (fg & 0xFF00FF) * alpha + (bg & 0xFF00FF) * rest + 0x7F007F;
+    uint32_t g = ((fg & 0xFF00) >> 8) * alpha + ((bg & 0xFF00) >> 8) * rest + 0x7F;
+    rb = ((rb + 0x10001 + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    g = (g + 1 + (g >> 8)) >> 8;
+    return rb | (g << 8);
 }
 
 // Runs `op(dstPixel, srcPixel)` for every destination pixel of the w x h rectangle at

@@ -304,6 +304,26 @@ TEST(DcBlits, StretchPicksNearestPixels) {
     }
 }
 
+TEST(DcBlits, BlendOfEveryChannelPairRoundsToNearest) {
+    // Every pair of channel values under every alpha, each channel in its own place.
+    Surface from(256, 256), base(256, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            from.SetPixel(x, y, RGB(x, y, 255 - x));
+            base.SetPixel(x, y, RGB(y, x, y));
+        }
+    Dc src(&from);
+    for (unsigned a = 1; a < 256; ++a) {
+        Surface s = base;
+        Dc dc(&s);
+        ASSERT_TRUE(AlphaBlend(dc, 0, 0, 256, 256, src, 0, 0, 256, 256, PackBlend(static_cast<uint8_t>(a))));
+        auto mix = [a](unsigned fg, unsigned bg) { return (fg * a + bg * (255 - a) + 127) / 255; };
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                ASSERT_EQ(s.GetPixel(x, y), RGB(mix(x, y), mix(y, x), mix(255 - x, y))) << a << " " << x << " " << y;
+    }
+}
+
 TEST(DcBlits, ConstantAlphaBlend) {
     struct Case {
         uint8_t alpha;
