@@ -1,5 +1,6 @@
 #include "session/AnsiText.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -48,6 +49,97 @@ std::string PlainText(std::string_view raw) {
     ForEachColourPiece(
         raw, [&](std::string_view t) { plain.append(t); }, [](std::string_view) {});
     return plain;
+}
+
+} // namespace orv
+
+namespace orv {
+
+void GrowingLine::Clear() {
+    *this = GrowingLine();
+}
+
+void GrowingLine::Append(std::string_view raw) {
+    mRaw.append(raw);
+    Walk();
+}
+
+void GrowingLine::Finish() {
+    mFinished = true;
+    Walk();
+}
+
+void GrowingLine::Walk() {
+    for (;;) {
+        if (mInCode) {
+            const size_t m = mRaw.find('m', mScan);
+            if (m == std::string::npos) {
+                mScan = mRaw.size();
+                return;
+            }
+            mCodeEnds.emplace_back(m, mPlain.size());
+            mInCode = false;
+            mScan = m + 1;
+            continue;
+        }
+        const size_t esc = mRaw.find("\x1b[0", mScan);
+        if (esc == std::string::npos) {
+            const size_t end = mRaw.size() - HeldBack(mScan);
+            mPlain.append(mRaw, mScan, end - mScan);
+            mScan = end;
+            return;
+        }
+        mPlain.append(mRaw, mScan, esc - mScan);
+        mInCode = true;
+        mScan = esc + 3;
+    }
+}
+
+size_t GrowingLine::HeldBack(size_t from) const {
+    if (mFinished) return 0;
+    const size_t n = mRaw.size();
+    if (n >= from + 1 && mRaw[n - 1] == '\x1b') return 1;
+    if (n >= from + 2 && mRaw[n - 2] == '\x1b' && mRaw[n - 1] == '[') return 2;
+    return 0;
+}
+
+size_t GrowingLine::CodeStartFrom(size_t from) {
+    if (mStartHit != std::string::npos && mStartHit >= from) return mStartHit;
+    const size_t p = mRaw.find("\x1b[0", std::max(from, mStartClear));
+    if (p == std::string::npos) {
+        // A code start found later can begin no earlier than two characters back.
+        mStartClear = std::max(from, mRaw.size() >= 2 ? mRaw.size() - 2 : 0);
+        return p;
+    }
+    return mStartHit = p;
+}
+
+size_t GrowingLine::CodeEndFrom(size_t from) {
+    if (mEndHit != std::string::npos && mEndHit >= from) return mEndHit;
+    const size_t p = mRaw.find('m', std::max(from, mEndClear));
+    if (p == std::string::npos) {
+        mEndClear = std::max(from, mRaw.size());
+        return p;
+    }
+    return mEndHit = p;
+}
+
+size_t GrowingLine::PlainLengthFrom(size_t from) {
+    // The walk from `from` takes the text up to its first code start as plain; that
+    // code ends at the first "m" after it, which is also where one of the whole line's
+    // codes ends, so from there on both walks are the same.
+    const size_t k = CodeStartFrom(from);
+    if (k == std::string::npos) {
+        const size_t end = mRaw.size() - HeldBack(from);
+        return end > from ? end - from : 0;
+    }
+    const size_t m = CodeEndFrom(k + 3);
+    if (m == std::string::npos) return k - from;
+    while (!mCodeEnds.empty() && mCodeEnds.front().first < m)
+        mCodeEnds.pop_front();
+    if (mCodeEnds.empty() || mCodeEnds.front().first != m)
+        return PlainText(std::string_view(mRaw).substr(from, mRaw.size() - HeldBack(from) - from)).size();
+    return (k - from) + (mPlain.size() - mCodeEnds.front().second);
 }
 
 } // namespace orv

@@ -1,6 +1,8 @@
 #pragma once
+#include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/base/Colour.h"
 
@@ -35,5 +37,46 @@ bool ForEachColourPiece(std::string_view raw, OnText&& text, OnCode&& code) {
 
 // The text a reader sees: the colour codes taken out (see ForEachColourPiece).
 std::string PlainText(std::string_view raw);
+
+// A raw line that grows at its end, with its plain text kept up to date, so that a
+// line arriving in many pieces costs what it adds rather than its whole length again
+// at every piece. Until Finish, a code start still waiting for its "m", or an ESC or
+// ESC "[" at the very end that may become one, is left out of the plain text: what
+// Plain() holds is then always the start of the completed line's plain text.
+class GrowingLine {
+  public:
+    void Clear();
+    void Append(std::string_view raw);
+    // The line is complete: a trailing ESC or ESC "[" is plain text after all.
+    void Finish();
+
+    const std::string& Raw() const { return mRaw; }
+    const std::string& Plain() const { return mPlain; }
+    // The plain length of Raw() from `from` (0-based) on, as PlainText of that part of
+    // the text so far would count it, the unsettled end left out. Calls after a
+    // Clear must not go back to an earlier `from`.
+    size_t PlainLengthFrom(size_t from);
+
+  private:
+    void Walk();
+    // 1 or 2 for a trailing ESC or ESC "[" at or after `from` before Finish, else 0.
+    size_t HeldBack(size_t from) const;
+    // The first ESC "[0" at or after `from`, npos when none in the text so far.
+    size_t CodeStartFrom(size_t from);
+    // The first "m" after `from`, npos when none.
+    size_t CodeEndFrom(size_t from);
+
+    std::string mRaw, mPlain;
+    // Where the walk through the codes goes on, and whether it is inside a code.
+    size_t mScan = 0;
+    bool mInCode = false;
+    bool mFinished = false;
+    // Each code end the walk passed with the plain length before it, oldest first;
+    // entries before the last query's code are dropped.
+    std::deque<std::pair<size_t, size_t>> mCodeEnds;
+    // Search caches: the last hit, or how far a search found nothing.
+    size_t mStartHit = std::string::npos, mStartClear = 0;
+    size_t mEndHit = std::string::npos, mEndClear = 0;
+};
 
 } // namespace orv

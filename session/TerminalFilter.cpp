@@ -3,45 +3,100 @@
 #include "core/Globals.h"
 #include "core/cErrors.h"
 #include "platform/base/Text.h"
-#include "session/AnsiText.h"
 #include "session/cAlias.h"
 #include "session/cParser.h"
 
 namespace orv {
 
 namespace {
+const char* const kSource = "uTextBox";
 const std::string kWillEcho = "\xFF\xFB\x01";
 const std::string kWontEcho = "\xFF\xFC\x01";
 } // namespace
 
-bool TerminalFilter::DropEchoSequence(std::string& Line) {
-    // The server puts WILL ECHO at the end of its password prompt and WONT ECHO at the
-    // start of the next line. The sequence itself goes, wherever it stands: a received
-    // text may end just after it (before the line end), and cutting the line's last
-    // three characters would then eat the line end and the text around it.
-    if (size_t p = Line.find(kWillEcho); p != std::string::npos) {
-        Line.erase(p, 3);
-        return true;
+void TerminalFilter::DropEchoSequences(std::string& text) {
+    if (text.find('\xFF') == std::string::npos) return;
+    bool will = false;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        std::string_view at = std::string_view(text).substr(i, 3);
+        if (at == kWillEcho || at == kWontEcho) {
+            will = will || at == kWillEcho;
+            i += 3;
+        } else {
+            out += text[i++];
+        }
     }
-    if (size_t p = Line.find(kWontEcho); p != std::string::npos) Line.erase(p, 3);
-    return false;
+    text.swap(out);
+    if (will && PasswordMode) PasswordMode();
 }
 
-std::string TerminalFilter::FilterLine(std::string& Line, bool ToParser) {
+void TerminalFilter::NewLine() {
+    mLine.Clear();
+    mFired.clear();
+    mSearched = 0;
+}
+
+void TerminalFilter::Take(std::string_view piece) {
+    Guard(ErrObj, kSource, [&] { mLine.Append(piece); });
+}
+
+void TerminalFilter::Unterminated() {
+    Guard(ErrObj, kSource, [&] {
+        if (Parser && ParsComplete) Feed(false);
+        RunTriggers();
+        if (Parser && !ParsComplete) Feed(false);
+    });
+}
+
+void TerminalFilter::Complete() {
+    Guard(ErrObj, kSource, [&] {
+        mLine.Finish();
+        if (Parser && ParsComplete) Feed(true);
+        RunTriggers();
+        if (Parser && !ParsComplete) Feed(true);
+    });
+}
+
+void TerminalFilter::Feed(bool complete) {
+    // The recogniser trims what it is given: it gets a copy, so that the view still
+    // measures the line as it is drawn.
+    const std::string& text = ParsComplete ? mLine.Raw() : mLine.Plain();
+    if (!complete && text.size() > kLongestPrompt) return;
+    std::string copy = text;
+    Parser->Processa(copy);
+}
+
+void TerminalFilter::RunTriggers() {
+    // Every trigger fires at most once per line, in list order within one pass. Only
+    // the text that arrived since the last pass is searched, with enough of the old
+    // text before it to hold a match that the new text completes.
+    const std::string& plain = mLine.Plain();
+    if (!Triggers || plain.size() == mSearched) return;
+    const size_t searched = mSearched;
+    mSearched = plain.size();
+    for (int16_t i = 1; i <= Triggers->Count(); ++i) {
+        const size_t k = static_cast<size_t>(i - 1);
+        if (mFired.size() <= k) mFired.resize(k + 1, false);
+        if (mFired[k]) continue;
+        const std::string_view what = Triggers->AzioneText(i);
+        const size_t back = what.empty() ? 0 : what.size() - 1;
+        const size_t from = searched > back ? searched - back : 0;
+        if (InStrNoCase(1, std::string_view(plain).substr(from), what) == 0) continue;
+        mFired[k] = true;
+        if (Esegui) Esegui(ReplaceText(Triggers->Comando(i), "|", "\r\n") + "\r\n");
+    }
+}
+
+std::string TerminalFilter::FilterLine(std::string& Line) {
     std::string plain;
-    bool done = Guard(ErrObj, "uTextBox", [&] {
-        if (Parser && ToParser && ParsComplete) Parser->Processa(Line);
-        if (!Line.empty()) {
-            if (DropEchoSequence(Line) && PasswordMode) PasswordMode();
-            plain = PlainText(Line);
-        }
-        // Every matching trigger fires, in list order; an empty line matches none.
-        if (ToParser && Triggers && !plain.empty()) {
-            for (int16_t i = 1; i <= Triggers->Count(); ++i)
-                if (InStrNoCase(1, plain, Triggers->Azione(i)) > 0 && Esegui)
-                    Esegui(ReplaceText(Triggers->Comando(i), "|", "\r\n") + "\r\n");
-        }
-        if (Parser && ToParser && !ParsComplete) Parser->Processa(plain);
+    const bool done = Guard(ErrObj, kSource, [&] {
+        NewLine();
+        DropEchoSequences(Line);
+        Take(Line);
+        Complete();
+        plain = mLine.Plain();
     });
     return done ? plain : std::string();
 }

@@ -2,6 +2,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "session/AnsiText.h"
 
 namespace orv {
 
@@ -11,7 +15,9 @@ class cParser;
 
 // The filter every logical line of a terminal view passes: the telnet echo sequences
 // (password mode), the plain text without colour codes, the triggers, and the
-// recogniser, fed once per logical line.
+// recogniser. A line may arrive in pieces: each trigger fires at most once per line,
+// as soon as the text so far holds its words, and the recogniser sees the line so far
+// at every piece and the whole line once it is complete.
 class TerminalFilter {
   public:
     // What the filter reaches; any of them may be missing.
@@ -24,13 +30,41 @@ class TerminalFilter {
     std::function<void(const std::string&)> Esegui;
     std::shared_ptr<cErrors> ErrObj;
 
-    // `Line` may lose the three characters of an echo sequence. ToParser is true in
-    // the one pass per logical line that runs the triggers and feeds the parser.
-    std::string FilterLine(std::string& Line, bool ToParser);
+    // Removes every echo sequence from `text`, wherever it stands; a WILL ECHO among
+    // them asks for password mode.
+    void DropEchoSequences(std::string& text);
 
-    // The telnet step alone: drops the three characters of an echo sequence (see
-    // FilterLine); true when the line asked for password mode.
-    static bool DropEchoSequence(std::string& Line);
+    // Starts the next logical line.
+    void NewLine();
+    // More of the current line (no line end in it, echo sequences already gone).
+    void Take(std::string_view piece);
+    // The line is not complete yet: triggers its text so far holds fire, and the
+    // recogniser sees that text as an unterminated line.
+    void Unterminated();
+    // The line is complete: the triggers not fired yet that it holds fire, then the
+    // recogniser sees its plain text.
+    void Complete();
+    // The current line: its raw text and its plain text (untrimmed).
+    GrowingLine& Line() { return mLine; }
+
+    // One whole line in one call: echo sequences dropped from `Line`, then as Take and
+    // Complete. Returns the plain text, untrimmed; empty after a failure.
+    std::string FilterLine(std::string& Line);
+
+    // A remainder longer than this is no prompt: the recogniser gets it only once it
+    // is complete, so that a long line cut into many pieces is not handed over whole
+    // at every piece.
+    static constexpr size_t kLongestPrompt = 4096;
+
+  private:
+    void RunTriggers();
+    void Feed(bool complete);
+
+    GrowingLine mLine;
+    // Which triggers fired on the current line, and how much of its plain text they
+    // have been looked for in.
+    std::vector<bool> mFired;
+    size_t mSearched = 0;
 };
 
 } // namespace orv

@@ -32,6 +32,12 @@ class cAlias {
     // "aliases", "triggers", or "" before the first load.
     std::string Mode() const;
     std::string Azione(int16_t Index) const;
+    // Azione without a copy or a guard, for the trigger loop; empty outside 1 to Count.
+    // Valid until the list changes.
+    std::string_view AzioneText(int16_t Index) const {
+        return Index >= 1 && Index <= Count() ? std::string_view(mTable[static_cast<size_t>(Index - 1)].Azione)
+                                              : std::string_view();
+    }
     void SetAzione(int16_t Index, const std::string& Value);
     std::string Comando(int16_t Index) const;
     // On an alias list a value holding the separator also sets the combination.

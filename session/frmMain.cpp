@@ -173,6 +173,7 @@ bool frmMain::OpenSession() {
     if (!ConfirmEndSession()) return false;
     mSessions = CheckedInt16(int64_t{mSessions} + 1);
     txtMud.AppendText(SessionOpenText(mSessions));
+    mServerText = ServerText();
     Winsock.Connect();
     return true;
 }
@@ -234,7 +235,7 @@ void frmMain::Winsock_DataArrival() {
         mAbortWait = false;
         std::string data;
         Winsock.GetData(data);
-        txtMud.AppendText(NormaliseLineEnds(data));
+        txtMud.AppendText(mServerText.Take(data));
     });
 }
 

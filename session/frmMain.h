@@ -9,6 +9,7 @@
 #include "platform/net/TcpClient.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/TextBox.h"
+#include "session/ServerText.h"
 #include "session/uTextBox.h"
 
 namespace orv {
@@ -51,6 +52,8 @@ public:
     uTextBox txtMud;
     TextBox txtInput;
     net::TcpClient Winsock;
+    // The session's received bytes on their way to the view (telnet, line ends).
+    ServerText mServerText;
 
     // What the tests look at.
     cFinestra* Frame() const { return mFine.get(); }

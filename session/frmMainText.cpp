@@ -8,7 +8,6 @@ namespace orv {
 
 namespace {
 constexpr const char* kCrLf = "\r\n";
-constexpr const char* kSection = "\xA7";
 const std::string kHashLine(44, '#');
 } // namespace
 
@@ -39,26 +38,6 @@ std::string SessionEndText(int16_t sessions) {
 
 std::string SocketErrorText(int32_t number, const std::string& description) {
     return std::string(kCrLf) + "Socket error " + std::to_string(number) + ": " + description + kCrLf;
-}
-
-std::string NormaliseLineEnds(std::string_view text) {
-    // One pass, pairs taken left to right: a blank line sent as CR LF CR LF stays two
-    // line ends instead of turning into CR CR LF LF.
-    std::string out;
-    out.reserve(text.size() + 16);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        if ((c == '\r' && next == '\n') || (c == '\n' && next == '\r')) {
-            out += kCrLf;
-            ++i;
-        } else if (c == kSection[0]) {
-            out += kCrLf;
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 std::string LoginText(const cIni& config, int16_t profile) {

@@ -1,6 +1,6 @@
 #pragma once
 // The texts of the main window that do not need a window: the banner, the session
-// lines, the line-end normalising, the login text and the Boolean options.
+// lines, the login text and the Boolean options.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,10 +26,6 @@ std::string SessionOpenText(int16_t sessions);
 std::string SessionEndText(int16_t sessions);
 // CR LF "Socket error " n ": " description CR LF
 std::string SocketErrorText(int32_t number, const std::string& description);
-
-// LF CR and CR LF become one CR LF, so does a "§" the server sends; a lone CR or LF
-// stays. Pairs are taken left to right.
-std::string NormaliseLineEnds(std::string_view text);
 
 // The automatic login of profile n: nick CR LF password CR LF, a missing key reading "0".
 std::string LoginText(const cIni& config, int16_t profile);

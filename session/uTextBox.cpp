@@ -15,7 +15,7 @@ namespace orv {
 namespace {
 const char* const kSource = "uTextBox";
 const std::string kCrLf = "\r\n";
-// One-row lines trim the store back from this many rows, by kTrimRows.
+// The store is trimmed back from this many rows, by kTrimRows.
 constexpr size_t kMaxRows = 150;
 constexpr size_t kTrimRows = 50;
 constexpr Colour kWhite = 0xFFFFFF;
@@ -24,7 +24,7 @@ constexpr int32_t kObjectVariableNotSet = 91;
 
 // The position (from 1) after the last blank among the first Limit characters, or
 // Limit when there is none.
-size_t FindWrapPoint(const std::string& Text, size_t Limit) {
+size_t FindWrapPoint(std::string_view Text, size_t Limit) {
     if (Text.empty()) return Limit;
     for (size_t p = std::min(Limit, Text.size()); p >= 1; --p)
         if (Text[p - 1] == ' ') return p + 1;
@@ -89,22 +89,25 @@ void uTextBox::Redraw() {
 }
 
 void uTextBox::AppendText(const std::string& Stringa) {
-    Guard(mErr, kSource, [&] {
-        // Every row of the unterminated last line is taken back, not only the last one:
-        // a long prompt cut by the end of a received text must reach the triggers,
-        // the recogniser and the log whole once it is completed.
-        std::string text;
-        size_t back = std::min(mRemainderRows, mRows.size());
-        if (back == 0 && !mRows.empty()) back = 1;
-        for (size_t i = mRows.size() - back; i < mRows.size(); ++i)
-            text += mRows[i];
-        mRows.erase(mRows.end() - static_cast<long>(back), mRows.end());
-        ProcessText(text + Stringa);
-    });
+    Guard(mErr, kSource, [&] { ProcessText(Stringa); });
 }
 
-void uTextBox::ProcessText(const std::string& Text) {
+void uTextBox::ProcessText(const std::string& Stringa) {
     Guard(mErr, kSource, [&] {
+        // A CR that ends a text may be the first half of a CR LF, and an IAC (with its
+        // WILL or WONT) the start of an echo sequence, that the next text completes:
+        // they wait for it.
+        std::string text = mHeld + Stringa;
+        mHeld.clear();
+        for (const char* tail : {"\r", "\xFF", "\xFF\xFB", "\xFF\xFC"}) {
+            const std::string_view t(tail);
+            if (text.size() >= t.size() && text.compare(text.size() - t.size(), t.size(), t) == 0) {
+                mHeld = t;
+                text.resize(text.size() - t.size());
+                break;
+            }
+        }
+        mFilter.DropEchoSequences(text);
         auto flip = [&] {
             mRicezState = !mRicezState;
             if (mBoundParser) {
@@ -113,51 +116,67 @@ void uTextBox::ProcessText(const std::string& Text) {
             }
         };
         flip();
+        if (!mOpenRow) StartLine();
+        mFilter.ParsComplete = mParsComplete;
+        // The unterminated line is kept as it arrived; what follows it is only added,
+        // so its cost is what arrives, however long the line grows.
         size_t pos = 0;
-        for (size_t e; (e = Text.find(kCrLf, pos)) != std::string::npos; pos = e + 2) {
-            std::string line = Text.substr(pos, e - pos);
-            AddLine(line);
-            // The log leaves out the echo sequences as the rows do: a line completed
-            // after its sequence was already filtered must log the same.
-            if (mLog.IsOpen()) {
-                TerminalFilter::DropEchoSequence(line);
-                mLog.AddLineLog(line);
-            }
+        for (size_t e; (e = text.find(kCrLf, pos)) != std::string::npos; pos = e + 2) {
+            TakePiece(std::string_view(text).substr(pos, e - pos));
+            mFilter.Complete();
+            CutRows();
+            if (mLog.IsOpen()) mLog.AddLineLog(mFilter.Line().Raw());
+            StartLine();
         }
         flip();
-        const size_t before = mRows.size();
-        AddLine(Text.substr(pos));
-        mRemainderRows = mRows.size() >= before ? mRows.size() - before : 1;
+        TakePiece(std::string_view(text).substr(pos));
+        mFilter.Unterminated();
+        CutRows();
         UpdateView(false);
     });
 }
 
-void uTextBox::AddLine(std::string Line) {
-    Guard(mErr, kSource, [&] {
-        mFilter.ParsComplete = mParsComplete;
-        std::string plain = mFilter.FilterLine(Line, true);
-        const size_t cols = mCols > 0 ? static_cast<size_t>(mCols) : 0;
-        // With fewer than two columns a wrap could not make progress: the line stays whole.
-        if (plain.size() < cols || mCols < 2) {
-            mRows.push_back(Line);
-            if (mRows.size() >= kMaxRows)
-                for (size_t i = 0; i < kTrimRows; ++i)
-                    mRows.pop_front();
-            return;
+void uTextBox::StartLine() {
+    mFilter.NewLine();
+    mRowStart = 0;
+    mRows.emplace_back();
+    mOpenRow = true;
+    TrimRows();
+}
+
+void uTextBox::TakePiece(std::string_view piece) {
+    mFilter.Take(piece);
+    mRows.back().append(piece);
+}
+
+void uTextBox::CutRows() {
+    // The rows already cut from the line stay as they are: more text cannot change
+    // where they end. Only its last row is cut again.
+    if (mCols < 2) return; // a wrap could make no progress: the line stays whole
+    GrowingLine& line = mFilter.Line();
+    const std::string& raw = line.Raw();
+    const size_t cols = static_cast<size_t>(mCols);
+    bool cut = false;
+    while (line.PlainLengthFrom(mRowStart) > cols) {
+        const size_t w = FindWrapPoint(std::string_view(raw).substr(mRowStart), cols);
+        if (!cut) {
+            mRows.back() = raw.substr(mRowStart, w - 1);
+            cut = true;
+        } else {
+            mRows.push_back(raw.substr(mRowStart, w - 1));
         }
-        // The measuring passes work on a copy, so that an echo sequence left inside
-        // the line does not cost it three more characters on every pass.
-        auto measure = [&] {
-            std::string copy = Line;
-            return mFilter.FilterLine(copy, false).size();
-        };
-        while (measure() > cols) {
-            size_t w = FindWrapPoint(Line, cols);
-            mRows.push_back(Line.substr(0, w - 1));
-            Line.erase(0, w - 1);
-        }
-        mRows.push_back(Line);
-    });
+        mRowStart += w - 1;
+        TrimRows();
+    }
+    if (cut) mRows.push_back(raw.substr(mRowStart));
+    TrimRows();
+}
+
+void uTextBox::TrimRows() {
+    // After any line, however many rows it took: the store stays near 150 rows.
+    while (mRows.size() >= kMaxRows)
+        for (size_t i = 0; i < kTrimRows; ++i)
+            mRows.pop_front();
 }
 
 std::string uTextBox::JoinRows(int64_t First, int64_t Last) const {

@@ -70,8 +70,14 @@ class uTextBox : public UserControl {
     void SizeChanged() override;
 
   private:
-    void ProcessText(const std::string& Text);
-    void AddLine(std::string Line);
+    void ProcessText(const std::string& Stringa);
+    // The next logical line begins, on a new empty last row.
+    void StartLine();
+    // More of the current line: to the filter and to its last row.
+    void TakePiece(std::string_view piece);
+    // Wraps the current line's last row while it is wider than the view.
+    void CutRows();
+    void TrimRows();
     void UpdateView(bool KeepPosition);
     std::string JoinRows(int64_t First, int64_t Last) const;
     void DrawBlock(const std::string& Block);
@@ -81,8 +87,12 @@ class uTextBox : public UserControl {
     int16_t mLineHeight = 0;
     int32_t mCols = 0;
     std::deque<std::string> mRows;
-    // How many of the last rows hold the unterminated last line.
-    size_t mRemainderRows = 0;
+    // The last row belongs to the current (unterminated) line, whose raw text from
+    // mRowStart on it holds; false only before the first text.
+    bool mOpenRow = false;
+    size_t mRowStart = 0;
+    // The end of the last text that may begin a CR LF or an echo sequence.
+    std::string mHeld;
     bool mUpdating = false;
     cParser* mBoundParser = nullptr;
     bool mParsComplete = false;

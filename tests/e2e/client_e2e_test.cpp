@@ -101,6 +101,15 @@ struct ClientE2E : ::testing::Test {
         }
         ADD_FAILURE() << "the client never connected";
     }
+    // Gandalf's profile with automatic login and the log on, started and connected.
+    void LogInAsGandalf(test::FakeServer& server) {
+        server.Start();
+        client.PointAt(server.Port());
+        client.StoreSettings("profilo<1> = Gandalf\r\npass<1> = " + ProteggiPass("mellon") +
+                             "\r\nProfileSelected = 1\r\nLogging = True\r\n");
+        StartAndWaitMain();
+        Connect(server);
+    }
     void Quit() {
         ClientDriver::Click(kCloseX, kCloseY);
         EXPECT_TRUE(client.WaitExit(8000)) << "the client did not end";
@@ -137,12 +146,7 @@ TEST_F(ClientE2E, AutoLoginAndPasswordMasking) {
         .Send("\x1b[0;1;33mParola segreta:\x1b[0m " + test::Telnet(test::telnet::kWill, test::telnet::kEcho))
         .WaitLine(20000)
         .Send(test::Telnet(test::telnet::kWont, test::telnet::kEcho) + "\r\nBentornato, Gandalf.\r\n");
-    server.Start();
-    client.PointAt(server.Port());
-    client.StoreSettings("profilo<1> = Gandalf\r\npass<1> = " + ProteggiPass("mellon") +
-                         "\r\nProfileSelected = 1\r\nLogging = True\r\n");
-    StartAndWaitMain();
-    Connect(server);
+    LogInAsGandalf(server);
     ASSERT_TRUE(WaitFor([&] { return server.Lines().size() >= 4; })) << server.Failure();
     EXPECT_EQ(server.Received(), "Gandalf\r\nmellon\r\n \r\n \r\n");
     ClientDriver::Pause(600);
@@ -160,6 +164,28 @@ TEST_F(ClientE2E, AutoLoginAndPasswordMasking) {
     EXPECT_NE(log.find("#######"), std::string::npos) << log;
     EXPECT_EQ(log.find("segreto"), std::string::npos);
     EXPECT_EQ(log.find("mellon"), std::string::npos);
+}
+
+// The automatic login answers before the prompt arrives, so the echo negotiations
+// meet in one line; the server also negotiates other options and sends GA.
+TEST_F(ClientE2E, AutomaticLoginLeavesNoTelnetBytesOnScreenOrInTheLog) {
+    test::FakeServer server;
+    server.Send(test::Telnet(test::telnet::kWill, 25) + "Benvenuto su Orvelant.\r\nCome ti chiami? ")
+        .WaitLine(15000)
+        .WaitLine()
+        .Send("Password: " + test::Telnet(test::telnet::kWill, test::telnet::kEcho))
+        .Send(test::Telnet(test::telnet::kWont, test::telnet::kEcho) + test::Telnet(test::telnet::kDo, 24) +
+              "\r\nBentornato, Gandalf.\r\n> \xFF\xF9")
+        .WaitLine(20000)
+        .WaitLine(20000);
+    LogInAsGandalf(server);
+    ASSERT_TRUE(WaitFor([&] { return server.Lines().size() >= 4; })) << server.Failure();
+    ClientDriver::Pause(400);
+    Quit();
+    const std::string log = PlayLog(client.Program());
+    EXPECT_NE(log.find("Password: \r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Bentornato, Gandalf."), std::string::npos) << log;
+    EXPECT_EQ(log.find('\xFF'), std::string::npos) << log;
 }
 
 TEST_F(ClientE2E, AliasTriggerSeparatorsAndColours) {

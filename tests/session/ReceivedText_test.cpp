@@ -1,8 +1,9 @@
 // Transcripts of the received-text road: socket text appended to the main terminal
 // view, with triggers, the recogniser and the log. A stream replayed whole and cut at
 // any byte position must give the same rows, triggers, recogniser results and log.
-// Only what the road makes depend on the cut is left out of the comparison: triggers
-// and chat lines seen on an unterminated remainder (they are seen again complete).
+// Each trigger fires once per line, whether the line came whole or cut. Only chat
+// lines seen on an unterminated remainder are left out of the comparison (they are
+// seen again complete).
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -10,6 +11,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Loop.h"
+#include "session/ServerText.h"
 #include "session/uTextBox.h"
 #include "tests/session/SessionFixture.h"
 
@@ -31,6 +33,8 @@ class HookedParser : public cParser {
 };
 
 struct Outcome {
+    // `fired`: every trigger's commands, "(prompt)" before those fired on an
+    // unterminated line.
     V rows, fired, chat, serverSent, list;
     std::string log, mask;
     bool operator==(const Outcome&) const = default;
@@ -49,8 +53,8 @@ std::ostream& operator<<(std::ostream& o, const Outcome& r) {
 class ReceivedTextTest : public test::ViewTest {
   protected:
     void SetUp() override {
-        triggerFile = "profile = 0\r\ncount = 3\r\norco = fuggi|bevi\r\nATTACCA = difenditi\r\n"
-                      "password = \r\n";
+        triggerFile = "profile = 0\r\ncount = 4\r\norco = fuggi|bevi\r\nATTACCA = difenditi\r\n"
+                      "password = \r\nmn> = cura\r\n";
         ViewTest::SetUp();
     }
 
@@ -74,7 +78,7 @@ class ReceivedTextTest : public test::ViewTest {
         v.SetParser(&p);
         v.Init(&input);
         auto c1 = v.Esegui.Connect([&](const std::string& s) {
-            if (v.RicezState()) out.fired.push_back(s);
+            out.fired.push_back(v.RicezState() ? s : "(prompt)" + s);
         });
         p.onChat = [&](const std::string& s) {
             if (v.RicezState()) out.chat.push_back(s);
@@ -121,13 +125,28 @@ class ReceivedTextTest : public test::ViewTest {
         s << f.rdbuf();
         return s.str();
     }
-    // Every cut of the stream in two gives the outcome of the whole stream.
-    void ExpectCutIndependent(const std::string& stream) {
-        Outcome whole = Replay({stream}, 0);
+    // Every cut of the stream in two gives the outcome of the whole stream: the same
+    // triggers in the same order, one of them maybe fired already on the first piece.
+    // With `server`, the pieces are socket reads: telnet and line ends done first.
+    void ExpectCutIndependent(const std::string& stream, bool server = false) {
+        auto replay = [&](V pieces) {
+            if (server) {
+                ServerText received;
+                for (auto& p : pieces)
+                    p = received.Take(p);
+            }
+            return Replay(pieces, 0);
+        };
+        auto unprompted = [](V fired) {
+            for (auto& f : fired)
+                if (f.rfind("(prompt)", 0) == 0) f.erase(0, 8);
+            return fired;
+        };
+        Outcome whole = replay({stream});
         for (size_t k = 1; k < stream.size(); ++k) {
-            Outcome cut = Replay({stream.substr(0, k), stream.substr(k)}, 0);
+            Outcome cut = replay({stream.substr(0, k), stream.substr(k)});
             ASSERT_EQ(cut.rows, whole.rows) << "cut at " << k;
-            ASSERT_EQ(cut.fired, whole.fired) << "cut at " << k;
+            ASSERT_EQ(unprompted(cut.fired), unprompted(whole.fired)) << "cut at " << k;
             ASSERT_EQ(cut.chat, whole.chat) << "cut at " << k;
             ASSERT_EQ(cut.log, whole.log) << "cut at " << k;
             ASSERT_EQ(cut.mask, whole.mask) << "cut at " << k;
@@ -146,7 +165,9 @@ const std::string kPlay = "Benvenuto in " + ESC + "[0;1;33mOrvelant" + ESC + "[0
 TEST_F(ReceivedTextTest, PlayTextIsTheSameWholeAndCutAnywhere) {
     Outcome whole = Replay({kPlay}, 0);
     // What the whole stream gives, as the road promises.
-    EXPECT_EQ(whole.fired, (V{"\r\n", "fuggi\r\nbevi\r\n", "difenditi\r\n", "fuggi\r\nbevi\r\n"}));
+    // The prompt's trigger fires as soon as the prompt arrives, without its line end.
+    EXPECT_EQ(whole.fired,
+              (V{"\r\n", "fuggi\r\nbevi\r\n", "difenditi\r\n", "fuggi\r\nbevi\r\n", "(prompt)cura\r\n"}));
     EXPECT_EQ(whole.chat, (V{"Bea dice 'attento <all'orco> & al drago'"}));
     EXPECT_EQ(whole.mask, "#");
     EXPECT_EQ(whole.rows.back(), ESC + "[0;32m<100hp 50mn>" + ESC + "[0m ");
@@ -162,8 +183,55 @@ TEST_F(ReceivedTextTest, ManySmallPiecesGiveTheSameAsTheWhole) {
         V pieces;
         for (size_t i = 0; i < kPlay.size(); i += step)
             pieces.push_back(kPlay.substr(i, step));
-        EXPECT_EQ(Replay(pieces, 0), whole) << "pieces of " << step;
+        Outcome cut = Replay(pieces, 0);
+        // Only when a trigger fired may differ: on a piece of its line or at its end.
+        for (auto* o : {&cut, &whole})
+            for (auto& f : o->fired)
+                if (f.rfind("(prompt)", 0) == 0) f.erase(0, 8);
+        EXPECT_EQ(cut, whole) << "pieces of " << step;
     }
+}
+
+// What a server sends around the automatic login and elsewhere: telnet negotiations,
+// a subnegotiation, a doubled IAC, bare LF line ends.
+const std::string kTelnetPlay = std::string("\xFF\xFB\x19") + "Benvenuto\n\r" + "\xFF\xFD\x18" +
+                                "\xFF\xFA\x18\x01\xFF\xF0" + "Nome: Aldo\r\n" + "Password: \xFF\xFB\x01" +
+                                "\xFF\xFC\x01\r\n" + "Un orco costa 5 \xFF\xFF monete\n" + "\xFF\xF9" +
+                                "riga\nriga\n\nfine\rx\n" + "<100hp 50mn> \xFF\xF9";
+
+TEST_F(ReceivedTextTest, TelnetCommandsNeverReachTheScreenOrTheLog) {
+    ServerText received;
+    Outcome whole = Replay({received.Take(kTelnetPlay)}, 0);
+    EXPECT_EQ(whole.rows, (V{"Benvenuto", "Nome: Aldo", "Password: ", "Un orco costa 5 \xFF monete", "riga", "riga",
+                             "", "fine\rx", "<100hp 50mn> "}));
+    EXPECT_EQ(whole.mask, "#");
+    const std::string log = whole.log;
+    EXPECT_NE(log.find("Password: \r\n"), std::string::npos);
+    EXPECT_NE(log.find("Un orco costa 5 \xFF monete\r\n"), std::string::npos);
+    EXPECT_EQ(log.find('\xFF'), log.find("\xFF monete")); // the one 0xFF is the doubled one
+    EXPECT_EQ(whole.fired, (V{"\r\n", "fuggi\r\nbevi\r\n", "(prompt)cura\r\n"}));
+    ExpectCutIndependent(kTelnetPlay, true);
+}
+
+TEST_F(ReceivedTextTest, ALongUnterminatedLineIsLoggedWholeAndFiresOnce) {
+    // 100 KB without a line end in socket-sized pieces, triggers at its start, in its
+    // middle and at its end, then the line end.
+    std::string line = "Un orco ";
+    while (line.size() < 50000)
+        line += ESC + "[0;32mparola " + ESC + "[0m";
+    line += "ATTACCA ";
+    while (line.size() < 100000)
+        line += "e ancora ";
+    line += "password";
+    V pieces;
+    for (size_t i = 0; i < line.size(); i += 1460)
+        pieces.push_back(line.substr(i, 1460));
+    pieces.push_back("\r\n");
+    Outcome o = Replay(pieces, 0);
+    EXPECT_EQ(o.fired, (V{"(prompt)fuggi\r\nbevi\r\n", "(prompt)difenditi\r\n", "(prompt)\r\n"}));
+    EXPECT_NE(o.log.find(PlayLog::HtmlLine(line) + "\r\n"), std::string::npos);
+    EXPECT_LT(o.rows.size(), 150u);
+    EXPECT_EQ(o.rows.back(), "");
 }
 
 TEST_F(ReceivedTextTest, NotesListAndPageLengthRepliesCutAnywhere) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "session/AnsiText.h"
 #include "session/cAlias.h"
 #include "tests/session/SessionFixture.h"
@@ -58,8 +60,8 @@ class FilterTest : public test::SessionTest {
         filter.PasswordMode = [this] { events.push_back("password"); };
         // The parser's chat hook shows when, and with what, the parser was fed.
     }
-    std::string Filter(std::string line, bool toParser = true) {
-        std::string plain = filter.FilterLine(line, toParser);
+    std::string Filter(std::string line) {
+        std::string plain = filter.FilterLine(line);
         stored = line;
         return plain;
     }
@@ -78,7 +80,11 @@ TEST_F(FilterTest, EchoSequencesAndPlainText) {
     } cases[] = {
         {"prompt ending in WILL ECHO", "Password: " + kWill, "Password: ", "Password: ", true},
         {"line starting with WONT ECHO", kWont + "Benvenuto", "Benvenuto", "Benvenuto", false},
-        {"both: WILL wins", kWont + "x" + kWill, kWont + "x", "\xFF\xFC\x01x", true},
+        // Every sequence goes, wherever it stands: an automatic login puts both in one line.
+        {"both go", "Password:" + kWill + kWont + "\r", "Password:\r", "Password:\r", true},
+        {"WONT then WILL", kWont + "x" + kWill, "x", "x", true},
+        {"twice each", kWill + "a" + kWont + "b" + kWill + kWont, "ab", "ab", true},
+        {"a lone IAC stays", "\xFF" "a\xFF\xFB", "\xFF" "a\xFF\xFB", "\xFF" "a\xFF\xFB", false},
         {"WILL in the middle goes where it stands", "ab" + kWill + "cdef", "abcdef", "abcdef", true},
         {"WILL before a line end cut off", "Password: " + kWill + "\r", "Password: \r", "Password: \r", true},
         {"WONT in the middle", "ab" + kWont + "cd", "abcd", "abcd", false},
@@ -106,12 +112,29 @@ TEST_F(FilterTest, TriggersFireInListOrderBeforeTheParserSeesTheLine) {
     std::string plain = Filter("  L'ORCONE dice: muori  ");
     EXPECT_EQ(events, (std::vector<std::string>{"esegui:fuggi\r\nbevi\r\n", "esegui:\r\n"}));
     EXPECT_EQ(parser.chat, (std::vector<std::string>{"L'ORCONE dice: muori"}));
-    EXPECT_EQ(plain, "L'ORCONE dice: muori"); // trimmed by the parser
+    // The parser trims its own copy: the line is measured as it is drawn.
+    EXPECT_EQ(plain, "  L'ORCONE dice: muori  ");
+}
 
-    events.clear();
-    Filter("L'orco dice", false); // a measuring pass
-    EXPECT_TRUE(events.empty());
-    EXPECT_EQ(parser.chat.size(), 1u);
+TEST_F(FilterTest, ALineInPiecesFiresEachTriggerOnce) {
+    triggers.Add("orco", "a");
+    triggers.Add("drago", "b");
+    triggers.Add("", "c");
+    triggers.Add("rco ti", "d");
+    const std::string line = "Un orco ti guarda, poi un drago, poi un altro orco";
+    for (size_t cut = 0; cut <= line.size(); ++cut) {
+        events.clear();
+        filter.NewLine();
+        filter.Take(std::string_view(line).substr(0, cut));
+        filter.Unterminated();
+        filter.Take(std::string_view(line).substr(cut));
+        filter.Complete();
+        std::vector<std::string> fired(events);
+        std::sort(fired.begin(), fired.end());
+        EXPECT_EQ(fired, (std::vector<std::string>{"esegui:a\r\n", "esegui:b\r\n", "esegui:c\r\n",
+                                                  "esegui:d\r\n"}))
+            << "cut at " << cut;
+    }
 }
 
 TEST_F(FilterTest, EmptyTriggerTextMatchesEveryNonEmptyLine) {
@@ -126,7 +149,7 @@ TEST_F(FilterTest, ParsCompleteFeedsTheRawLineFirst) {
     triggers.Add("dice", "t");
     Filter(ESC + "[0;32mAldo dice" + kWill);
     ASSERT_EQ(parser.chat.size(), 1u);
-    EXPECT_EQ(parser.chat[0], ESC + "[0;32mAldo dice" + kWill);
+    EXPECT_EQ(parser.chat[0], ESC + "[0;32mAldo dice");
 }
 
 } // namespace

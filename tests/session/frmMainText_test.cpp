@@ -5,25 +5,6 @@
 
 using namespace orv;
 
-TEST(MainText, LineEndsNormalised) {
-    struct Case {
-        const char* in;
-        const char* out;
-    } cases[] = {
-        {"a\n\rb", "a\r\nb"},
-        {"a\r\nb", "a\r\nb"},
-        {"uno\xA7" "due", "uno\r\ndue"},
-        {"a\rb", "a\rb"},   // a lone CR stays
-        {"a\nb", "a\nb"},   // so does a lone LF
-        {"a\n\r\nb", "a\r\n\nb"}, // LF CR first, the LF that follows stays alone
-        {"\r\n\r\n", "\r\n\r\n"}, // a blank line stays a blank line
-        {"\n\r\n\r", "\r\n\r\n"},
-        {"a\r\n\rb", "a\r\n\rb"},
-        {"", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(NormaliseLineEnds(c.in), c.out) << c.in;
-}
-
 TEST(MainText, BannerAndSessionLines) {
     const std::string b = StartBanner();
     EXPECT_EQ(b.rfind("\x1b[0;1;37m\r\n############################################\r\n", 0), 0u);

@@ -20,8 +20,17 @@ TEST_F(ViewTest, AnUnterminatedRowIsTakenBackAndCompleted) {
     EXPECT_EQ(Rows(), (V{"abc"}));
     view.AppendText("def\r\n");
     EXPECT_EQ(Rows(), (V{"abcdef", ""}));
-    EXPECT_EQ(sent, (V{"visto\r\n", "visto\r\n"})); // once as "abc", once as "abcdef"
+    EXPECT_EQ(sent, (V{"visto\r\n"})); // on "abc", not again on "abcdef"
     EXPECT_FALSE(view.RicezState());
+}
+
+TEST_F(ViewTest, ALineEndCutBetweenItsCrAndItsLf) {
+    view.AppendText("abc\r");
+    EXPECT_EQ(Rows(), (V{"abc"}));
+    view.AppendText("\ndef\r");
+    EXPECT_EQ(Rows(), (V{"abc", "def"}));
+    view.AppendText("x\r\n");
+    EXPECT_EQ(Rows(), (V{"abc", "def\rx", ""})); // a lone CR is a character
 }
 
 TEST_F(ViewTest, WrappingAtTenColumns) {
@@ -52,10 +61,14 @@ TEST_F(ViewTest, WrappingAtTenColumns) {
     }
 }
 
-TEST_F(ViewTest, TheMainViewMeasuresTheTrimmedText) {
-    SizeFor(10, 20);
-    view.AppendText("      abcd      \r\n");
-    EXPECT_EQ(Rows(), (V{"      abcd      ", ""}));
+TEST_F(ViewTest, LeadingBlanksCountAsTheyAreDrawn) {
+    // The recogniser trims its own copy; the wrap measures the line as drawn.
+    SizeFor(85, 20);
+    const std::string letters = "abcdefghijklmnopqrstuvwxyzabcdefghij";
+    view.AppendText(std::string(65, ' ') + letters + "\r\n");
+    EXPECT_EQ(Rows(), (V{std::string(65, ' '), letters, ""}));
+    view.AppendText(std::string(64, 'x') + " " + letters + "\r\n");
+    EXPECT_EQ(Rows().size(), 5u);
 }
 
 TEST_F(ViewTest, TheStoreIsTrimmedAtTheHundredAndFiftiethRow) {
@@ -66,14 +79,26 @@ TEST_F(ViewTest, TheStoreIsTrimmedAtTheHundredAndFiftiethRow) {
     EXPECT_EQ(view.Rows().size(), 100u);
     EXPECT_EQ(view.Rows().front(), "riga 51");
 
-    // A wrapped line lets the store pass 150 until the next one-row line.
+    // Wrapped lines are trimmed too, also while unterminated, whatever their length.
     for (int i = 150; i <= 198; ++i)
         view.AppendText("riga " + std::to_string(i) + "\r\n");
     EXPECT_EQ(view.Rows().size(), 149u);
     view.AppendText(std::string(view.Cols() * 2 + 5, 'x'));
-    EXPECT_EQ(view.Rows().size(), 151u);
+    EXPECT_EQ(view.Rows().size(), 101u);
     view.AppendText("\r\n");
     EXPECT_EQ(view.Rows().size(), 102u);
+    const std::string row(static_cast<size_t>(view.Cols()), 'y');
+    std::string longLine;
+    for (int i = 0; i < 1000; ++i)
+        longLine += row;
+    view.AppendText(longLine);
+    EXPECT_LT(view.Rows().size(), 150u);
+    for (int i = 0; i < 100; ++i)
+        view.AppendText(row);
+    EXPECT_LT(view.Rows().size(), 150u);
+    view.AppendText("\r\n" + longLine + "\r\n");
+    EXPECT_LT(view.Rows().size(), 150u);
+    EXPECT_GE(view.Rows().size(), 100u);
 }
 
 TEST_F(ViewTest, FewerThanTwoColumnsStoreLinesWhole) {

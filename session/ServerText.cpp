@@ -1,0 +1,104 @@
+#include "session/ServerText.h"
+
+namespace orv {
+
+namespace {
+constexpr unsigned char kIac = 255, kSb = 250, kSe = 240, kWill = 251, kWont = 252, kDont = 254;
+constexpr unsigned char kEcho = 1;
+constexpr char kSection = '\xA7';
+const std::string kCrLf = "\r\n";
+} // namespace
+
+std::string ServerText::Take(std::string_view data) {
+    return LineEnds(Telnet(data));
+}
+
+std::string ServerText::Telnet(std::string_view data) {
+    std::string out;
+    out.reserve(data.size());
+    for (char ch : data) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (mTel) {
+        case Tel::Data:
+            if (c == kIac)
+                mTel = Tel::Iac;
+            else
+                out += ch;
+            break;
+        case Tel::Iac:
+            mTel = Tel::Data;
+            if (c == kIac) {
+                out += ch;
+            } else if (c >= kWill && c <= kDont) {
+                mVerb = c;
+                mTel = Tel::Option;
+            } else if (c == kSb) {
+                mTel = Tel::Sub;
+            } // anything else is a two-byte command (GA, NOP, EOR ...)
+            break;
+        case Tel::Option:
+            if (c == kEcho && (mVerb == kWill || mVerb == kWont)) {
+                out += static_cast<char>(kIac);
+                out += static_cast<char>(mVerb);
+                out += static_cast<char>(kEcho);
+            }
+            mTel = Tel::Data;
+            break;
+        case Tel::Sub:
+            if (c == kIac) mTel = Tel::SubIac;
+            break;
+        case Tel::SubIac:
+            mTel = c == kSe ? Tel::Data : Tel::Sub;
+            break;
+        }
+    }
+    return out;
+}
+
+std::string ServerText::LineEnds(std::string_view text) {
+    // Pairs are taken left to right: a blank line sent as CR LF CR LF stays two line
+    // ends instead of turning into CR CR LF LF.
+    std::string out;
+    if (text.empty()) return out;
+    out.reserve(text.size() + 16);
+    size_t i = 0;
+    if (mHeldCr) {
+        if (text[0] == '\n') {
+            out += kCrLf;
+            i = 1;
+        } else {
+            out += '\r';
+        }
+    } else if (mAfterLf && text[0] == '\r') {
+        i = 1;
+    }
+    mHeldCr = mAfterLf = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool last = i + 1 == text.size();
+        const char next = last ? '\0' : text[i + 1];
+        if (c == '\r') {
+            if (last) {
+                mHeldCr = true;
+            } else if (next == '\n') {
+                out += kCrLf;
+                ++i;
+            } else {
+                out += c;
+            }
+        } else if (c == '\n') {
+            out += kCrLf;
+            if (last)
+                mAfterLf = true;
+            else if (next == '\r')
+                ++i;
+        } else if (c == kSection) {
+            out += kCrLf;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace orv
