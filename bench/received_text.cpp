@@ -24,7 +24,7 @@ using namespace orv;
 
 namespace {
 
-std::string GameText(int lines, int* count) {
+std::string GameText(int lines, int* count, size_t width = 74) {
     static const char* words[] = {"il", "drago", "ti",     "guarda", "con",   "occhi",  "rossi", "mentre",
                                   "la", "spada", "brilla", "nella",  "notte", "oscura", "e",     "fredda"};
     static const char* colours[] = {";31", ";1;32", ";33", ";1;34", ";36", ";37", ""};
@@ -32,7 +32,7 @@ std::string GameText(int lines, int* count) {
     int n = 0;
     for (int i = 0; i < lines; ++i) {
         std::string line;
-        for (int w = 0; line.size() < 74; ++w) {
+        for (int w = 0; line.size() < width; ++w) {
             if (w % 4 == 0) line += std::string("\x1b[0") + colours[(i + w) % 7] + "m";
             line += words[(i * 7 + w) % 16];
             line += ' ';
@@ -137,7 +137,7 @@ void BM_MillionLinesPeakMemory(benchmark::State& state) {
     for (auto _ : state) {
         Road road(580);
         int lines = 0;
-        const std::string text = GameText(10000, &lines);
+        const std::string text = GameText(10000, &lines, static_cast<size_t>(state.range(0)));
         long before = PeakRssKb();
         for (int i = 0; i < 100; ++i)
             road.Feed(text);
@@ -147,9 +147,45 @@ void BM_MillionLinesPeakMemory(benchmark::State& state) {
     }
 }
 
+// 1 MB of words: one line without a line end until the very end (arriving in socket
+// pieces), or the same bytes cut into 80-byte lines. The first should cost no more
+// than twice the second.
+std::string MegabyteOfWords(bool inLines) {
+    static const char* words[] = {"il", "drago", "ti", "guarda", "con", "occhi", "rossi", "mentre"};
+    std::string out, line;
+    for (int w = 0; out.size() < 1'000'000; ++w) {
+        line += words[w % 8];
+        line += ' ';
+        if (line.size() >= 78) {
+            out += inLines ? line.substr(0, 78) + "\r\n" : line.substr(0, 78) + "  ";
+            line.erase(0, 78);
+        }
+    }
+    return out;
+}
+
+void Megabyte(benchmark::State& state, bool inLines) {
+    Road road(580);
+    const std::string text = MegabyteOfWords(inLines);
+    for (auto _ : state) {
+        road.Feed(text);
+        road.View().AppendText("\r\n");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+void BM_MegabyteUnterminatedLine(benchmark::State& state) {
+    Megabyte(state, false);
+}
+void BM_MegabyteInEightyByteLines(benchmark::State& state) {
+    Megabyte(state, true);
+}
+
 } // namespace
 
+BENCHMARK(BM_MegabyteUnterminatedLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MegabyteInEightyByteLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReceivedTextDrawn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReceivedTextNotDrawn)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MillionLinesPeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
+// A million lines of 80 characters, then of 200 (wrapped into rows).
+BENCHMARK(BM_MillionLinesPeakMemory)->Arg(74)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_MAIN();
