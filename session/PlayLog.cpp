@@ -45,6 +45,7 @@ void PlayLog::StartLog() {
         if (!mLogFile) return;
         WriteLine("<body bgcolor=#000000>");
         WriteLine("<pre><font color=#FFFFFF>");
+        std::fflush(mLogFile);
     } catch (...) {
         // Logging simply stays off.
     }
@@ -66,7 +67,7 @@ void PlayLog::ShowLog() {
     Guard(mErr, kSource, [&] {
         if (!IsOpen()) return;
         // Everything written so far must be on disk for the viewer.
-        std::fflush(mLogFile);
+        Flush();
         sys::ShellOpen(mLogPath);
     });
 }
@@ -95,6 +96,12 @@ std::string PlayLog::HtmlLine(const std::string& Stringa) {
             out += '>';
         });
     return out;
+}
+
+void PlayLog::Flush() {
+    Guard(mErr, kSource, [&] {
+        if (IsOpen() && std::fflush(mLogFile) != 0) Raise(err::kDeviceIo);
+    });
 }
 
 void PlayLog::AddLineLog(const std::string& Stringa) {

@@ -28,6 +28,8 @@ class PlayLog {
     // Flushes and hands the file to the desktop's default program.
     void ShowLog();
     void AddLineLog(const std::string& Stringa);
+    // Hands what was written so far to the file, so that a killed client loses none of it.
+    void Flush();
 
     // The line as written: "<" and ">" escaped, colour codes as font changes.
     static std::string HtmlLine(const std::string& Stringa);

@@ -128,6 +128,8 @@ void uTextBox::ProcessText(const std::string& Stringa) {
             if (mLog.IsOpen()) mLog.AddLineLog(mFilter.Line().Raw());
             StartLine();
         }
+        // Once per received text, not per line: a flood stays cheap.
+        if (mLog.IsOpen()) mLog.Flush();
         flip();
         TakePiece(std::string_view(text).substr(pos));
         mFilter.Unterminated();

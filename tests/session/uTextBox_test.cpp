@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "platform/base/Rounding.h"
 #include "session/AnsiText.h"
 #include "tests/session/SessionFixture.h"
@@ -158,6 +161,26 @@ TEST_F(ViewTest, ScrollingBackHidesTheInputBoxAndNewTextBringsItBack) {
     view.AppendText("nuova\r\n");
     EXPECT_EQ(view.Scroller.Value(), view.Scroller.Max());
     EXPECT_TRUE(input.Visible());
+}
+
+TEST_F(ViewTest, TheLogIsOnDiskAfterEveryReceivedText) {
+    const std::string head = "<body bgcolor=#000000>\r\n<pre><font color=#FFFFFF>\r\n";
+    view.StartLog();
+    ASSERT_TRUE(view.Log().IsOpen());
+    const std::string path = view.Log().Path();
+    auto onDisk = [&] {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    EXPECT_EQ(onDisk(), head);
+    view.AppendText("uno\r\ndue\r\nNome: ");
+    EXPECT_EQ(onDisk(), head + "uno\r\ndue\r\n");
+    view.AppendText("risposta\r\n");
+    EXPECT_EQ(onDisk(), head + "uno\r\ndue\r\nNome: risposta\r\n");
+    view.StopLog();
+    EXPECT_EQ(onDisk(), head + "uno\r\ndue\r\nNome: risposta\r\n</font></pre>\r\n");
 }
 
 TEST_F(ViewTest, AResizeKeepsTheStoredRows) {
