@@ -165,7 +165,8 @@ void frmMain::Rebuilt() {
 bool frmMain::ConfirmEndSession() {
     if (Winsock.State() != net::state::kConnected) return true;
     if (MsgBox("Terminare la sessione corrente", vbYesNo) != vbYes) return false;
-    EndSession();
+    // The server may have ended the session while the box was open: it ended once.
+    if (Winsock.State() != net::state::kClosed) EndSession();
     return true;
 }
 

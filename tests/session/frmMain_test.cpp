@@ -239,6 +239,37 @@ TEST_F(MainTest, ServerCloseAndRefusedConnectionPrintTheEnd) {
     EXPECT_NE(log.find("Sessione 2 terminata."), std::string::npos) << log;
 }
 
+TEST_F(MainTest, ASessionTheServerEndsWhileTheBoxAsksEndsOnce) {
+    test::FakeServer server;
+    server.Send("Ciao\r\n").Pause(200).Close();
+    server.Start();
+    PointAt(server.Port());
+    Store("");
+    Open();
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return win->Winsock.State() == net::state::kConnected; }));
+    // Connetti again: the server closes while the player reads the question.
+    int asked = 0;
+    SetMsgBoxHandler([&](const MsgBoxRequest& r) {
+        ++asked;
+        EXPECT_EQ(r.Text, "Terminare la sessione corrente");
+        EXPECT_TRUE(Until([&] { return win->Winsock.State() == net::state::kClosed; }));
+        win->Winsock.SetRemotePort(test::UnusedPort());
+        return vbYes;
+    });
+    win->ExecuteCommand("cmdConnect", 1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(win->Sessions(), 2);
+    ASSERT_TRUE(Until([&] { return win->Winsock.State() == net::state::kClosed; }));
+    int ends = 0, opened = 0;
+    for (const auto& r : win->txtMud.Rows()) {
+        ends += r == "#> Sessione 1 terminata.";
+        opened += r == "#> Sessione 2 <#";
+    }
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(opened, 1);
+}
+
 TEST_F(MainTest, StoredOptionsAndTheirToggles) {
     Store("Logging = True\r\nAllBlack = 1\r\nUseChat = false\r\n");
     Open();
