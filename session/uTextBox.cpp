@@ -52,6 +52,23 @@ uTextBox::uTextBox(Widget& parent) : UserControl(parent), Scroller(*this) {
     On(Scroller.Change, [this] { ScrollMoved(); });
     On(Scroller.Scroll, [this] { ScrollMoved(); });
     On(Scroller.GotFocus, [this] { FocusInput(); });
+    // While the player reads back the input line is hidden and the view (its bar, when
+    // shown) holds the keyboard: a key brings the line back and goes into it.
+    for (Widget* w : {static_cast<Widget*>(this), static_cast<Widget*>(&Scroller)}) {
+        On(w->KeyDown, [this](int16_t& k, int16_t shift) {
+            if (k == vbKeyShift || k == vbKeyControl || k == vbKeyMenu || k == vbKeyCapital) return;
+            if (!BackToInput()) return;
+            int16_t key = k;
+            k = 0;
+            mTxtInput->DispatchKeyDown(key, shift);
+        });
+        On(w->KeyPress, [this](int16_t& k) {
+            if (!BackToInput()) return;
+            int16_t key = k;
+            k = 0;
+            mTxtInput->DispatchKeyPress(key);
+        });
+    }
     On(Click, [this] { FocusInput(); });
 }
 
@@ -250,9 +267,22 @@ void uTextBox::ScrollMoved() {
             mTxtInput->SetVisible(true);
             if (!mUpdating) mTxtInput->SetFocus();
         } else {
+            // The keyboard stays with the view, so that the next key can bring the line back.
+            const bool typing = mTxtInput->HasFocus();
             mTxtInput->SetVisible(false);
+            if (typing) SetFocus();
         }
     });
+}
+
+bool uTextBox::BackToInput() {
+    bool back = false;
+    Guard(mErr, kSource, [&] {
+        if (!mTxtInput || Scroller.Value() == Scroller.Max()) return;
+        Scroller.Value(Scroller.Max());
+        back = mTxtInput->HasFocus();
+    });
+    return back;
 }
 
 void uTextBox::FocusInput() {

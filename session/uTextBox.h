@@ -83,6 +83,8 @@ class uTextBox : public UserControl {
     void DrawBlock(const std::string& Block);
     void ScrollMoved();
     void FocusInput();
+    // Scrolled back: to the bottom, the input line shown with the keyboard. True when it has it.
+    bool BackToInput();
 
     int16_t mLineHeight = 0;
     int32_t mCols = 0;

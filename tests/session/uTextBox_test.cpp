@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/base/Rounding.h"
+#include "platform/ui/Keys.h"
 #include "session/AnsiText.h"
 #include "tests/session/SessionFixture.h"
 
@@ -161,6 +163,41 @@ TEST_F(ViewTest, ScrollingBackHidesTheInputBoxAndNewTextBringsItBack) {
     view.AppendText("nuova\r\n");
     EXPECT_EQ(view.Scroller.Value(), view.Scroller.Max());
     EXPECT_TRUE(input.Visible());
+}
+
+TEST_F(ViewTest, AKeyTypedWhileScrolledBackGoesToTheInputLine) {
+    SizeFor(30, 5);
+    for (int i = 0; i < 20; ++i)
+        view.AppendText("riga\r\n");
+    std::vector<std::string> typed;
+    auto conn = input.KeyPress.Connect([&](int16_t& k) {
+        if (k == 13) typed.push_back(input.Text());
+    });
+    struct Case {
+        const char* how;
+        std::function<void()> scrollBack;
+    } cases[] = {
+        {"the bar moved by code", [&] { view.Scroller.Value(3); }},
+        {"a press on the text", [&] {
+             view.Scroller.Value(3);
+             screen.Click(view, 10, 10);
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        input.SetFocus();
+        c.scrollBack();
+        ASSERT_FALSE(input.Visible());
+        screen.Type("look");
+        screen.Key(vbKeyReturn);
+        EXPECT_EQ(view.Scroller.Value(), view.Scroller.Max());
+        EXPECT_TRUE(input.Visible());
+        EXPECT_TRUE(input.HasFocus());
+        ASSERT_FALSE(typed.empty());
+        EXPECT_EQ(typed.back(), "look");
+        input.SetText("");
+    }
+    EXPECT_EQ(typed.size(), std::size(cases));
 }
 
 TEST_F(ViewTest, TheLogIsOnDiskAfterEveryReceivedText) {
