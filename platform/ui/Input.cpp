@@ -39,6 +39,16 @@ Point Local(Widget* w, int x, int y) {
     return {x - o.x, y - o.y};
 }
 
+// A point of `form` in the pixels of the form holding `w`: the system may report the
+// moves and the release of a captured press on another of our windows.
+Point Local(Widget* w, Form& form, int x, int y) {
+    if (Form* top = w->TopForm(); top && top != &form) {
+        x += form.Bounds().Left - top->Bounds().Left;
+        y += form.Bounds().Top - top->Bounds().Top;
+    }
+    return Local(w, x, y);
+}
+
 Widget* KeyTarget(Form** form) {
     *form = ActiveForm();
     if (!*form || !AcceptsInput(**form)) return nullptr;
@@ -108,7 +118,7 @@ void MouseMove(Form& form, int16_t buttons, int16_t shift, int x, int y) {
     st.hovered = WidgetRef(target);
     UiState::UpdatePointer();
     if (!target) return;
-    const Point p = Local(target, x, y);
+    const Point p = Local(target, form, x, y);
     target->DispatchMouseMove(buttons, shift, static_cast<float>(p.x), static_cast<float>(p.y));
 }
 
@@ -125,7 +135,7 @@ void MouseUp(Form& form, int16_t button, int16_t shift, int x, int y) {
     const bool afterDouble = st.secondPress;
     st.secondPress = false;
     WidgetRef ref(target);
-    const Point p = Local(target, x, y);
+    const Point p = Local(target, form, x, y);
     target->DispatchMouseUp(button, shift, static_cast<float>(p.x), static_cast<float>(p.y));
     if (!ref || afterDouble || button != vbLeftButton) return;
     // A click is a left release over the widget that was pressed.

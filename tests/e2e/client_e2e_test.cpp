@@ -3,6 +3,8 @@
 // session, and settings that survive a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -311,6 +313,64 @@ TEST_F(ClientE2E, ChosenSkinSurvivesARestart) {
     EXPECT_EQ(PixelAt(after, 400, 10), PixelAt(before, 400, 10));
     EXPECT_EQ(PixelAt(after, 300, 200), PixelAt(before, 300, 200));
     Quit();
+}
+
+TEST_F(ClientE2E, TheMainWindowWorksWhileTheNotesManagerWaitsAndClosingEndsTheWait) {
+    test::FakeServer server;
+    // Silent to "nota lista": only what the player types meanwhile arrives.
+    server.Send("Benvenuto.\r\n").WaitLine(60000).WaitLine(60000).Pause(60000);
+    server.Start();
+    client.PointAt(server.Port());
+    client.StoreSettings("");
+    StartAndWaitMain();
+    Connect(server);
+    ClientDriver::Pause(300);
+    // Strumenti, "Gestisci le note" (the notes manager is a window beside the main one
+    // too, so ChooseMenu cannot tell it from the drop-down).
+    XWindow notes;
+    const int head = kBarLeft + MenuHeadLeft(kHeads, 3) + 20;
+    for (int attempt = 0; attempt < 3 && !client.WaitWindow(635, 441, 1000, &notes); ++attempt) {
+        ClientDriver::Click(head, 27 + 10);
+        ClientDriver::Pause(400);
+        ClientDriver::Click(head + 40, kBarBottom + MenuRowCentreY(kStrumentiSeps, 7));
+    }
+    ASSERT_TRUE(client.WaitWindow(635, 441, 3000, &notes)) << "no notes manager";
+    ClientDriver::Pause(500);
+    // "Scarica intestazioni", the second item of the bar at (7, 27); once more if the
+    // first click only brought the window forward.
+    const int downloadX = notes.X + 7 + MenuHeadLeft({"Nuova", "Scarica intestazioni"}, 2) + 40;
+    auto asked = [&] { return server.Received().find("nota lista") != std::string::npos; };
+    for (int attempt = 0; attempt < 2 && !asked(); ++attempt) {
+        ClientDriver::Click(downloadX, notes.Y + 27 + 10);
+        WaitFor(asked, 2500);
+    }
+    ASSERT_TRUE(asked()) << "the download never started";
+    const auto askedAt = std::chrono::steady_clock::now();
+    // The main window's terminal, beside or under the notes manager.
+    int x = notes.X + notes.Width + 40, y = notes.Y + 100;
+    if (x > kScreenW - 40) x = notes.X - 40;
+    if (x < 40) {
+        x = 300;
+        y = std::min(kScreenH - 40, notes.Y + notes.Height + 30);
+    }
+    ClientDriver::Click(x, y);
+    ClientDriver::Pause(300);
+    ClientDriver::Click(x, y);
+    ClientDriver::Pause(300);
+    ClientDriver::Type("mentre");
+    ClientDriver::Key("Return");
+    EXPECT_TRUE(WaitFor([&] { return server.Received().find("mentre\r") != std::string::npos; }, 8000))
+        << server.Received();
+    EXPECT_LT(std::chrono::steady_clock::now() - askedAt, std::chrono::seconds(25)) << "the wait was over already";
+    ClientDriver::Shot("typed_during_wait");
+    // Closing the main window while the download still waits ends the program at once.
+    const auto closedAt = std::chrono::steady_clock::now();
+    ClientDriver::Click(kCloseX, kCloseY);
+    EXPECT_TRUE(client.WaitExit(5000)) << "the client did not end";
+    EXPECT_LT(std::chrono::steady_clock::now() - closedAt, std::chrono::seconds(5));
+    EXPECT_TRUE(fs::exists(client.Program() / "orvelant.ini"));
+    for (const char* loose : {"config.ini", "alias.txt", "trigger.txt"})
+        EXPECT_FALSE(fs::exists(client.Program() / loose)) << loose;
 }
 
 } // namespace

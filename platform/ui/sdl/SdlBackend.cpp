@@ -283,8 +283,10 @@ void SdlBackend::Translate(const void* ev) {
             if (AcceptsInput(*f)) WindowRaised(*f);
             input::MouseDown(*f, b, shift, e.button.x, e.button.y);
         } else {
-            input::MouseUp(*f, b, shift, e.button.x, e.button.y);
+            // Let go before the handlers: one may run a nested loop (a download waiting
+            // for the server), and the pointer must be free to reach the other windows.
             if (sdl::MouseButtons(SDL_GetMouseState(nullptr, nullptr)) == 0) SDL_CaptureMouse(SDL_FALSE);
+            input::MouseUp(*f, b, shift, e.button.x, e.button.y);
         }
         return;
     }

@@ -290,6 +290,34 @@ TEST_F(FormsTest, TheMouseStaysWithThePressedWidgetUntilReleased) {
     EXPECT_EQ(clicks, 0); // released outside
 }
 
+TEST_F(FormsTest, TheMouseGoesFreeBeforeTheReleaseHandlersAndStaysWithThePressAcrossWindows) {
+    Form second;
+    second.MovePixels(500, 300, 200, 100);
+    UserControl target(second);
+    target.Move(10, 10, 50, 30);
+    second.Show();
+    int clicks = 0, pressesOnSecond = 0;
+    auto t = target.MouseDown.Connect([&](int16_t, int16_t, float, float) { ++pressesOnSecond; });
+    // A click whose handler runs a nested loop (a wait): inside it the other window
+    // takes presses and the activation.
+    auto k = form.uc.Click.Connect([&] {
+        ++clicks;
+        PostToLoop([&] { screen.Click(target); });
+        for (int i = 0; i < 5; ++i) DoEventsOnce();
+    });
+    screen.Click(form.uc, 5, 5);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(pressesOnSecond, 1);
+    EXPECT_TRUE(second.Active());
+    // A release reported on another window (the system's pointer grab) is the pressed
+    // widget's, at the same point of the screen.
+    screen.Press(form.uc, 5, 5);
+    const int x = form.Bounds().Left + 60 + 5 - second.Bounds().Left;
+    const int y = form.Bounds().Top + 100 + 5 - second.Bounds().Top;
+    input::MouseUp(second, vbLeftButton, 0, x, y);
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(FormsTest, KeyPreviewLetsTheFormSeeKeysFirst) {
     form.SetKeyPreview(true);
     auto c = form.KeyPress.Connect([](int16_t& k) {
