@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,9 +12,12 @@
 #include "platform/ui/Keys.h"
 #include "skin/cButtons.h"
 #include "skin/cFinestra.h"
+#include "tests/fixtures/ReferencePicture.h"
 
 namespace orv::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string TextOf(const uTextBox& view) {
     std::string all;
@@ -86,6 +90,8 @@ TEST_F(ChatWindowTest, LooksAsDrawnFromTheSkin) {
     chat->AddMessage("", "ciao!", 2, "chatti");
     screen.Settle();
     SaveSnapshot(*chat, "frmChat");
+    ExpectLooksLikeReference(screen.Snapshot(*chat), fs::path(ORV_TEST_DATA) / "community" / "frmChat.bmp",
+                             FontFilesOf({FontSpec{"Tahoma", 8}, FontSpec{"Tahoma", 8.25}, FontSpec{"Courier", 9.75}}));
 }
 
 TEST_F(ChatWindowTest, AFirstTellOpensThePrivateWindowAndStaysOutOfThePublicView) {
@@ -187,8 +193,14 @@ TEST_F(ChatWindowTest, StartingAPrivateChatByName) {
 TEST_F(ChatWindowTest, TheToggleMakesTheMainWindowTheOwnerOfEveryChatWindow) {
     chat->AddMessage("Pippo", "ehi", 1, "Pippo");
     frmPrivate* p = PrivateOf("Pippo");
+    // Each window starts with an owner of its own, which the toggle gives back.
+    HostWindow chatHolder, privateHolder;
+    chat->SetOwner(&chatHolder);
+    p->SetOwner(&privateHolder);
     Form* const chatOwner = chat->Owner();
     Form* const privateOwner = p->Owner();
+    ASSERT_EQ(chatOwner, &chatHolder);
+    ASSERT_EQ(privateOwner, &privateHolder);
     PressToggle();
     EXPECT_EQ(chat->Toggle()->Selected(), 1);
     EXPECT_EQ(chat->Owner(), main.get());
@@ -201,6 +213,8 @@ TEST_F(ChatWindowTest, TheToggleMakesTheMainWindowTheOwnerOfEveryChatWindow) {
     EXPECT_EQ(p->Owner(), privateOwner);
     EXPECT_EQ(onTop.front(), true);
     EXPECT_EQ(onTop.back(), false);
+    chat->SetOwner(nullptr);
+    p->SetOwner(nullptr);
 }
 
 TEST_F(ChatWindowTest, TheFrameHidesTheWindowsAndTerminaEndsThemAll) {

@@ -264,10 +264,20 @@ TEST_F(EditorTest, ScrollRangeFollowsTheOverflow) {
     EXPECT_EQ(editor().ScrollY(), 0);
     editor().SetText(fifteen + "\r" + thirty.substr(0, thirty.size() - 1));
     ASSERT_EQ(editor().LineCount(), 30);
-    EXPECT_TRUE(editor().Scroller.Enabled());
-    EXPECT_EQ(editor().Scroller.Max(), 15 * h / 5 + 2);
-    editor().Scroller.Value(editor().Scroller.Max());
-    EXPECT_EQ(editor().ScrollY(), -5 * editor().Scroller.Max());
+    // Scrolled to the end, the last row stands 6 to 10 pixels clear of the bottom edge,
+    // whatever the overflow's remainder in 5-pixel steps (five heights, one pixel apart).
+    for (int extra = 0; extra < 5; ++extra) {
+        SCOPED_TRACE(extra);
+        editor().Move(10, 10, 300, 15 * h + 6 + extra);
+        editor().SetText(fifteen + "\r" + thirty.substr(0, thirty.size() - 1));
+        const int overflow = 30 * h - editor().pctText.ScaleHeight();
+        ASSERT_GT(overflow, 0);
+        EXPECT_TRUE(editor().Scroller.Enabled());
+        editor().Scroller.Value(editor().Scroller.Max());
+        EXPECT_EQ(editor().Scroller.Value(), editor().Scroller.Max());
+        EXPECT_GE(-editor().ScrollY() - overflow, 6);
+        EXPECT_LE(-editor().ScrollY() - overflow, 10);
+    }
 }
 
 TEST_F(EditorTest, ScrollingLeavesTheCaretWhereItWas) {

@@ -235,13 +235,21 @@ TEST_F(MenusTest, CheckMarkHighlightAndItemModel) {
     EXPECT_EQ(w.Image().GetPixel(13, w.Row(2).Bounds().Top + 8), kOkColour);
     EXPECT_EQ(w.Row(2).Bounds().Left, 22);
 
-    w.lbl_MouseMove(0);
+    // The pointer moves over the rows on the screen, as the window layer delivers it.
+    auto over = [&](int row) {
+        const Rect r = w.Row(row).Bounds();
+        screen.MoveMouse(w, r.Left + 5, r.Top + r.Height() / 2);
+    };
+    EXPECT_EQ(w.Hover(), -1);
+    over(0);
     EXPECT_EQ(w.Hover(), 0);
     EXPECT_FALSE(w.Row(0).Transparent());
     EXPECT_EQ(w.Row(0).ForeColor(), 0x000000u);
-    w.lbl_MouseMove(1); // the separator: nothing
+    over(1); // the separator: nothing
     EXPECT_EQ(w.Hover(), 0);
-    w.lbl_MouseMove(2);
+    EXPECT_FALSE(w.Row(0).Transparent());
+    over(2);
+    EXPECT_EQ(w.Hover(), 2);
     EXPECT_TRUE(w.Row(0).Transparent());
     EXPECT_EQ(w.Row(0).ForeColor(), 0xE0E0E0u);
     EXPECT_FALSE(w.Row(2).Transparent());

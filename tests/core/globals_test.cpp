@@ -93,11 +93,22 @@ TEST(ColourKeyBlit, NeverWritesOutsideTheDestination) {
     EXPECT_EQ(dst.GetPixel(0, 3), pic.GetPixel(5, 0));
 }
 
-TEST(AlphaBlendCopy, IgnoresAContextWithoutSurface) {
-    Surface dst(4, 4, 0);
-    Dc d(&dst), none;
+TEST(AlphaBlendCopy, BlendsAndLeavesThePictureWhenTheBlendCannotBeMade) {
+    const Colour under = RGB(0, 100, 255), over = RGB(255, 200, 0);
+    Surface dst(4, 4, under), src(4, 4, over);
+    Dc d(&dst), from(&src), none;
+    // A source without surface and a blend the platform refuses leave every pixel as it was.
     AlphaBlendCopy(d, 0, 0, 4, 4, none, 0, 0, 4, 4, PackBlend(128));
-    EXPECT_EQ(dst.GetPixel(0, 0), 0u);
+    EXPECT_EQ(dst, Surface(4, 4, under));
+    AlphaBlendCopy(d, 0, 0, 4, 4, from, 0, 0, 4, 4, PackBlend(128) | 1);
+    EXPECT_EQ(dst, Surface(4, 4, under));
+    // The same call with a source blends it in: half of each channel, rounded.
+    AlphaBlendCopy(d, 1, 1, 2, 2, from, 0, 0, 2, 2, PackBlend(128));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const bool inside = x >= 1 && x < 3 && y >= 1 && y < 3;
+            EXPECT_EQ(dst.GetPixel(x, y), inside ? RGB(128, 150, 127) : under) << x << "," << y;
+        }
 }
 
 TEST(FlashTaskbarButton, BeepsWhenNoWindowCanFlash) {

@@ -16,36 +16,42 @@ const std::string kWill = "\xFF\xFB\x01";
 const std::string kWont = "\xFF\xFC\x01";
 
 TEST(AnsiColorTest, TheColourTable) {
+    // The foreground codes the game sends, normal and bright, as red, green, blue.
     struct Case {
         std::string code;
-        Colour colour;
-    } cases[] = {
-        {"", RGB(255, 255, 255)},
-        {";30", RGB(0, 0, 0)},
-        {";1;30", RGB(100, 100, 100)},
-        {";31", RGB(200, 0, 0)},
-        {";1;31", RGB(255, 100, 100)},
-        {";32", RGB(0, 200, 0)},
-        {";1;32", RGB(100, 255, 100)},
-        {";33", RGB(200, 200, 0)},
-        {";1;33", RGB(255, 255, 100)},
-        {";34", RGB(0, 0, 200)},
-        {";1;34", RGB(100, 100, 255)},
-        {";35", RGB(200, 0, 200)},
-        {";1;35", RGB(255, 100, 255)},
-        {";36", RGB(0, 200, 200)},
-        {";1;36", RGB(100, 255, 255)},
-        {";37", RGB(200, 200, 200)},
-        {";1;37", RGB(255, 255, 255)},
+        const char* meaning;
+        int red, green, blue;
+    } table[] = {
+        {"", "reset", 255, 255, 255},
+        {";30", "black", 0, 0, 0},
+        {";1;30", "bright black", 100, 100, 100},
+        {";31", "red", 200, 0, 0},
+        {";1;31", "bright red", 255, 100, 100},
+        {";32", "green", 0, 200, 0},
+        {";1;32", "bright green", 100, 255, 100},
+        {";33", "yellow", 200, 200, 0},
+        {";1;33", "bright yellow", 255, 255, 100},
+        {";34", "blue", 0, 0, 200},
+        {";1;34", "bright blue", 100, 100, 255},
+        {";35", "magenta", 200, 0, 200},
+        {";1;35", "bright magenta", 255, 100, 255},
+        {";36", "cyan", 0, 200, 200},
+        {";1;36", "bright cyan", 100, 255, 255},
+        {";37", "white", 200, 200, 200},
+        {";1;37", "bright white", 255, 255, 255},
         // Anything else is black: a background, a reset with an explicit 0, another case.
-        {";32;40", RGB(0, 0, 0)},
-        {";0", RGB(0, 0, 0)},
-        {"0", RGB(0, 0, 0)},
-        {";1;32 x", RGB(0, 0, 0)},
-        {";37 ", RGB(0, 0, 0)},
+        {";32;40", "with a background", 0, 0, 0},
+        {";0", "explicit reset", 0, 0, 0},
+        {"0", "no separator", 0, 0, 0},
+        {";1;32 x", "runs on", 0, 0, 0},
+        {";37 ", "trailing space", 0, 0, 0},
     };
-    for (auto& c : cases)
-        EXPECT_EQ(AnsiColor(c.code), c.colour) << "'" << c.code << "'";
+    for (const Case& c : table) {
+        const Colour got = AnsiColor(c.code);
+        EXPECT_EQ(RedOf(got), c.red) << c.meaning;
+        EXPECT_EQ(GreenOf(got), c.green) << c.meaning;
+        EXPECT_EQ(BlueOf(got), c.blue) << c.meaning;
+    }
     EXPECT_EQ(ColorToHex(AnsiColor(";1;32")), "64FF64");
     EXPECT_EQ(ColorToHex(RGB(0x0A, 0xB0, 0xC1)), "0AB0C1");
 }

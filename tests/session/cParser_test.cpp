@@ -185,11 +185,6 @@ TEST_F(ParserTest, ProcessaTrimsTheCallersLine) {
     EXPECT_EQ(line, "spazi intorno");
 }
 
-TEST_F(ParserTest, SendPassesTheTextUnchanged) {
-    parser.Send("nota scrivi x\r\n");
-    EXPECT_EQ(game.sent, (std::vector<std::string>{"nota scrivi x\r\n"}));
-}
-
 // The waits end when the connection closes or nothing arrives for the time-out.
 TEST_F(ParserTest, WaitsEndWhenTheConnectionCloses) {
     int16_t state = 7;

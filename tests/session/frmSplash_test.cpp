@@ -18,13 +18,15 @@ Surface Picture(int w, int h, Colour c) { return Surface(w, h, c); }
 struct SplashTest : HeadlessTest {
     // What the main window would do: hold its own handle on the skin store.
     std::unique_ptr<cConnector> mainHolder;
-    const cSkin* storeSeen = nullptr;
+    // A store is known by its reporter: a held reporter cannot be remade at the same
+    // address, where a store ended and made again could be.
+    std::shared_ptr<cErrors> storeSeen;
     int shown = 0;
 
     std::unique_ptr<frmSplash> Start() {
         auto s = std::make_unique<frmSplash>([this] {
             ++shown;
-            storeSeen = gSkin.get();
+            if (gSkin) storeSeen = gSkin->ErrObj();
             mainHolder = std::make_unique<cConnector>();
         });
         s->Show();
@@ -49,8 +51,9 @@ TEST_F(SplashTest, WritesThePictureAndHandsOverAfterOneTick) {
     EXPECT_FALSE(splash->ShowInTaskbar());
     ASSERT_TRUE(fs::exists(world.Program() / "skin.bmp"));
     EXPECT_FALSE(splash->imgSkin.HasPicture());
-    const cSkin* store = gSkin.get();
-    ASSERT_NE(store, nullptr);
+    ASSERT_NE(gSkin, nullptr);
+    const std::shared_ptr<cErrors> store = gSkin->ErrObj();
+    EXPECT_EQ(gSkin->NReferenze, 1) << "the splash holds the only handle";
 
     EXPECT_EQ(shown, 0);
     screen.Advance(100);
@@ -58,7 +61,9 @@ TEST_F(SplashTest, WritesThePictureAndHandsOverAfterOneTick) {
     EXPECT_FALSE(splash->Loaded());
     // The store the main window found is the one the splash made, and it lives on.
     EXPECT_EQ(storeSeen, store);
-    EXPECT_EQ(gSkin.get(), store);
+    ASSERT_NE(gSkin, nullptr);
+    EXPECT_EQ(gSkin->ErrObj(), store);
+    EXPECT_EQ(gSkin->NReferenze, 1);
     screen.Advance(500);
     EXPECT_EQ(shown, 1);
     mainHolder.reset();

@@ -6,10 +6,12 @@
 
 #include "SkinWorld.h"
 #include "platform/base/Rounding.h"
+#include "platform/gfx/Dc.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Screen.h"
 #include "skin/cFinestra.h"
+#include "skin/cSfum.h"
 
 using namespace orv;
 using namespace orv::frame;
@@ -403,16 +405,44 @@ TEST_F(MainFrameTest, AllBlackPaintsTheTerminalAreaBlack) {
     EXPECT_NE(form.Image().GetPixel(6, 100), form.Image().GetPixel(3, 100));
 }
 
+// `over` blended onto `under` with a constant source alpha, by the platform's blend.
+Colour Blended(Colour over, Colour under, int alpha) {
+    Surface top(1, 1, over), bottom(1, 1, under);
+    Dc from(&top), to(&bottom);
+    AlphaBlend(to, 0, 0, 1, 1, from, 0, 0, 1, 1, PackBlend(static_cast<uint8_t>(alpha)));
+    return bottom.GetPixel(0, 0);
+}
+
 TEST_F(MainFrameTest, GradientFadesFromTheMainColourToBlack) {
     MakeMain(false);
     fine.DrawSkin();
     EXPECT_TRUE(world->Boxes().empty());
-    // The top row holds the main colour blended with the body, the lower half is black.
-    const Colour top = form.Image().GetPixel(100, 87);
-    EXPECT_GT(RedOf(top) + GreenOf(top) + BlueOf(top), 0);
-    EXPECT_EQ(form.Image().GetPixel(100, 87 + 200), 0u);
-    // The terminal holds the composed background as well.
-    EXPECT_EQ(term->Image().GetPixel(100, 0), top);
+    // Under the terminal the body is the plain Win_Back green (no window picture).
+    const Colour body = RGB(0, 255, 0);
+    // The gradient alone, as the terminal's 379 x 239 area (less the scroll bar) gets it.
+    Surface alone(400, 239, 0);
+    {
+        Dc dc(&alone);
+        cSfum grad;
+        grad.AggiungiColore(0x804020, 0);
+        grad.AggiungiColore(0, 80);
+        grad.AggiungiColore(0, 100);
+        grad.StampaSfumatura(0, 0, 379, 239, 1, &dc);
+    }
+    ASSERT_EQ(alone.GetPixel(100, 0), RGB(0x20, 0x40, 0x80));
+    ASSERT_EQ(alone.GetPixel(100, 200), 0u);
+    // The body faded in over the top half in bands of five rows: alpha 128 at the top
+    // down to 0 at row 120 (half of 239 is 119.5, its limit 120); below, the gradient alone.
+    struct Row {
+        int y, alpha;
+    } rows[] = {{0, 128}, {4, 128}, {5, 123}, {60, 64}, {119, 5}, {120, 0}, {124, 0}, {125, -1}, {238, -1}};
+    for (const Row& r : rows) {
+        const Colour under = alone.GetPixel(100, r.y);
+        const Colour want = r.alpha < 0 ? under : Blended(body, under, r.alpha);
+        EXPECT_EQ(form.Image().GetPixel(7 + 100, 87 + r.y), want) << "row " << r.y;
+        // The terminal holds the composed background as well.
+        EXPECT_EQ(term->Image().GetPixel(100, r.y), want) << "row " << r.y;
+    }
 }
 
 } // namespace
