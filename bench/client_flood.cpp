@@ -1,14 +1,19 @@
 // The whole client under a flood: the fake game server sends 200,000 lines of typical
-// coloured game output (about 19 MB, CR LF line ends, one line in 50 a chat line) over
-// loopback and closes; the main window on the headless screen, connected with the log
-// on and 20 triggers and 20 aliases loaded, takes it all in. Timed from the connect to
-// the handled close.
+// coloured game output (about 19 MB, CR LF line ends, one line in 50 a chat line that
+// one trigger matches) over loopback and closes; the main window on the headless
+// screen, connected with the log on and the trigger and alias lists loaded, takes it
+// all in. Timed from the connect to the handled close.
+//
+// Environment: ORV_FLOOD_TRIGGERS (20, the last one matching) and ORV_FLOOD_ALIASES (20)
+// size the lists; with ORV_FLOOD_PORT set the client connects to that port on loopback
+// instead (bench/side_by_side.py serves the same flood to this and to another client).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -58,11 +63,19 @@ std::string FloodText() {
     return out;
 }
 
-std::string Lists(const char* kind) {
-    std::string s = "profile = 0\r\ncount = 20\r\n";
-    for (int i = 0; i < 20; ++i) {
-        if (std::string(kind) == "alias")
+int EnvInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+// Triggers that never match but the last, which every chat line does ("mercante").
+std::string Lists(bool aliases, int count) {
+    std::string s = "profile = 0\r\ncount = " + std::to_string(count) + "\r\n";
+    for (int i = 0; i < count; ++i) {
+        if (aliases)
             s += "al" + std::to_string(i) + " = say alias " + std::to_string(i) + "\xA7" "0|0\r\n";
+        else if (i == count - 1)
+            s += "mercante = ridi\r\n";
         else
             s += "parola" + std::to_string(i) + "x = ridi\r\n";
     }
@@ -82,23 +95,26 @@ void BM_ClientFlood(benchmark::State& state) {
     fs::copy(fs::path(ORV_SKINS_DIR), root / "prog" / "skins", fs::copy_options::recursive);
     {
         std::ofstream(root / "prog" / "config.ini", std::ios::binary) << "Logging = True\r\n";
-        std::ofstream(root / "prog" / "alias.txt", std::ios::binary) << Lists("alias");
-        std::ofstream(root / "prog" / "trigger.txt", std::ios::binary) << Lists("trigger");
+        std::ofstream(root / "prog" / "alias.txt", std::ios::binary) << Lists(true, EnvInt("ORV_FLOOD_ALIASES", 20));
+        std::ofstream(root / "prog" / "trigger.txt", std::ios::binary) << Lists(false, EnvInt("ORV_FLOOD_TRIGGERS", 20));
         cBinary().SalvaSettings(true);
     }
     HeadlessScreen screen(HeadlessScreen::Options{1024, 768, false});
     InstallDoEventsHook();
+    const int externalPort = EnvInt("ORV_FLOOD_PORT", 0);
     for (auto _ : state) {
         test::FakeServer server;
-        server.Send(flood).Close();
-        server.Start();
+        if (externalPort == 0) {
+            server.Send(flood).Close();
+            server.Start();
+        }
         sys::SaveSetting("Orvelant", "Server", "Host", "127.0.0.1");
-        sys::SaveSetting("Orvelant", "Server", "Port", std::to_string(server.Port()));
+        sys::SaveSetting("Orvelant", "Server", "Port", std::to_string(externalPort ? externalPort : server.Port()));
         auto win = std::make_unique<frmMain>();
         win->Show();
         const auto start = std::chrono::steady_clock::now();
         win->ExecuteCommand("cmdConnect", 1);
-        while (!(server.Finished() && win->Winsock.State() == net::state::kClosed)) DoEvents();
+        while (!((externalPort || server.Finished()) && win->Winsock.State() == net::state::kClosed)) DoEvents();
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(secs);
         state.counters["lines_per_s"] = kLines / secs;
