@@ -160,3 +160,51 @@ TEST_F(FilterTest, ParsCompleteFeedsTheRawLineFirst) {
 
 } // namespace
 } // namespace orv
+
+namespace orv {
+namespace {
+
+// The plain text of a line in pieces, and the plain length of its tails, against the
+// text taken whole, over random lines made of the characters that matter to codes.
+TEST(GrowingLineTest, PiecesAndTailsAgreeWithTheWholeText) {
+    const char alphabet[] = {'\x1b', '[', '0', 'm', 'a', ' ', ';'};
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    auto held = [](const std::string& raw, size_t from) -> size_t {
+        const size_t n = raw.size();
+        if (n >= from + 1 && raw[n - 1] == '\x1b') return 1;
+        if (n >= from + 2 && raw[n - 2] == '\x1b' && raw[n - 1] == '[') return 2;
+        return 0;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string raw;
+        const size_t len = next(60);
+        for (size_t i = 0; i < len; ++i)
+            raw += alphabet[next(sizeof alphabet)];
+        GrowingLine line;
+        size_t r = 0, fed = 0;
+        while (fed < raw.size()) {
+            const size_t step = 1 + next(8);
+            line.Append(std::string_view(raw).substr(fed, step));
+            fed = std::min(raw.size(), fed + step);
+            const std::string sofar = raw.substr(0, fed);
+            r = std::min(fed, r + next(4));
+            const size_t h = held(sofar, r);
+            ASSERT_EQ(line.PlainLengthFrom(r), PlainText(std::string_view(sofar).substr(r, fed - h - r)).size())
+                << "round " << round << " from " << r << " of " << fed;
+            // What the text so far gives is the start of what the whole line gives.
+            ASSERT_EQ(PlainText(raw).compare(0, line.Plain().size(), line.Plain()), 0) << "round " << round;
+        }
+        line.Finish();
+        ASSERT_EQ(line.Plain(), PlainText(raw)) << "round " << round;
+        for (; r <= raw.size(); r += 1 + next(3))
+            ASSERT_EQ(line.PlainLengthFrom(r), PlainText(std::string_view(raw).substr(r)).size())
+                << "round " << round << " from " << r;
+    }
+}
+
+} // namespace
+} // namespace orv
