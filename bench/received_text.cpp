@@ -50,7 +50,9 @@ std::string GameText(int lines, int* count, size_t width = 74) {
 class Road {
   public:
     explicit Road(int height) {
-        root_ = fs::temp_directory_path() / ("orv-bench-" + std::to_string(::getpid()));
+        // Taken once: each road points TMPDIR into its own folder, gone with the road.
+        static const fs::path base = fs::temp_directory_path();
+        root_ = base / ("orv-bench-" + std::to_string(::getpid()));
         fs::remove_all(root_);
         for (auto d : {"skins", "tmp", "config"})
             fs::create_directories(root_ / d);
@@ -164,8 +166,9 @@ std::string MegabyteOfWords(bool inLines) {
     return out;
 }
 
+// Arg: the view's height (0: nothing drawn).
 void Megabyte(benchmark::State& state, bool inLines) {
-    Road road(580);
+    Road road(static_cast<int>(state.range(0)));
     const std::string text = MegabyteOfWords(inLines);
     for (auto _ : state) {
         road.Feed(text);
@@ -182,8 +185,8 @@ void BM_MegabyteInEightyByteLines(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_MegabyteUnterminatedLine)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MegabyteInEightyByteLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MegabyteUnterminatedLine)->Arg(580)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MegabyteInEightyByteLines)->Arg(580)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReceivedTextDrawn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReceivedTextNotDrawn)->Unit(benchmark::kMillisecond);
 // A million lines of 80 characters, then of 200 (wrapped into rows).
