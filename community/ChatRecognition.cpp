@@ -5,7 +5,6 @@
 #include "core/Variant.h"
 #include "core/cErrors.h"
 #include "core/cIni.h"
-#include "platform/base/RuntimeError.h"
 #include "platform/base/Text.h"
 #include "platform/ui/MsgBox.h"
 
@@ -60,7 +59,9 @@ std::optional<ChatMessage> SplitChatLine(const std::string& T) {
     if (quote == std::string::npos) return std::nullopt;
     const int64_t q = static_cast<int64_t>(quote) + 1;
     const int64_t length = static_cast<int64_t>(T.size()) - q - 1;
-    if (length < 0) Raise(5);
+    // The server's text never raises an error: a line whose only apostrophe closes it
+    // carries no message, so it is no chat line.
+    if (length < 0) return std::nullopt;
     ChatMessage m;
     m.Message = Mid(T, q + 1, length);
     const ChatVerb v = ClassifyChatVerb(T);

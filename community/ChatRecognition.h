@@ -33,8 +33,8 @@ struct ChatMessage {
     bool operator==(const ChatMessage&) const = default;
 };
 // Splits a trimmed chat line into speaker, message (the text after the first "'",
-// less the line's last character), kind and channel; none without an apostrophe.
-// Raises 5 when the apostrophe is the line's last character.
+// less the line's last character), kind and channel; none without an apostrophe, or
+// when the first apostrophe is the line's last character.
 std::optional<ChatMessage> SplitChatLine(const std::string& T);
 
 // The chat side of the server-text recogniser: the chat option and pause, the last

@@ -6,15 +6,10 @@
 
 #include "community/ChatRecognition.h"
 #include "community/frmNote.h"
-#include "platform/base/RuntimeError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string line(reinterpret_cast<const char*>(data), size);
-    try {
-        (void)orv::SplitChatLine(line);
-    } catch (const orv::RuntimeError&) {
-        // A line ending in its apostrophe: the recogniser reports it.
-    }
+    (void)orv::SplitChatLine(line);
     (void)orv::ClassifyChatVerb(line);
     (void)orv::SplitNoteHeader(line);
     (void)orv::NoteHeaderOf(line);

@@ -8,7 +8,6 @@
 #include "community/frmChat.h"
 #include "core/Variant.h"
 #include "core/cIni.h"
-#include "platform/base/RuntimeError.h"
 #include "skin/cButtons.h"
 
 namespace orv::test {
@@ -50,8 +49,9 @@ TEST(ChatVerbs, EarliestVerbDecidesAndTiesGoToTheFirstTested) {
 }
 
 TEST(ChatVerbs, LinesWithoutTheirMessage) {
-    EXPECT_FALSE(SplitChatLine("Pippo dice ciao").has_value());
-    EXPECT_THROW(SplitChatLine("Pippo dice '"), RuntimeError);
+    // Server text: a line whose only apostrophe is its last character is no chat line.
+    for (const char* line : {"Pippo dice ciao", "Pippo dice '", "'"})
+        EXPECT_FALSE(SplitChatLine(line).has_value()) << line;
 }
 
 class RecognitionTest : public CommunityTest {
@@ -124,11 +124,10 @@ TEST_F(RecognitionTest, TheOnTopChoiceIsStoredAndReadBack) {
     EXPECT_EQ(chat->Chat()->Toggle()->Selected(), 1);
 }
 
-TEST_F(RecognitionTest, ALineEndingInItsApostropheIsReported) {
+TEST_F(RecognitionTest, ALineEndingInItsOnlyApostropheIsNoChatLineAndNoBox) {
     chat->StartUseChat();
-    screen.ExpectMsgBox(vbOK);
     chat->HandleChatLine("Pippo dice '");
-    EXPECT_NE(screen.MsgBoxes().back().Text.find("cParser"), std::string::npos);
+    EXPECT_TRUE(screen.MsgBoxes().empty());
     EXPECT_EQ(chat->Chat(), nullptr);
     EXPECT_EQ(chat->LastChatLine(), "Pippo dice '");
 }
