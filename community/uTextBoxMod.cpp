@@ -428,7 +428,7 @@ std::string uTextBoxMod::SelText() const {
         };
         if (mSelStart.Line == mSelEnd.Line) {
             if (mSelEnd.Col > mSelStart.Col)
-                out = mid(mLines.at(static_cast<size_t>(mSelStart.Line)), static_cast<size_t>(mSelStart.Col),
+                out = mid(textOf(mSelStart.Line), static_cast<size_t>(mSelStart.Col),
                           static_cast<size_t>(mSelEnd.Col - mSelStart.Col));
             return;
         }

@@ -176,6 +176,26 @@ TEST_F(EditorTest, DragSelectsTheCharacterUnderThePointerAndCopies) {
     EXPECT_EQ(clipboard::GetText(), "bcd");
 }
 
+TEST_F(EditorTest, CopyAfterEditsStopsAtTheRowsFirstFiller) {
+    // Editing keeps the selection's columns, so they may now cover free cells.
+    Start("abcde", 0, 0);
+    Press(0, 1);
+    Drag(0, 3);
+    Release(0, 3);
+    for (int i = 0; i < 3; ++i) screen.Key(vbKeyDelete);
+    ASSERT_EQ(editor().GetLine(1), "ae");
+    Copy();
+    EXPECT_EQ(clipboard::GetText(), "e");
+    Start("abcde", 0, 0);
+    Press(0, 3);
+    Drag(0, 4);
+    Release(0, 4);
+    for (int i = 0; i < 3; ++i) screen.Key(vbKeyDelete);
+    clipboard::SetText("kept");
+    Copy();
+    EXPECT_EQ(clipboard::GetText(), "kept") << "a selection of free cells only copies nothing";
+}
+
 TEST_F(EditorTest, DragBeyondTheTextStopsAtItsEnd) {
     Start("abc", 0, 0);
     Press(0, 1);
