@@ -19,6 +19,7 @@ constexpr const char* kConfig = "config.ini";
 constexpr int16_t kConnected = 7;
 const std::string kCrLf = "\r\n";
 const std::string kBreak = "\xA7"; // a CR LF inside a stored body
+constexpr std::string_view kEncoded = "{enc}"; // a cached value written with escapes
 
 std::string RowKey(const char* field, int i) { return std::string("nota_{") + field + "<" + std::to_string(i) + ">}"; }
 } // namespace
@@ -42,7 +43,61 @@ NoteHeader SplitNoteHeader(const std::string& Line) {
 }
 
 std::string NoteBodyKey(const std::string& SenderAndSubject) {
-    return ReplaceText(ReplaceText(SenderAndSubject, " ", "+"), "=", "%3D");
+    std::string key = ReplaceText(ReplaceText(SenderAndSubject, " ", "+"), "=", "%3D");
+    return ReplaceText(ReplaceText(key, "\r", "%0D"), "\n", "%0A");
+}
+
+std::string CacheValue(const std::string& Text, bool Body) {
+    const std::string plain = Body ? ReplaceText(Text, kCrLf, kBreak) : Text;
+    const bool keptWhole = plain.find_first_of("\r\n") == std::string::npos && Trim(plain) == plain &&
+                           plain.compare(0, kEncoded.size(), kEncoded) != 0 &&
+                           !(Body && Text.find(kBreak) != std::string::npos);
+    if (keptWhole) return plain;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const size_t first = Text.find_first_not_of(' ');
+    const size_t last = Text.find_last_not_of(' ');
+    std::string out(kEncoded);
+    out.reserve(Text.size() + Text.size() / 4 + kEncoded.size());
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') {
+            out += kBreak;
+            ++i;
+        } else if (c == '\r' || c == '\n' || c == '%' || c == kBreak[0] ||
+                   (c == ' ' && (first == std::string::npos || i < first || i > last))) {
+            const auto b = static_cast<unsigned char>(c);
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string CachedText(const std::string& Value, bool Body) {
+    if (Value.compare(0, kEncoded.size(), kEncoded) != 0) return Body ? ReplaceText(Value, kBreak, kCrLf) : Value;
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(Value.size());
+    for (size_t i = kEncoded.size(); i < Value.size(); ++i) {
+        const char c = Value[i];
+        if (c == kBreak[0]) {
+            out += kCrLf;
+        } else if (c == '%' && i + 2 < Value.size() && hex(Value[i + 1]) >= 0 && hex(Value[i + 2]) >= 0) {
+            out += static_cast<char>(hex(Value[i + 1]) * 16 + hex(Value[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 std::string JoinLines(const std::vector<std::string>& Lines) {
@@ -81,8 +136,8 @@ void frmNote::SaveHeaders() {
         ini.AddInfo("nota_{count}", Variant(static_cast<int>(count)));
         for (int16_t i = 1; i <= count; ++i) {
             ini.AddInfo(RowKey("id", i), Variant(lvwElenco.GetInfo(i, 1)));
-            ini.AddInfo(RowKey("from", i), Variant(lvwElenco.GetInfo(i, 2)));
-            ini.AddInfo(RowKey("subject", i), Variant(lvwElenco.GetInfo(i, 3)));
+            ini.AddInfo(RowKey("from", i), Variant(CacheValue(lvwElenco.GetInfo(i, 2), false)));
+            ini.AddInfo(RowKey("subject", i), Variant(CacheValue(lvwElenco.GetInfo(i, 3), false)));
             ini.AddInfo(RowKey("new", i), Variant(lvwElenco.GetInfo(i, 4) == "*"));
             ini.AddInfo(RowKey("private", i), Variant(lvwElenco.GetInfo(i, 5) == "P"));
         }
@@ -114,11 +169,11 @@ void frmNote::LoadHeaders(bool OnlyPrivate, bool OnlyNew, bool BySender) {
             else if (OnlyNew)
                 shown = ini.RetrInfo(RowKey("new", i), Variant(false)).ToBool();
             else if (BySender)
-                shown = LCase(ini.RetrInfo(RowKey("from", i), Variant("")).ToText()) == wanted;
+                shown = LCase(CachedText(ini.RetrInfo(RowKey("from", i), Variant("")).ToText(), false)) == wanted;
             if (!shown) continue;
             AddHeaderRow(ini.RetrInfo(RowKey("id", i), Variant(0)).ToInteger(),
-                         ini.RetrInfo(RowKey("from", i), Variant("")).ToText(),
-                         ini.RetrInfo(RowKey("subject", i), Variant("")).ToText(),
+                         CachedText(ini.RetrInfo(RowKey("from", i), Variant("")).ToText(), false),
+                         CachedText(ini.RetrInfo(RowKey("subject", i), Variant("")).ToText(), false),
                          ini.RetrInfo(RowKey("new", i), Variant(false)).ToBool(),
                          ini.RetrInfo(RowKey("private", i), Variant(false)).ToBool());
         }
@@ -134,7 +189,7 @@ std::string frmNote::GetNoteText(int16_t Row) {
             ini.CaricaFile(kConfig);
             const std::string cached = ini.RetrInfo("nota_" + key, Variant("")).ToText();
             if (!cached.empty()) {
-                result = ReplaceText(cached, kBreak, kCrLf);
+                result = CachedText(cached, true);
                 return;
             }
         }
@@ -153,7 +208,7 @@ std::string frmNote::GetNoteText(int16_t Row) {
             return;
         }
         const std::string header = NoteBodyKey(NoteHeaderOf(text));
-        const std::string stored = ReplaceText(text, kCrLf, kBreak);
+        const std::string stored = CacheValue(text, true);
         // Loaded after the wait: other windows may have written the file meanwhile.
         cIni ini;
         ini.CaricaFile(kConfig);

@@ -29,8 +29,16 @@ struct NoteHeader {
 // (capitals only). A line without ":" after its "]" has no sender: all of it is the subject.
 NoteHeader SplitNoteHeader(const std::string& Line);
 // The key under which a note's body is cached: "sender: subject" with its blanks as
-// "+". An "=" is written "%3D", since the store splits its lines at the first "=".
+// "+". An "=" is written "%3D", since the store splits its lines at the first "=", and
+// CR and LF as "%0D" and "%0A", since it ends a line at either.
 std::string NoteBodyKey(const std::string& SenderAndSubject);
+// A text as the cache stores it in config.ini, and back. The store ends a line at any
+// CR or LF and trims the blanks around a value. A text it would keep whole is written
+// as earlier versions wrote it: a body (`Body`) with each CR LF as "§", a header cell
+// as it is. Any other text is marked "{enc}" and written with CR LF as "§" and "%XX"
+// for a lone CR or LF, "%", "§" and the blanks at either end.
+std::string CacheValue(const std::string& Text, bool Body);
+std::string CachedText(const std::string& Value, bool Body);
 // The collection's texts joined by CR LF.
 std::string JoinLines(const std::vector<std::string>& Lines);
 // The first line of a body after its first "]", trimmed: "sender: subject".

@@ -235,5 +235,72 @@ TEST_F(NotesTest, NotesWithOneSenderAndSubjectShareTheirBody) {
     EXPECT_EQ(N().txtNota.GetLine(2), "primo");
 }
 
+TEST_F(NotesTest, CachedTextsComeBackWholeAndLeaveTheOtherKeysAlone) {
+    const struct {
+        std::string text;
+        bool body;
+    } cases[] = {
+        {"[1] Pippo: Ciao\n\r\nriga due\n\r\nriga tre\n\r\n", true},
+        {"[1] Pippo: Ciao\r\nprima riga\nprofilo<1> = intruso", true},
+        {"[1] Pippo: Ciao\r\nprima riga\rprofilo<1> = intruso\r\n= riga", true},
+        {"  rientro e spazi in coda  \r\n  ", true},
+        {"100% \xA7 {enc}%0D", true},
+        {"{enc}finto", true},
+        {"   ", true},
+        {"Pippo\rprofilo<1> = intruso", false},
+        {" Anna ", false},
+        {"{enc}", false},
+    };
+    for (const auto& c : cases) {
+        WriteFile("config.ini", "profilo<1> = Gandalf\r\n");
+        {
+            cIni ini;
+            ini.CaricaFile("config.ini");
+            ini.AddInfo("nota_x", Variant(CacheValue(c.text, c.body)));
+            ini.SalvaFile();
+        }
+        cIni again;
+        again.CaricaFile("config.ini");
+        EXPECT_EQ(CachedText(again.RetrInfo("nota_x", Variant("")).ToText(), c.body), c.text) << c.text;
+        EXPECT_EQ(again.RetrInfo("profilo<1>", Variant("")).ToText(), "Gandalf") << c.text;
+    }
+}
+
+TEST(NoteBodies, ValuesOfEarlierFilesReadAsBefore) {
+    // What the cache can keep whole is still written the older way.
+    EXPECT_EQ(CacheValue("[1] Pippo: Ciao\r\n\r\nRiga", true), "[1] Pippo: Ciao\xA7\xA7Riga");
+    EXPECT_EQ(CacheValue("Ciao a tutti", false), "Ciao a tutti");
+    EXPECT_EQ(CachedText("[1] Pippo: Ciao\xA7\xA7Riga 100%20", true), "[1] Pippo: Ciao\r\n\r\nRiga 100%20");
+    EXPECT_EQ(CachedText("Re: 50%0D \xA7", false), "Re: 50%0D \xA7");
+    EXPECT_EQ(NoteBodyKey("Pippo: a\rb\nc"), "Pippo:+a%0Db%0Ac");
+}
+
+TEST_F(NotesTest, ABodyWithLoneLineEndsShowsTheSameAfterARestart) {
+    WriteFile("config.ini", "profilo<1> = Gandalf\r\n");
+    StoreList({{"Pippo", "Ciao a tutti", "", ""}});
+    FakeServer server;
+    server.WaitLine()
+        .Send("Lunghezza pagina impostata a 24\r\n")
+        .WaitLine()
+        .Send("Ok.\r\n")
+        .WaitLine()
+        .Send("[1] Pippo: Ciao a tutti\r\nprima riga\rprofilo<1> = intruso\r\nriga\n\r\nultima\r\n> ")
+        .WaitLine()
+        .Send("Ok.\r\n");
+    GameLink game;
+    ASSERT_TRUE(game.ConnectTo(server));
+    N().Init(&game.parser, 7);
+    Read(1);
+    const std::vector<std::string> downloaded = N().txtNota.Rows();
+    ASSERT_GE(downloaded.size(), 4u);
+    EXPECT_TRUE(PumpUntil([&] { return server.Finished(); }));
+    notesWindow = std::make_unique<frmNote>();
+    N().Init(nullptr, 0);
+    Read(1);
+    EXPECT_EQ(N().txtNota.Rows(), downloaded);
+    EXPECT_EQ(Stored("profilo<1>"), "Gandalf");
+    EXPECT_EQ(Stored("nota_Pippo:+Ciao+a+tutti").rfind("{enc}", 0), 0u) << "the body held lone line ends";
+}
+
 } // namespace
 } // namespace orv::test
