@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "dialogs/Dialogs.h"
+#include "platform/sys/Sys.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/sdl/SdlBackend.h"
@@ -11,6 +12,8 @@
 #include "session/frmSplash.h"
 
 int main() {
+    // Clear passwords pass through memory: no core file, no reading by other processes.
+    orv::sys::KeepMemoryPrivate();
     orv::SdlBackend backend;
     if (!backend.Ok()) {
         std::fprintf(stderr, "orvelant: cannot open the display: %s\n", backend.Error().c_str());

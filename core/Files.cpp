@@ -67,7 +67,7 @@ void WriteFileReplacing(const fs::path& path, std::string_view bytes) {
     fs::remove(tmp, ec);
     if (ec) Raise(err::kPathFileAccess);
     // O_EXCL with O_NOFOLLOW: a link planted under the temporary name is never followed.
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) Raise(err::kPathFileAccess);
     size_t done = 0;
     while (done < bytes.size()) {
@@ -86,6 +86,15 @@ void WriteFileReplacing(const fs::path& path, std::string_view bytes) {
         fs::remove(tmp, ec);
         Raise(err::kPathFileAccess);
     }
+}
+
+std::FILE* OpenPrivateForAppend(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    ::fchmod(fd, 0600); // one made by an earlier version
+    std::FILE* f = ::fdopen(fd, "ab");
+    if (!f) ::close(fd);
+    return f;
 }
 
 } // namespace orv

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,7 +22,10 @@ std::string ReadWholeFile(const std::filesystem::path& path);
 
 // Replaces `path` with `bytes`: writes a hidden sibling ".<name>.new" (created afresh, never
 // through a link) and renames it over the target, so a failure leaves the old file.
+// The file is the player's alone (0600): settings, credentials and the notes cache.
 // Raises 75 when any step fails.
 void WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
+// Opens a file for appending, created 0600 and made so when it exists; nullptr on failure.
+std::FILE* OpenPrivateForAppend(const std::filesystem::path& path);
 
 } // namespace orv

@@ -24,20 +24,27 @@ std::string ProteggiPass(const std::string& Pass) {
     return std::string(kProtectedMarker) + EncodeBase64(sys::Protect(Pass));
 }
 
-std::string PassInChiaro(const std::string& Value) {
-    if (Value.compare(0, kProtectedMarker.size(), kProtectedMarker) != 0) return Value;
+bool IsProtectedPass(const std::string& Value) {
+    return Value.compare(0, kProtectedMarker.size(), kProtectedMarker) == 0;
+}
+
+std::optional<std::string> PassInChiaro(const std::string& Value) {
+    if (!IsProtectedPass(Value)) return Value;
     try {
         auto bytes = DecodeBase64(std::string_view(Value).substr(kProtectedMarker.size()));
-        if (!bytes) return Value;
+        if (!bytes) return std::nullopt;
         auto clear = sys::Unprotect(*bytes);
-        return clear ? *clear : Value;
+        sys::Wipe(*bytes);
+        return clear;
     } catch (...) {
-        return Value;
+        return std::nullopt;
     }
 }
 
 cProfili::cProfili() : errObj_(InitErrObj()) {}
-cProfili::~cProfili() = default;
+cProfili::~cProfili() {
+    for (Profile& p : table_) sys::Wipe(p.Pass);
+}
 
 const cProfili::Profile& cProfili::At(int16_t Index) const {
     if (Index < 1 || Index > Count()) Raise(err::kSubscript);
@@ -49,13 +56,38 @@ void cProfili::Carica() {
         cIni ini;
         ini.CaricaFile("config.ini");
         profileSel_ = ini.RetrInfo("ProfileSelected").ToInteger();
+        bool clearOnes = false;
         for (int n = 1; n <= 32767; ++n) {
             std::string nick = ini.RetrInfo(ProfiloKey(n), "").ToText();
             if (nick.empty()) break;
-            table_.push_back({nick, PassInChiaro(ini.RetrInfo(PassKey(n), 0).ToText())});
+            const std::string stored = ini.RetrInfo(PassKey(n), 0).ToText();
+            std::optional<std::string> clear = PassInChiaro(stored);
+            if (clear) {
+                table_.push_back({nick, *clear, {}});
+                sys::Wipe(*clear);
+            } else {
+                table_.push_back({nick, {}, stored});
+            }
+            clearOnes = clearOnes || (!IsProtectedPass(stored) && ini.RetrInfo(PassKey(n), Variant()).IsText());
         }
         savedCount_ = Count();
+        if (clearOnes) ProtectClearPasswords(ini);
     });
+}
+
+// A clear password of an older file is stored protected at once, so that it does not
+// stay readable in config.ini and in the settings package.
+void cProfili::ProtectClearPasswords(cIni& ini) const {
+    try {
+        for (int k = 1; k <= Count(); ++k) {
+            const Variant v = ini.RetrInfo(PassKey(k), Variant());
+            if (v.IsText() && !IsProtectedPass(v.ToText()))
+                ini.AddInfo(PassKey(k), ProteggiPass(table_[static_cast<size_t>(k - 1)].Pass));
+        }
+    } catch (const RuntimeError&) {
+        return; // no protection key can be made: they stay as they were
+    }
+    ini.SalvaFile();
 }
 
 void cProfili::Save() {
@@ -69,7 +101,7 @@ void cProfili::Save() {
         for (int k = 1; k <= Count(); ++k) {
             const Profile& p = table_[static_cast<size_t>(k - 1)];
             ini.AddInfo(ProfiloKey(k), p.Nick);
-            ini.AddInfo(PassKey(k), ProteggiPass(p.Pass));
+            ini.AddInfo(PassKey(k), p.Unopened.empty() ? ProteggiPass(p.Pass) : p.Unopened);
         }
         ini.SalvaFile();
         savedCount_ = Count();
@@ -79,17 +111,18 @@ void cProfili::Save() {
 void cProfili::Add(const std::string& Nick, const std::string& Pass) {
     Guard(errObj_, "cProfili", [&] {
         if (table_.size() >= 32767) Raise(err::kOverflow);
-        table_.push_back({Nick, Pass});
+        table_.push_back({Nick, Pass, {}});
     });
 }
 
 void cProfili::Remove(int16_t Index) {
     Guard(errObj_, "cProfili", [&] {
         if (table_.size() == 1) {
+            sys::Wipe(table_[0].Pass);
             table_.clear();
             return;
         }
-        At(Index);
+        sys::Wipe(At(Index).Pass);
         table_.erase(table_.begin() + (Index - 1));
     });
 }
@@ -99,7 +132,13 @@ void cProfili::SetNick(int16_t Index, const std::string& Nick) {
 }
 
 void cProfili::SetPass(int16_t Index, const std::string& Pass) {
-    Guard(errObj_, "cProfili", [&] { At(Index).Pass = Pass; });
+    Guard(errObj_, "cProfili", [&] {
+        Profile& p = At(Index);
+        if (p.Pass == Pass) return; // an unopened password stays until a new one is set
+        sys::Wipe(p.Pass);
+        p.Pass = Pass;
+        p.Unopened.clear();
+    });
 }
 
 std::string cProfili::Nick(int16_t Index) const {

@@ -41,7 +41,7 @@ void PlayLog::StartLog() {
         std::snprintf(name, sizeof name, "OrvelantLog_%02d-%02d-%04d.htm", d.tm_mday, d.tm_mon + 1,
                       d.tm_year + 1900);
         mLogPath = ProgramPath(std::string("logs/") + name).string();
-        mLogFile = std::fopen(mLogPath.c_str(), "ab");
+        mLogFile = OpenPrivateForAppend(mLogPath);
         if (!mLogFile) return;
         WriteLine("<body bgcolor=#000000>");
         WriteLine("<pre><font color=#FFFFFF>");

@@ -194,8 +194,17 @@ void frmMain::ConnectWithLogin() {
     }
     cIni config;
     config.CaricaFile("config.ini");
-    std::string login = LoginText(config, n);
+    bool withPassword = true;
+    std::string login = LoginText(config, n, withPassword);
+    struct WipeOnExit {
+        std::string& secret;
+        ~WipeOnExit() { sys::Wipe(secret); }
+    } wipe{login};
     if (!OpenSession()) return;
+    if (!withPassword && !mToldUnopenedPass) {
+        mToldUnopenedPass = true;
+        txtMud.AppendText(UnopenedPasswordText());
+    }
     mAbortWait = false;
     auto alive = Token();
     // No time-out: the connection is made, or an error ends the wait. A socket that
@@ -209,9 +218,11 @@ void frmMain::ConnectWithLogin() {
     if (mAbortWait || Winsock.State() != net::state::kConnected) return;
     Winsock.SendData(login);
     // The clear password lives no longer than it must.
-    std::fill(login.begin(), login.end(), '\0');
-    if (Winsock.State() == net::state::kConnected) Winsock.SendData(" \r\n");
-    if (Winsock.State() == net::state::kConnected) Winsock.SendData(" \r\n");
+    sys::Wipe(login);
+    // Without its password the login stops at the server's password prompt: blank lines
+    // would be taken for the password.
+    if (withPassword && Winsock.State() == net::state::kConnected) Winsock.SendData(" \r\n");
+    if (withPassword && Winsock.State() == net::state::kConnected) Winsock.SendData(" \r\n");
     txtInput.SetPasswordChar("");
 }
 

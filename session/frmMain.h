@@ -108,6 +108,7 @@ private:
     std::unique_ptr<cMenu> mColleg, mProfili, mStrumenti, mChat;
     int16_t mSessions = 0;
     bool mAbortWait = false;
+    bool mToldUnopenedPass = false;
     bool closing_ = false;
     Dialogs dialogs_;
     std::shared_ptr<cErrors> errObj_;

@@ -3,6 +3,7 @@
 #include "core/Variant.h"
 #include "core/cIni.h"
 #include "core/cProfili.h"
+#include "platform/sys/Sys.h"
 
 namespace orv {
 
@@ -40,11 +41,23 @@ std::string SocketErrorText(int32_t number, const std::string& description) {
     return std::string(kCrLf) + "Socket error " + std::to_string(number) + ": " + description + kCrLf;
 }
 
-std::string LoginText(const cIni& config, int16_t profile) {
+std::string LoginText(const cIni& config, int16_t profile, bool& withPassword) {
     const std::string n = std::to_string(profile);
-    const std::string nick = config.RetrInfo("profilo<" + n + ">").ToText();
-    const std::string pass = PassInChiaro(config.RetrInfo("pass<" + n + ">").ToText());
-    return nick + kCrLf + pass + kCrLf;
+    std::string login = config.RetrInfo("profilo<" + n + ">").ToText() + kCrLf;
+    std::optional<std::string> pass = PassInChiaro(config.RetrInfo("pass<" + n + ">").ToText());
+    withPassword = pass.has_value();
+    if (!pass) return login;
+    // Sized once, so that no copy of the password is left in a freed buffer.
+    std::string out;
+    out.reserve(login.size() + pass->size() + 2);
+    out.append(login).append(*pass).append(kCrLf);
+    sys::Wipe(*pass);
+    return out;
+}
+
+std::string UnopenedPasswordText() {
+    return std::string(kCrLf) + "#> La password salvata del profilo non si puo' leggere su questo computer: " +
+           "scrivila quando il server la chiede." + kCrLf;
 }
 
 std::string MaskText(std::string_view text, char mask) { return std::string(text.size(), mask); }

@@ -28,7 +28,11 @@ std::string SessionEndText(int16_t sessions);
 std::string SocketErrorText(int32_t number, const std::string& description);
 
 // The automatic login of profile n: nick CR LF password CR LF, a missing key reading "0".
-std::string LoginText(const cIni& config, int16_t profile);
+// A stored password that does not open here is never sent: the text is then the nick
+// line alone and `withPassword` false, so that the player types the password.
+std::string LoginText(const cIni& config, int16_t profile, bool& withPassword);
+// CR LF "#> ..." CR LF: the player is told, once, that the stored password did not open.
+std::string UnopenedPasswordText();
 
 // The password character repeated once per character of `text`.
 std::string MaskText(std::string_view text, char mask);

@@ -15,6 +15,7 @@
 
 #include "platform/base/RuntimeError.h"
 #include "platform/base/Text.h"
+#include "platform/sys/Sys.h"
 
 namespace orv::net {
 
@@ -321,6 +322,8 @@ int32_t TcpClient::Flush() {
     while (!out_.empty()) {
         ssize_t n = send(fd_, out_.data(), out_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
         if (n > 0) {
+            // What left may be a password: no copy of it stays in the queue's buffer.
+            sys::Wipe(out_.data(), static_cast<size_t>(n));
             out_.erase(0, static_cast<size_t>(n));
             continue;
         }

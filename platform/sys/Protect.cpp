@@ -3,6 +3,8 @@
 // file and the protected bytes taken to another machine or account opens nothing.
 // Protected form: one version byte, the nonce, then the secretbox (tag + cipher text).
 #include <sodium.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,6 +154,21 @@ std::optional<std::string> Unprotect(const std::string& protectedBytes) {
     sodium_memzero(key->data(), key->size());
     if (rc != 0) return std::nullopt;
     return clear;
+}
+
+void Wipe(std::string& secret) {
+    Wipe(secret.data(), secret.size());
+    secret.clear();
+}
+
+void Wipe(void* data, size_t size) {
+    if (size) sodium_memzero(data, size);
+}
+
+void KeepMemoryPrivate() {
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
 void OverrideProtectionBinding(const std::string& machineId, uint32_t uid) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,6 +51,14 @@ void DeleteSetting(const std::string& app, const std::string& section, const std
 std::string Protect(const std::string& clear);
 // nullopt when the data were tampered with or protected for another user or machine.
 std::optional<std::string> Unprotect(const std::string& protectedBytes);
+
+// Overwrites a text that held a secret and empties it, so that no copy of the secret
+// stays behind in memory that is freed.
+void Wipe(std::string& secret);
+void Wipe(void* data, size_t size);
+// Keeps the process's memory (clear passwords among it) out of core files and away from
+// the user's other processes: no core file, not dumpable. Called once at start.
+void KeepMemoryPrivate();
 
 // For tests: pretend to be another machine and user (the protection's binding), and back.
 void OverrideProtectionBinding(const std::string& machineId, uint32_t uid);

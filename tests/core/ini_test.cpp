@@ -1,3 +1,7 @@
+#include <filesystem>
+
+#include "core/Globals.h"
+#include "core/cBinary.h"
 #include "core/cIni.h"
 #include "tests/core/CoreFixture.h"
 
@@ -15,6 +19,27 @@ TEST_F(ConfigStore, SavingUnchangedReadsBackTheSame) {
     }
     EXPECT_EQ(Read(Program("config.ini")),
               "ProfileSelected = 2\r\nprofilo<1> = Gandalf\r\nLogging = True\r\n");
+}
+
+TEST_F(ConfigStore, SavedSettingsAreThePlayersAlone) {
+    namespace fs = std::filesystem;
+    const auto privateMode = fs::perms::owner_read | fs::perms::owner_write;
+    // Files an earlier version left readable by everyone.
+    Write(Program("config.ini"), "pass<1> = segreto\r\n");
+    fs::permissions(Program("config.ini"), fs::perms(0644));
+    {
+        cIni ini;
+        ini.CaricaFile("config.ini");
+        ini.SalvaFile();
+    }
+    EXPECT_EQ(fs::status(Program("config.ini")).permissions(), privateMode);
+    Write(Program("orvelant.ini"), "");
+    fs::permissions(Program("orvelant.ini"), fs::perms(0644));
+    gSettingsOut = true;
+    cBinary().SalvaSettings(true);
+    EXPECT_EQ(fs::status(Program("orvelant.ini")).permissions(), privateMode);
+    cBinary().EstraiSettings();
+    EXPECT_EQ(fs::status(Program("config.ini")).permissions(), privateMode);
 }
 
 TEST_F(ConfigStore, ALaterLineReplacesTheKeyAndMovesIt) {

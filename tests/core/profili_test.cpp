@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "core/cIni.h"
 #include "core/cProfili.h"
 #include "platform/sys/Sys.h"
@@ -6,6 +8,7 @@
 namespace orv::test {
 namespace {
 
+namespace fs = std::filesystem;
 using Profiles = CoreTest;
 
 TEST_F(Profiles, LoadingStopsAtTheFirstMissingOrEmptyNick) {
@@ -116,11 +119,55 @@ TEST_F(Profiles, StoredPasswordForms) {
     EXPECT_EQ(stored.find("s3gr3to"), std::string::npos);
     EXPECT_EQ(PassInChiaro(stored), "s3gr3to");
     EXPECT_EQ(PassInChiaro(ProteggiPass("")), "");
-    // Values that do not turn back are returned as they are.
-    for (const std::string& v :
-         {std::string("plain"), std::string("{prot}"), std::string("{prot}not base64!"),
-          std::string("{prot}AAAAAAAA"), stored.substr(0, stored.size() - 4)})
-        EXPECT_EQ(PassInChiaro(v), v);
+    EXPECT_EQ(PassInChiaro("plain"), "plain") << "a clear value of an older file";
+    // Protected values that do not open are no password at all.
+    for (const std::string& v : {std::string("{prot}"), std::string("{prot}not base64!"),
+                                 std::string("{prot}AAAAAAAA"), stored.substr(0, stored.size() - 4)})
+        EXPECT_EQ(PassInChiaro(v), std::nullopt) << v;
+}
+
+TEST_F(Profiles, APasswordWhoseKeyIsGoneIsEmptyAndKeptStoredUntilReplaced) {
+    const std::string stored = ProteggiPass("mellon");
+    Write(Program("config.ini"), "profilo<1> = Gandalf\r\npass<1> = " + stored + "\r\nprofilo<2> = Frodo\r\npass<2> = " +
+                                     ProteggiPass("anello") + "\r\n");
+    const fs::path key = Root() / "cfg" / "orvelant" / "protect.key";
+    const std::string secret = Read(key);
+    fs::remove(key);
+    {
+        cProfili p;
+        p.Carica();
+        ASSERT_EQ(p.Count(), 2);
+        EXPECT_EQ(p.Pass(1), "");
+        p.SetPass(1, ""); // the profile manager commits its empty box
+        p.SetPass(2, "nuova");
+        p.Save();
+    }
+    cIni ini;
+    ini.CaricaFile("config.ini");
+    EXPECT_EQ(ini.RetrInfo("pass<1>").ToText(), stored) << "never protected twice, never lost";
+    Write(key, secret);
+    cProfili back;
+    back.Carica();
+    EXPECT_EQ(back.Pass(1), "mellon") << "it opens again once its key is back";
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Profiles, ClearPasswordsAreStoredProtectedAsSoonAsTheyAreRead) {
+    Write(Program("config.ini"), "profilo<1> = a\r\npass<1> = " + ProteggiPass("uno") +
+                                     "\r\nprofilo<2> = b\r\npass<2> = due\r\nprofilo<3> = c\r\n");
+    {
+        cProfili p;
+        p.Carica();
+        EXPECT_EQ(p.Pass(2), "due");
+    }
+    const std::string file = Read(Program("config.ini"));
+    EXPECT_EQ(file.find("due"), std::string::npos) << file;
+    EXPECT_EQ(file.find("pass<3>"), std::string::npos) << "a missing password stays missing";
+    cProfili again;
+    again.Carica();
+    EXPECT_EQ(again.Pass(1), "uno");
+    EXPECT_EQ(again.Pass(2), "due");
+    EXPECT_EQ(again.Pass(3), "0");
 }
 
 } // namespace

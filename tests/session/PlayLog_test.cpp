@@ -61,6 +61,21 @@ TEST_F(PlayLogTest, TwoStartBlocksOnOneDayAndMidnight) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(PlayLogTest, TheDaysLogIsThePlayersAlone) {
+    // A log made by an earlier version is made private too.
+    std::filesystem::create_directories(Path("logs"));
+    Write("logs/OrvelantLog_05-03-2026.htm", "");
+    std::filesystem::permissions(Path("logs/OrvelantLog_05-03-2026.htm"), std::filesystem::perms(0644));
+    for (int run = 0; run < 2; ++run) {
+        log.StartLog();
+        log.AddLineLog("segreto");
+        log.StopLog();
+        EXPECT_EQ(std::filesystem::status(Path("logs/OrvelantLog_05-03-2026.htm")).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        std::filesystem::remove(Path("logs/OrvelantLog_05-03-2026.htm"));
+    }
+}
+
 TEST_F(PlayLogTest, AFolderThatCannotBeWrittenLeavesLoggingOff) {
     Write("logs", "a file where the folder should be");
     log.StartLog();

@@ -136,6 +136,31 @@ TEST_F(MainTest, ConnectLogsInWithTheSelectedProfile) {
     EXPECT_EQ(Log().find("mellon"), std::string::npos);
 }
 
+TEST_F(MainTest, APasswordThatDoesNotOpenIsNeverSentAndThePlayerIsToldOnce) {
+    test::FakeServer server;
+    server.Send("Come ti chiami? ").WaitLine().Pause(300).Close();
+    server.Start();
+    PointAt(server.Port());
+    Store("profilo<1> = Gandalf\r\npass<1> = " + ProteggiPass("mellon") + "\r\nProfileSelected = 1\r\n");
+    fs::remove(fs::path(sys::ConfigFolder()) / "protect.key");
+    Open();
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
+    EXPECT_EQ(server.Received(), "Gandalf\r\n") << "the player types the password";
+    ASSERT_TRUE(Until([&] { return win->Winsock.State() != net::state::kConnected; }));
+    test::FakeServer second;
+    second.WaitLine();
+    second.Start();
+    win->Winsock.SetRemotePort(second.Port());
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return second.Finished(); })) << second.Failure();
+    EXPECT_EQ(second.Received(), "Gandalf\r\n");
+    size_t told = 0;
+    for (const std::string& row : win->txtMud.Rows())
+        if (row.find("password salvata") != std::string::npos) ++told;
+    EXPECT_EQ(told, 1u);
+}
+
 TEST_F(MainTest, MissingProfileKeysSendZeroes) {
     test::FakeServer server;
     server.WaitLine().WaitLine();

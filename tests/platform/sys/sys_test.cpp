@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -258,6 +262,27 @@ TEST_F(SysTest, BeepIsCounted) {
     Beep();
     Beep();
     EXPECT_EQ(BeepCount(), before + 2);
+}
+
+TEST(ProcessMemory, WipedSecretsAndNoCoreFiles) {
+    std::string secret = "password lunga abbastanza da stare fuori dal buffer interno";
+    const char* bytes = secret.data();
+    const size_t size = secret.size();
+    Wipe(secret);
+    EXPECT_TRUE(secret.empty());
+    EXPECT_EQ(std::string(bytes, size), std::string(size, '\0'));
+    // In a child, so that this test process keeps its own settings.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        KeepMemoryPrivate();
+        rlimit core{};
+        getrlimit(RLIMIT_CORE, &core);
+        _exit(core.rlim_cur == 0 && core.rlim_max == 0 && prctl(PR_GET_DUMPABLE) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 } // namespace
