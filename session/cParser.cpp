@@ -26,6 +26,8 @@ const std::string kCrLf = "\r\n";
 const std::string kPagerPrompt = "[Batti (C)ontinua, (R)ipeti, (I)ndietro, (E)sci, o INVIO]:";
 const char* const kChatVerbs[] = {"dici", "urli", "chatti", "dice", "urla", "chatta"};
 
+bool IsPagerPrompt(const std::string& line) { return line.compare(0, kPagerPrompt.size(), kPagerPrompt) == 0; }
+
 bool Holds(const std::string& line, std::string_view what) {
     return InStrNoCase(1, line, what) > 0;
 }
@@ -95,9 +97,15 @@ void cParser::Processa(std::string& pLine) {
         mLastLineMs = NowMs();
         switch (mState) {
         case ListAwaited:
-            if (size_t p = pLine.find('['); p != std::string::npos && mLineComplete) {
-                mState = InList;
-                AddNoteHeaderLine(pLine.substr(p));
+            if (size_t p = pLine.find('['); p != std::string::npos) {
+                if (mLineComplete) {
+                    mState = InList;
+                    AddNoteHeaderLine(pLine.substr(p));
+                } else if (IsPagerPrompt(pLine.substr(p))) {
+                    // A full page before the list: the prompt comes unterminated and
+                    // waits for its answer. Its completed line starts the list as usual.
+                    AddNoteHeaderLine(pLine.substr(p));
+                }
             }
             break;
         case InList:
@@ -142,7 +150,7 @@ void cParser::AddNoteHeaderLine(const std::string& pLine) {
         if (mLines && mLineComplete) mLines->push_back(Trim(pLine.substr(pLine.find('['))));
         return;
     }
-    if (pLine.compare(0, kPagerPrompt.size(), kPagerPrompt) == 0) {
+    if (IsPagerPrompt(pLine)) {
         if (!mPagerAnswered) SendEvent("C" + kCrLf);
         mPagerAnswered = true;
         mOtherLines = 0;
@@ -204,6 +212,8 @@ bool cParser::ScaricaIntestazioni(std::vector<std::string>& List) {
     bool ended = false;
     Guard(mErr, kSource, [&] {
         mLines = &List;
+        // A prompt answered at the end of an earlier list is not the one to come.
+        mPagerAnswered = false;
         mState = ListAwaited;
         SendEvent(kCrLf + "nota lista" + kCrLf);
         ended = WaitWhile([&] { return mState == ListAwaited || mState == InList; });

@@ -40,7 +40,8 @@ class cParser {
     void SetRicezState(int16_t v) { mRicezState = v; }
     // Whether the next lines end with their line end (false for the unterminated
     // remainder of a received text, which comes again once completed). A remainder
-    // answers the pager but never starts a list, adds a header or gives the page length.
+    // answers the pager (also before the list) but never starts a list, adds a header or
+    // gives the page length.
     void SetLineComplete(bool v) { mLineComplete = v; }
     // Recognises one line; trims the caller's text in place.
     void Processa(std::string& pLine);

@@ -236,28 +236,46 @@ TEST_F(ReceivedTextTest, ALongUnterminatedLineIsLoggedWholeAndFiresOnce) {
 
 TEST_F(ReceivedTextTest, NotesListAndPageLengthRepliesCutAnywhere) {
     const std::string pager = "[Batti (C)ontinua, (R)ipeti, (I)ndietro, (E)sci, o INVIO]:";
-    const std::string list = "Le tue note:\r\n[   1 ] Aldo: saluti\r\n[   2 ] Bea dice: ciao\r\n" + pager;
-    auto download = [](cParser& p) {
-        std::vector<std::string> items;
-        p.ScaricaIntestazioni(items);
-        std::vector<std::string> body;
-        p.ScaricaNota(1, body);
+    struct Case {
+        const char* what;
+        std::string list, afterC;
+        V items;
+    } cases[] = {
+        {"the prompt after two headers",
+         "Le tue note:\r\n[   1 ] Aldo: saluti\r\n[   2 ] Bea dice: ciao\r\n" + pager,
+         "\r\n[   3 ] Ciro: addio\r\n\r\n> ",
+         {"[   1 ] Aldo: saluti", "[   2 ] Bea dice: ciao", "[   3 ] Ciro: addio"}},
+        {"the prompt before any list line", "Intro\r\n" + pager,
+         "\r\n[   1 ] Aldo: saluti\r\n[   2 ] Bea: ciao\r\n\r\n> ",
+         {"[   1 ] Aldo: saluti", "[   2 ] Bea: ciao"}},
     };
-    std::map<std::string, std::string> replies{
-        {"\r\nnota lista\r\n", list},
-        {"C\r\n", "\r\n[   3 ] Ciro: addio\r\n\r\n> "},
-        {"Info\r\n", "Lunghezza pagina impostata a 24.\r\n"},
-        {"pausa 60\r\n", "Ok.\r\n"},
-        {"nota leggi 1\r\n", "Non c'e' quel messaggio.\r\n"},
-    };
-    Outcome whole = Replay({}, 1000, download, replies);
-    EXPECT_EQ(whole.serverSent, (V{"\r\nnota lista\r\n", "C\r\n", "Info\r\n", "pausa 60\r\n",
-                                   "nota leggi 1\r\n", "pausa 24\r\n"}));
-    for (size_t k = 1; k < list.size(); ++k) {
-        Outcome cut = Replay({}, k, download, replies);
-        ASSERT_EQ(cut.serverSent, whole.serverSent) << "cut at " << k;
-        ASSERT_EQ(cut.rows, whole.rows) << "cut at " << k;
-        ASSERT_EQ(cut.log, whole.log) << "cut at " << k;
+    for (const Case& c : cases) {
+        V items;
+        auto download = [&](cParser& p) {
+            items.clear();
+            p.ScaricaIntestazioni(items);
+            std::vector<std::string> body;
+            p.ScaricaNota(1, body);
+        };
+        std::map<std::string, std::string> replies{
+            {"\r\nnota lista\r\n", c.list},
+            {"C\r\n", c.afterC},
+            {"Info\r\n", "Lunghezza pagina impostata a 24.\r\n"},
+            {"pausa 60\r\n", "Ok.\r\n"},
+            {"nota leggi 1\r\n", "Non c'e' quel messaggio.\r\n"},
+        };
+        Outcome whole = Replay({}, 1000, download, replies);
+        EXPECT_EQ(whole.serverSent, (V{"\r\nnota lista\r\n", "C\r\n", "Info\r\n", "pausa 60\r\n",
+                                       "nota leggi 1\r\n", "pausa 24\r\n"}))
+            << c.what;
+        EXPECT_EQ(items, c.items) << c.what;
+        for (size_t k = 1; k < c.list.size(); ++k) {
+            Outcome cut = Replay({}, k, download, replies);
+            ASSERT_EQ(cut.serverSent, whole.serverSent) << c.what << ", cut at " << k;
+            ASSERT_EQ(items, c.items) << c.what << ", cut at " << k;
+            ASSERT_EQ(cut.rows, whole.rows) << c.what << ", cut at " << k;
+            ASSERT_EQ(cut.log, whole.log) << c.what << ", cut at " << k;
+        }
     }
 }
 

@@ -98,6 +98,22 @@ TEST_F(ParserTest, NotesListAnswersEachPagerPromptOnce) {
     EXPECT_EQ(parser.StateForTest(), cParser::Idle);
 }
 
+TEST_F(ParserTest, APagerPromptBeforeTheListIsAnsweredOnItsRemainder) {
+    // The last list ends right after an answered prompt; the next one starts with a
+    // full page of other text, the prompt arriving unterminated before any list line.
+    game.replies["\r\nnota lista\r\n"] = {"[   1 ] Aldo: saluti\r\n" + kPager};
+    game.replies["C\r\n"] = {"\r\nfine\r\n\r\n"};
+    std::vector<std::string> list;
+    EXPECT_TRUE(parser.ScaricaIntestazioni(list));
+    game.sent.clear();
+    game.replies["\r\nnota lista\r\n"] = {"Intro\r\n" + kPager};
+    game.replies["C\r\n"] = {"\r\n[   1 ] Aldo: saluti\r\n[   2 ] Bea: ciao\r\n\r\n\r\n"};
+    list.clear();
+    EXPECT_TRUE(parser.ScaricaIntestazioni(list));
+    EXPECT_EQ(game.sent, (std::vector<std::string>{"\r\nnota lista\r\n", "C\r\n"}));
+    EXPECT_EQ(list, (std::vector<std::string>{"[   1 ] Aldo: saluti", "[   2 ] Bea: ciao"}));
+}
+
 TEST_F(ParserTest, NotesListLineRules) {
     struct Case {
         const char* what;
