@@ -1,6 +1,7 @@
-// The received-text road under a flood: game output appended in 1460-byte pieces to
-// the main terminal view on the headless backend, with 20 aliases and 20 triggers, the
-// log on and the recogniser bound. Reports lines per second with and without drawing
+// The received-text road under a flood: game output appended in 1460-byte pieces (or
+// 256 KB, what the client takes from a flood per turn) to the main terminal view on the
+// headless backend, with 20 aliases and 20 triggers (or one), the log on and the
+// recogniser bound. Reports lines per second with and without drawing
 // and the peak memory after a million lines (the row store is capped).
 #include <benchmark/benchmark.h>
 
@@ -49,7 +50,7 @@ std::string GameText(int lines, int* count, size_t width = 74) {
 
 class Road {
   public:
-    explicit Road(int height) {
+    explicit Road(int height, int triggers = 20) {
         // Taken once: each road points TMPDIR into its own folder, gone with the road.
         static const fs::path base = fs::temp_directory_path();
         root_ = base / ("orv-bench-" + std::to_string(::getpid()));
@@ -62,11 +63,11 @@ class Road {
         fs::copy_file(fs::path(ORV_SKINS_DIR) / kDefaultSkin, root_ / "skins" / kDefaultSkin);
         std::ofstream a(root_ / "alias.txt", std::ios::binary), t(root_ / "trigger.txt", std::ios::binary);
         a << "profile = 0\r\ncount = 20\r\n";
-        t << "profile = 0\r\ncount = 20\r\n";
-        for (int i = 0; i < 20; ++i) {
+        t << "profile = 0\r\ncount = " << triggers << "\r\n";
+        for (int i = 0; i < 20; ++i)
             a << "al" << i << " = fai " << i << "|poi " << i << "\xA7" << (112 + i % 12) << "|2\r\n";
+        for (int i = 0; i < triggers; ++i)
             t << "parola" << i << " = reagisci " << i << "\r\n";
-        }
         a.close();
         t.close();
         holder_ = std::make_unique<cConnector>();
@@ -93,9 +94,10 @@ class Road {
         holder_.reset();
         fs::remove_all(root_);
     }
-    void Feed(const std::string& text) {
-        for (size_t i = 0; i < text.size(); i += 1460)
-            view_->AppendText(text.substr(i, 1460));
+    // In socket pieces; the client itself takes up to 256 KB per turn from a flood.
+    void Feed(const std::string& text, size_t piece = 1460) {
+        for (size_t i = 0; i < text.size(); i += piece)
+            view_->AppendText(text.substr(i, piece));
     }
     uTextBox& View() { return *view_; }
 
@@ -116,23 +118,25 @@ long PeakRssKb() {
     return u.ru_maxrss;
 }
 
-void ReceivedText(benchmark::State& state, int height) {
-    Road road(height);
+void ReceivedText(benchmark::State& state, int height, int triggers, size_t piece) {
+    Road road(height, triggers);
     int lines = 0;
-    const std::string text = GameText(2000, &lines);
+    const std::string text = GameText(piece > 100000 ? 20000 : 2000, &lines);
     for (auto _ : state)
-        road.Feed(text);
+        road.Feed(text, piece);
     state.SetItemsProcessed(state.iterations() * lines);
     state.counters["lines/s"] =
         benchmark::Counter(static_cast<double>(state.iterations() * lines), benchmark::Counter::kIsRate);
 }
 
+// Drawn after every append of the given size, 20 triggers.
 void BM_ReceivedTextDrawn(benchmark::State& state) {
-    ReceivedText(state, 580);
+    ReceivedText(state, 580, 20, static_cast<size_t>(state.range(0)));
 }
-// A view with no visible row draws nothing: the store, filter, triggers, parser and log.
+// A view with no visible row draws nothing: the store, filter, triggers (as many as the
+// argument), parser and log.
 void BM_ReceivedTextNotDrawn(benchmark::State& state) {
-    ReceivedText(state, 0);
+    ReceivedText(state, 0, static_cast<int>(state.range(0)), 1460);
 }
 
 void BM_MillionLinesPeakMemory(benchmark::State& state) {
@@ -187,8 +191,8 @@ void BM_MegabyteInEightyByteLines(benchmark::State& state) {
 
 BENCHMARK(BM_MegabyteUnterminatedLine)->Arg(580)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MegabyteInEightyByteLines)->Arg(580)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReceivedTextDrawn)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReceivedTextNotDrawn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceivedTextDrawn)->Arg(1460)->Arg(256 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceivedTextNotDrawn)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 // A million lines of 80 characters, then of 200 (wrapped into rows).
 BENCHMARK(BM_MillionLinesPeakMemory)->Arg(74)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_MAIN();

@@ -100,6 +100,8 @@ void uVScroll::UpdateThumb(bool create, bool silent) {
 void uVScroll::MoveThumb(int32_t newTop) {
     // A bar not drawn yet has no thumb: the next Draw places it.
     if (mCommands->Count() < kThumb) return;
+    // Where the thumb already stands nothing changes (a flood keeps it at the bottom).
+    if (mCommands->GetTop(kThumb) == newTop) return;
     mCommands->ChangeTop(kThumb, newTop);
     // Wipe the whole track between the arrows from the copy taken at the last Draw.
     BitBlt(hDC(), 2, 19, buffer_.Width(), buffer_.Height() - 34, bufferDc_, 0, 17);

@@ -1,5 +1,6 @@
 #include "session/PlayLog.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/Files.h"
@@ -81,12 +82,18 @@ std::string PlayLog::HtmlLine(const std::string& Stringa) {
     ForEachColourPiece(
         Stringa,
         [&](std::string_view t) {
-            size_t run = 0;
-            for (size_t i = 0; i < t.size(); ++i) {
-                if (t[i] != '<' && t[i] != '>') continue;
-                out.append(t.substr(run, i - run));
-                out += t[i] == '<' ? "&lt;" : "&gt;";
-                run = i + 1;
+            size_t run = 0, lt = t.find('<'), gt = t.find('>');
+            while (lt != std::string_view::npos || gt != std::string_view::npos) {
+                const size_t at = std::min(lt, gt);
+                out.append(t.substr(run, at - run));
+                if (at == lt) {
+                    out += "&lt;";
+                    lt = t.find('<', at + 1);
+                } else {
+                    out += "&gt;";
+                    gt = t.find('>', at + 1);
+                }
+                run = at + 1;
             }
             out.append(t.substr(run));
         },
