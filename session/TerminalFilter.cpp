@@ -1,5 +1,7 @@
 #include "session/TerminalFilter.h"
 
+#include <algorithm>
+
 #include "core/Globals.h"
 #include "core/cErrors.h"
 #include "platform/base/Text.h"
@@ -76,9 +78,11 @@ void TerminalFilter::RunTriggers() {
     if (!Triggers || plain.size() == mSearched) return;
     const size_t searched = mSearched;
     mSearched = plain.size();
+    if (mFired.size() < static_cast<size_t>(std::max<int16_t>(Triggers->Count(), 0)))
+        mFired.resize(static_cast<size_t>(Triggers->Count()), false);
     for (int16_t i = 1; i <= Triggers->Count(); ++i) {
         const size_t k = static_cast<size_t>(i - 1);
-        if (mFired.size() <= k) mFired.resize(k + 1, false);
+        if (mFired.size() <= k) mFired.resize(k + 1, false); // a list that grew while firing
         if (mFired[k]) continue;
         const std::string_view what = Triggers->AzioneText(i);
         const size_t back = what.empty() ? 0 : what.size() - 1;
