@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -114,8 +115,14 @@ void BM_ClientFlood(benchmark::State& state) {
         win->Show();
         const auto start = std::chrono::steady_clock::now();
         win->ExecuteCommand("cmdConnect", 1);
-        while (!((externalPort || server.Finished()) && win->Winsock.State() == net::state::kClosed)) DoEvents();
+        double longest = 0; // the longest loop turn: how long typing would wait
+        while (!((externalPort || server.Finished()) && win->Winsock.State() == net::state::kClosed)) {
+            const auto turn = std::chrono::steady_clock::now();
+            DoEvents();
+            longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - turn).count());
+        }
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["longest_turn_ms"] = longest * 1000;
         state.SetIterationTime(secs);
         state.counters["lines_per_s"] = kLines / secs;
         win->Unload();
