@@ -99,7 +99,9 @@ void ChatRecognition::StopUseChat() {
 void ChatRecognition::StartChatPause() { mChatPause = true; }
 void ChatRecognition::StopChatPause() { mChatPause = false; }
 
-void ChatRecognition::ApriChat() {
+void ChatRecognition::ApriChat() { Open(true); }
+
+void ChatRecognition::Open(bool activate) {
     Guard(mErr, kSource, [&] {
         if (!mUseChat) {
             MsgBox("Attiva l'opzione per poter usare la chat", vbOKOnly);
@@ -114,7 +116,10 @@ void ChatRecognition::ApriChat() {
             ini.CaricaFile("config.ini");
             if (ini.RetrInfo("ChatOnTop", Variant(false)).ToBool()) mChat->SetChatOnTop();
         }
-        mChat->Show();
+        if (activate)
+            mChat->Show();
+        else
+            mChat->ShowNoActivate();
     });
 }
 
@@ -139,10 +144,11 @@ void ChatRecognition::HandleChatLine(const std::string& T) {
         mLastChatLine = T;
         const std::optional<ChatMessage> m = SplitChatLine(T);
         if (!m) return;
+        // Opened by received text: the keyboard stays where the player types.
         if (!mChat)
-            ApriChat();
+            Open(false);
         else if (!mChat->Visible())
-            mChat->Show();
+            mChat->ShowNoActivate();
         if (mChat) mChat->AddMessage(m->Person, m->Message, m->Title, m->Chan);
     });
 }

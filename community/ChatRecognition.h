@@ -70,6 +70,8 @@ public:
     frmChat* Chat() const { return mChat.get(); }
 
 private:
+    // The player's ApriChat activates the window; received text only shows it.
+    void Open(bool activate);
     void mChat_Send(const std::string& Command);
     void mChat_AlwaysOnTop(bool Value);
 

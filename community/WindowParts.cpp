@@ -1,5 +1,8 @@
 #include "community/WindowParts.h"
 
+#include <memory>
+
+#include "platform/ui/Controls.h"
 #include "skin/cGrafica.h"
 
 namespace orv {
@@ -14,10 +17,43 @@ void StyleEntry(TextBox& box) {
 void SetUpChatInput(TextBox& box) {
     StyleEntry(box);
     box.SetText("(scrivi qui per chattare)");
-    box.On(box.GotFocus, [&box] {
+    auto selectAll = [&box] {
         box.SetSelStart(0);
         box.SetSelLength(static_cast<int>(box.Text().size()));
+    };
+    // The press that brings the focus (or the first one after it) would move the caret
+    // and drop the selection just made: its release selects all again, so the first
+    // key replaces the text. A key before any press ends that.
+    auto fresh = std::make_shared<bool>(false);
+    auto keep = std::make_shared<bool>(false);
+    box.On(box.GotFocus, [selectAll, fresh] {
+        selectAll();
+        *fresh = true;
     });
+    box.On(box.MouseDown, [fresh, keep](int16_t button, int16_t, float, float) {
+        *keep = *fresh && button == vbLeftButton;
+        *fresh = false;
+    });
+    box.On(box.MouseUp, [selectAll, keep](int16_t, int16_t, float, float) {
+        if (*keep) selectAll();
+        *keep = false;
+    });
+    box.On(box.KeyDown, [fresh](int16_t&, int16_t) { *fresh = false; });
+    box.On(box.KeyPress, [fresh](int16_t&) { *fresh = false; });
+}
+
+namespace {
+void TakesNoKeyboard(Widget& w) {
+    if (auto* u = dynamic_cast<UserControl*>(&w)) u->SetCanGetFocus(false);
+    for (Widget* c : w.Children()) TakesNoKeyboard(*c);
+}
+} // namespace
+
+void TypeOnlyInInput(Form& window, TextBox& box) {
+    for (Widget* c : window.Children())
+        if (c != &box) TakesNoKeyboard(*c);
+    // On the hidden window this only says where the keyboard goes when it is activated.
+    box.SetFocus();
 }
 
 bool HideOnCloseRequest(Form& window, int16_t& Cancel, int16_t UnloadMode) {

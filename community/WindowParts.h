@@ -12,8 +12,12 @@ namespace orv {
 // A one-line entry of these windows: black, white "Courier" 9.75 text, no border.
 void StyleEntry(TextBox& box);
 // A chat window's input line: the entry look, its first text, and all of its text
-// selected whenever it gets the focus.
+// selected whenever it gets the focus, also when a click gave it.
 void SetUpChatInput(TextBox& box);
+// The input line is the only part of a chat window that takes the keyboard: the
+// window's other controls (the view, the list, the bars and their scroll bars) leave
+// it there when clicked, and activating the window gives it to the line.
+void TypeOnlyInInput(Form& window, TextBox& box);
 // A chat window ends only when its owner says so: the platform's own close request
 // hides it, as the frame's button does. True when the request was turned into a hide.
 bool HideOnCloseRequest(Form& window, int16_t& Cancel, int16_t UnloadMode);

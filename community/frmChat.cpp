@@ -45,6 +45,7 @@ frmChat::frmChat()
     : Menus(*this), shpFore(*this), txtChat(*this), lblInfo(*this), lstPeople(*this), txtInput(*this) {
     SetName("frmChat");
     SetCaption("Orvelant Chat (canali pubblici)");
+    SetDefaultPlace(true);
     MovePixels(Bounds().Left, Bounds().Top, 620, 420);
     Menus.SetName("Menus");
     Menus.Move(7, 27, 291, 21);
@@ -73,8 +74,7 @@ frmChat::frmChat()
         if (mComm) mComm->MouseUp(b, s, x, y);
     });
     On(GotFocus, [this] { FocusInput(); });
-    On(lstPeople.GotFocus, [this] { FocusInput(); });
-    On(txtChat.GotFocus, [this] { FocusInput(); });
+    TypeOnlyInInput(*this, txtInput);
     // Connected before the history binds the box at loading, so it reads the line first.
     On(txtInput.KeyPress, [this](int16_t& k) { txtInput_KeyPress(k); });
     On(lstPeople.Click, [this](int16_t i, const std::string& n) { lstPeople_Click(i, n); });
@@ -151,7 +151,8 @@ void frmChat::AddMessage(std::string Person, const std::string& Message, int16_t
     Guarded([&] {
         if (Person.empty()) Person = "io";
         if (Chan == "chatti" || Chan == "urli") Chan.clear();
-        if (!Visible() && Title >= 1) Show();
+        // Received text: the player keeps typing where he was.
+        if (!Visible() && Title >= 1) ShowNoActivate();
         const std::string line = kCrLf + PrefixOf(Title) + Person + "> " + Message;
         bool toPublic = true;
         bool repaintList = false;
@@ -187,23 +188,28 @@ void frmChat::AddMessage(std::string Person, const std::string& Message, int16_t
     });
 }
 
-void frmChat::OpenPrivateChat(const std::string& Person) {
+void frmChat::OpenPrivateChat(const std::string& Person, bool Activate) {
     Guarded([&] {
         mFound = false;
         mFoundWindow = nullptr;
         CheckExistEvent(Person);
+        frmPrivate* p = nullptr;
         if (mFound && mFoundWindow) {
-            if (mFoundWindow->Visible())
-                FlashTaskbarButton(static_cast<Form*>(mFoundWindow));
+            p = mFoundWindow;
+            if (Activate)
+                p->Show();
+            else if (p->Visible())
+                FlashTaskbarButton(static_cast<Form*>(p));
             else
-                mFoundWindow->Show();
+                p->ShowNoActivate();
             mFoundWindow = nullptr;
         } else {
             auto window = std::make_unique<frmPrivate>();
-            frmPrivate* p = window.get();
+            p = window.get();
             mPrivates.push_back(std::move(window));
             p->Load();
             p->Init(this, Person);
+            if (Activate) p->Show();
         }
         if (mComm && mComm->Selected() == 1) AlwaysOnTopEvent(true);
         mFound = false;
@@ -243,7 +249,7 @@ void frmChat::txtInput_KeyPress(int16_t& KeyAscii) {
 void frmChat::lstPeople_Click(int16_t Index, const std::string& Name) {
     Guarded([&] {
         if (Index > 3) {
-            OpenPrivateChat(Name);
+            OpenPrivateChat(Name, true);
         } else if (Index >= 1) {
             mChannel = lstPeople.List(Index);
             lblInfo.Caption(kChannels[Index - 1].Label);
@@ -256,7 +262,7 @@ void frmChat::Menus_Click(const std::string& Name) {
         if (Name != "cmdStartPrivate") return;
         const std::string who = InputBox("Scrivi il nome della persona con cui vuoi avviare una chat privata\r\n"
                                          "(per un corretto, funzionamento, scrivi il nome per intero)");
-        if (!who.empty()) OpenPrivateChat(who);
+        if (!who.empty()) OpenPrivateChat(who, true);
     });
 }
 

@@ -64,7 +64,8 @@ public:
 private:
     void Form_Load();
     void Form_QueryUnload();
-    void OpenPrivateChat(const std::string& Person);
+    // Received text opens it without taking the keyboard; the player's choice activates it.
+    void OpenPrivateChat(const std::string& Person, bool Activate = false);
     void lstPeople_Click(int16_t Index, const std::string& Name);
     void Menus_Click(const std::string& Name);
     void mComm_ChangeSel();

@@ -15,6 +15,7 @@ const std::string kCrLf = "\r\n";
 frmPrivate::frmPrivate() : txtChat(*this), txtInput(*this) {
     SetName("frmPrivate");
     SetCaption("Chat with");
+    SetDefaultPlace(true);
     MovePixels(Bounds().Left, Bounds().Top, 450, 267);
     txtChat.SetName("txtChat");
     txtChat.Move(10, 29, 431, 206);
@@ -26,9 +27,7 @@ frmPrivate::frmPrivate() : txtChat(*this), txtInput(*this) {
     On(QueryUnload, [this](int16_t& cancel, int16_t mode) {
         if (!HideOnCloseRequest(*this, cancel, mode)) Form_QueryUnload();
     });
-    On(txtChat.GotFocus, [this] {
-        if (txtInput.Usable()) txtInput.SetFocus();
-    });
+    TypeOnlyInInput(*this, txtInput);
     // Connected before the history binds the box at loading, so it reads the line first.
     On(txtInput.KeyPress, [this](int16_t& k) { txtInput_KeyPress(k); });
     On(txtChat.DrawBack, [this] { txtChat_DrawBack(); });
@@ -74,7 +73,8 @@ void frmPrivate::Init(frmChat* Parent, const std::string& Person) {
         mPerson = Person;
         SetCaption(Person);
         if (mFine) mFine->DrawSkin();
-        Show();
+        // Opened by received text: the keyboard stays where the player types.
+        ShowNoActivate();
     });
 }
 

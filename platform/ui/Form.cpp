@@ -69,7 +69,11 @@ void Form::Load() {
     LoadEvent();
 }
 
-void Form::Show(bool modal) {
+void Form::Show(bool modal) { ShowWindow(modal, true); }
+
+void Form::ShowNoActivate() { ShowWindow(false, false); }
+
+void Form::ShowWindow(bool modal, bool activate) {
     auto t = Token();
     if (!loaded_) Load();
     if (t.expired() || !loaded_) return;
@@ -77,6 +81,7 @@ void Form::Show(bool modal) {
     if (modal) st.modal.push_back(this);
     modalLevel_ = static_cast<int>(st.modal.size());
     const bool wasVisible = Visible();
+    showActivates_ = activate;
     Widget::SetVisible(true);
     UiState::Raise(st.forms, this);
     if (!wasVisible) CurrentBackend().WindowShown(*this);
@@ -86,7 +91,7 @@ void Form::Show(bool modal) {
         Resize();
         if (t.expired()) return;
     }
-    Activate();
+    if (activate) Activate();
     if (t.expired() || !modal) return;
 
     modalRunning_ = true;

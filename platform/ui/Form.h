@@ -45,6 +45,11 @@ public:
     // Modeless returns at once; modal runs a nested loop until the form is hidden or
     // unloaded, while input to the windows shown before it is ignored.
     void Show(bool modal = false);
+    // Shows it modeless without taking the keyboard from the window the player types
+    // in (a window that opens by itself).
+    void ShowNoActivate();
+    // Whether the latest Show gives the window the keyboard (the backend reads it).
+    bool ShowActivates() const { return showActivates_; }
     void Hide();
     // False when QueryUnload or Unload cancelled.
     bool Unload(int16_t mode = vbFormCode);
@@ -63,6 +68,10 @@ public:
     // Set before the window is first shown.
     bool Popup() const { return popup_; }
     void SetPopup(bool popup) { popup_ = popup; }
+    // The platform chooses where the window first appears (its default place, never
+    // the form's own); the form then follows where it is. Set before the first show.
+    bool DefaultPlace() const { return defaultPlace_; }
+    void SetDefaultPlace(bool d) { defaultPlace_ = d; }
     int16_t WindowState() const { return windowState_; }
     void SetWindowState(int16_t state);
     // The form sees keys before its focused control.
@@ -93,6 +102,7 @@ private:
     friend struct UiState;
     void Forget();
     void NotifyPlace();
+    void ShowWindow(bool modal, bool activate);
 
     std::string caption_;
     bool loaded_ = false;
@@ -104,6 +114,8 @@ private:
     bool onTop_ = false;
     bool inTaskbar_ = true;
     bool popup_ = false;
+    bool defaultPlace_ = false;
+    bool showActivates_ = true;
     bool keyPreview_ = false;
     int16_t windowState_ = vbNormal;
     WidgetRef focused_;

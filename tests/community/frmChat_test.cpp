@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,6 +216,96 @@ TEST_F(ChatWindowTest, TheToggleMakesTheMainWindowTheOwnerOfEveryChatWindow) {
     EXPECT_EQ(onTop.back(), false);
     chat->SetOwner(nullptr);
     p->SetOwner(nullptr);
+}
+
+TEST_F(ChatWindowTest, AClickIntoTheInputLineLeavesItsTextSelected) {
+    chat->AddMessage("Pippo", "ehi", 1, "Pippo");
+    frmPrivate* p = PrivateOf("Pippo");
+    ASSERT_NE(p, nullptr);
+    TextBox typing(*main);
+    struct Case {
+        const char* how;
+        TextBox& box;
+        std::function<void()> before;
+        std::string expected;
+    } cases[] = {
+        {"public, its window inactive", chat->txtInput, [&] { typing.SetFocus(); }, "parla ciao gente\r\n"},
+        {"private, its window inactive", p->txtInput, [&] { typing.SetFocus(); }, "di Pippo ciao gente\r\n"},
+        {"public, its window active", chat->txtInput, [&] { chat->Activate(); }, "parla ciao gente\r\n"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.box.SetText("(scrivi qui per chattare)");
+        c.before();
+        screen.Click(c.box, 60, 8);
+        EXPECT_TRUE(c.box.HasFocus());
+        EXPECT_EQ(c.box.SelLength(), static_cast<int>(c.box.Text().size()));
+        screen.Type("ciao gente");
+        screen.Key(vbKeyReturn);
+        EXPECT_EQ(sent.back(), c.expected);
+        // A second click in the box that has the keyboard places the caret.
+        c.box.SetText("abcdef");
+        c.box.SetSelLength(6);
+        screen.Click(c.box, 60, 8);
+        EXPECT_EQ(c.box.SelLength(), 0);
+    }
+}
+
+TEST_F(ChatWindowTest, WindowsOpenedByReceivedTextLeaveTheKeyboardWhereThePlayerTypes) {
+    chat->Hide();
+    TextBox typing(*main);
+    typing.SetFocus();
+    ASSERT_TRUE(main->Active());
+    screen.Type("l");
+    chat->AddMessage("Pippo", "psst", 1, "Pippo");
+    chat->AddMessage("Anna", "ciao", 1, "Anna");
+    chat->AddMessage("Pippo", "ci sei?", 1, "Pippo");
+    screen.Type(";");
+    EXPECT_TRUE(chat->Visible());
+    EXPECT_TRUE(PrivateOf("Pippo")->Visible());
+    EXPECT_TRUE(main->Active());
+    EXPECT_TRUE(typing.HasFocus());
+    EXPECT_EQ(typing.Text(), "l;");
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(chat->DefaultPlace());
+    EXPECT_TRUE(PrivateOf("Pippo")->DefaultPlace());
+}
+
+TEST_F(ChatWindowTest, TheWindowTheViewAndTheListPassTheKeyboardToTheInputLine) {
+    chat->AddMessage("Pippo", "ehi", 1, "Pippo");
+    frmPrivate* p = PrivateOf("Pippo");
+    ASSERT_NE(p, nullptr);
+    TextBox typing(*main);
+    struct Case {
+        const char* how;
+        Form& window;
+        TextBox& box;
+        std::function<void()> activate;
+    } cases[] = {
+        {"the private view", *p, p->txtInput, [&] { screen.Click(p->txtChat, 100, 100); }},
+        {"the private view's bar", *p, p->txtInput, [&] { screen.Click(p->txtChat.Scroller, 5, 100); }},
+        {"the private caption", *p, p->txtInput, [&] { screen.Click(*p, 200, 10); }},
+        {"the public view", *chat, chat->txtInput, [&] { screen.Click(chat->txtChat, 100, 100); }},
+        {"the people list", *chat, chat->txtInput, [&] { screen.Click(chat->lstPeople, 30, 300); }},
+        {"the channel label", *chat, chat->txtInput, [&] { screen.Click(chat->lblInfo, 30, 5); }},
+        {"the menu bar", *chat, chat->txtInput, [&] { screen.Click(chat->Menus, 250, 8); }},
+        {"activated by code", *chat, chat->txtInput, [&] { chat->Activate(); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        typing.SetFocus();
+        c.activate();
+        EXPECT_TRUE(c.window.Active());
+        EXPECT_TRUE(c.box.HasFocus());
+        c.box.SetText("");
+        screen.Type("x");
+        EXPECT_EQ(c.box.Text(), "x");
+    }
+    // The player's choice of a person activates that person's window.
+    typing.SetFocus();
+    ClickPerson(4);
+    EXPECT_TRUE(p->Active());
+    EXPECT_TRUE(p->txtInput.HasFocus());
 }
 
 TEST_F(ChatWindowTest, TheFrameHidesTheWindowsAndTerminaEndsThemAll) {

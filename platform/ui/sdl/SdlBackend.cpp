@@ -31,6 +31,11 @@ struct SdlBackend::Window {
     Surface shown;
     const void* surface = nullptr;
     bool stale = true;
+    // Where the window is as far as we know: where it was put, or where the window
+    // manager said it moved it. The form moved when its place differs from this.
+    Point place{};
+    // Shown without taking the keyboard, and not chosen by the player since.
+    bool quiet = false;
 };
 
 namespace {
@@ -115,20 +120,38 @@ void SdlBackend::WindowShown(Form& form) {
         // Out of the window manager's hands: a menu sits exactly where it was put, and
         // whether it has the keyboard is ours to say.
         if (form.Popup()) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
-        SDL_Window* sdl = SDL_CreateWindow(Cp1252ToUtf8(form.Caption()).c_str(), b.Left, b.Top,
-                                           std::max(1, b.Width()), std::max(1, b.Height()), flags);
+        // The platform's default place (SDL centres the window on the screen).
+        const bool defaultPlace = form.DefaultPlace() && !form.Popup();
+        SDL_Window* sdl = SDL_CreateWindow(Cp1252ToUtf8(form.Caption()).c_str(),
+                                           defaultPlace ? SDL_WINDOWPOS_UNDEFINED : b.Left,
+                                           defaultPlace ? SDL_WINDOWPOS_UNDEFINED : b.Top, std::max(1, b.Width()),
+                                           std::max(1, b.Height()), flags);
         if (!sdl) return;
         w = new Window;
         w->sdl = sdl;
         w->id = SDL_GetWindowID(sdl);
         w->form = WidgetRef(&form);
         w->onTop = form.AlwaysOnTop();
+        w->place = {b.Left, b.Top};
         byId_[w->id] = w;
         form.SetBackendData(w);
         // An owned window stays above its owner.
         if (Form* owner = form.Owner(); owner && DataOf(*owner)) SDL_SetWindowModalFor(sdl, DataOf(*owner)->sdl);
     }
+    w->quiet = !form.ShowActivates() && !form.Popup();
     SDL_ShowWindow(w->sdl);
+    // A window manager puts a window that maps while the player types elsewhere below
+    // that window, out of sight; raised, it may get the system's focus too (see
+    // FOCUS_GAINED below).
+    if (w->quiet) SDL_RaiseWindow(w->sdl);
+    if (form.DefaultPlace() && !form.Popup()) {
+        // Where the platform put it, as far as SDL knows yet; a later move is reported.
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(w->sdl, &x, &y);
+        w->place = {x, y};
+        const Rect b = form.Bounds();
+        form.SetBounds({x, y, x + b.Width(), y + b.Height()});
+    }
     WindowPlaced(form);
     w->stale = true;
     form.MarkDirty();
@@ -142,10 +165,14 @@ void SdlBackend::WindowPlaced(Form& form) {
     Window* w = DataOf(form);
     if (!w) return;
     const Rect b = form.Bounds();
-    int x, y, width, height;
-    SDL_GetWindowPosition(w->sdl, &x, &y);
+    int width, height;
     SDL_GetWindowSize(w->sdl, &width, &height);
-    if (x != b.Left || y != b.Top) SDL_SetWindowPosition(w->sdl, b.Left, b.Top);
+    // Only a move of the form moves the window: one the window manager made and has
+    // not reported yet must not be undone.
+    if (w->place.x != b.Left || w->place.y != b.Top) {
+        SDL_SetWindowPosition(w->sdl, b.Left, b.Top);
+        w->place = {b.Left, b.Top};
+    }
     if (width != b.Width() || height != b.Height()) SDL_SetWindowSize(w->sdl, std::max(1, b.Width()), std::max(1, b.Height()));
     const std::string title = Cp1252ToUtf8(form.Caption());
     if (title != SDL_GetWindowTitle(w->sdl)) SDL_SetWindowTitle(w->sdl, title.c_str());
@@ -165,6 +192,7 @@ void SdlBackend::WindowPlaced(Form& form) {
 
 void SdlBackend::WindowRaised(Form& form) {
     Window* w = DataOf(form);
+    if (w) w->quiet = false;
     // Asked again of a window that has the keyboard, the window manager would hand it
     // back later, after a menu opened by the same click had taken it.
     if (!w || SDL_GetKeyboardFocus() == w->sdl) return;
@@ -326,7 +354,12 @@ void SdlBackend::Translate(const void* ev) {
         case SDL_WINDOWEVENT_CLOSE: input::CloseRequested(*f); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             // Stale when the keyboard has moved on since (we focus windows ourselves).
-            if (w && SDL_GetKeyboardFocus() == w->sdl) input::Activated(*f);
+            if (!w || SDL_GetKeyboardFocus() != w->sdl) break;
+            // A window that opened by itself, focused by the window manager as it came up:
+            // the keys still go to the window the player types in (they follow our active
+            // form, not the window the system sends them to).
+            if (w->quiet) break;
+            input::Activated(*f);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST: {
             SDL_Window* now = SDL_GetKeyboardFocus();
@@ -349,6 +382,7 @@ void SdlBackend::Translate(const void* ev) {
         case SDL_WINDOWEVENT_MOVED: {
             // The window manager placed it: the form follows without moving it again.
             const Rect b = f->Bounds();
+            if (w) w->place = {e.window.data1, e.window.data2};
             f->SetBounds({e.window.data1, e.window.data2, e.window.data1 + b.Width(), e.window.data2 + b.Height()});
             break;
         }
