@@ -75,12 +75,8 @@ bool ChooseMenu(int head, const std::vector<bool>& separators, int row) {
     ClientDriver::Click(left + 20, 27 + 10);
     ClientDriver::Pause(300);
     if (!DropDownShown()) return false;
-    // The click that moves the keyboard to the menu window may be taken by the window
-    // manager: once more while the menu is still there.
-    for (int attempt = 0; attempt < 2 && DropDownShown(); ++attempt) {
-        ClientDriver::Click(left + 60, kBarBottom + MenuRowCentreY(separators, row));
-        ClientDriver::Pause(300);
-    }
+    ClientDriver::Click(left + 60, kBarBottom + MenuRowCentreY(separators, row));
+    ClientDriver::Pause(300);
     return !DropDownShown();
 }
 const std::vector<bool> kStrumentiSeps = {false, false, false, true, false, true, false, false, false};
@@ -94,14 +90,10 @@ struct ClientE2E : ::testing::Test {
         ASSERT_TRUE(client.WaitWindow(kScreenW, kScreenH, 15000)) << "no main window";
         ClientDriver::Pause(700);
     }
-    // Connetti on the tool bar; once more if the first click never reached the window
-    // (on loopback the connection is made at once when it did).
+    // Connetti on the tool bar, once: the player's first click after start must work.
     void Connect(test::FakeServer& server) {
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            ClientDriver::Click(kConnectX, kToolY);
-            if (WaitFor([&] { return server.ClientConnected(); }, 2500)) return;
-        }
-        ADD_FAILURE() << "the client never connected";
+        ClientDriver::Click(kConnectX, kToolY);
+        EXPECT_TRUE(WaitFor([&] { return server.ClientConnected(); }, 5000)) << "the first click did not connect";
     }
     // Gandalf's profile with automatic login and the log on, started and connected.
     void LogInAsGandalf(test::FakeServer& server) {
@@ -247,10 +239,6 @@ TEST_F(ClientE2E, SessionEndLines) {
     EXPECT_NE(log.find("Sessione 1 terminata."), std::string::npos) << log;
 
     StartAndWaitMain();
-    // A refused attempt ends at once, so a second click (in case the first was lost)
-    // only adds a second session.
-    ClientDriver::Click(kConnectX, kToolY);
-    ClientDriver::Pause(1500);
     ClientDriver::Click(kConnectX, kToolY);
     ClientDriver::Pause(1500);
     ClientDriver::Shot("refused");
@@ -294,8 +282,7 @@ TEST_F(ClientE2E, ChosenSkinSurvivesARestart) {
     StartAndWaitMain();
     // "Cambia Skin" on the tool bar opens the chooser, centred on the screen.
     XWindow chooser;
-    for (int attempt = 0; attempt < 2 && !client.WaitWindow(420, 311, 1500, &chooser); ++attempt)
-        ClientDriver::Click(7 + 67 + 12, kToolY);
+    ClientDriver::Click(7 + 67 + 12, kToolY);
     ASSERT_TRUE(client.WaitWindow(420, 311, 3000, &chooser)) << "no skin chooser";
     // The second package ("Ambra"), then OK.
     ClientDriver::Click(chooser.X + 210, chooser.Y + 73);
@@ -371,6 +358,82 @@ TEST_F(ClientE2E, TheMainWindowWorksWhileTheNotesManagerWaitsAndClosingEndsTheWa
     EXPECT_TRUE(fs::exists(client.Program() / "orvelant.ini"));
     for (const char* loose : {"config.ini", "alias.txt", "trigger.txt"})
         EXPECT_FALSE(fs::exists(client.Program() / loose)) << loose;
+}
+
+// A window of the client of the given size, once it is on screen.
+bool FindWindow(ClientDriver& client, int width, int height, XWindow* found) {
+    return client.WaitWindow(width, height, 8000, found);
+}
+
+TEST_F(ClientE2E, ChatWindowsOpenedByATellLeaveTheKeyboardAndTheirBoxesTakeTheTypedText) {
+    test::FakeServer server;
+    server.Send("Benvenuto.\r\n")
+        .WaitLine(20000)
+        .Send("Pippo ti dice 'ciao'\r\n");
+    // Every line the test types, each CR LF counted twice.
+    for (int i = 0; i < 8; ++i) server.WaitLine(20000);
+    server.Start();
+    client.PointAt(server.Port());
+    client.StoreSettings("UseChat = True\r\n");
+    StartAndWaitMain();
+    Connect(server);
+    ClientDriver::Pause(500);
+    // The tell arrives while the player types in the main input line.
+    ClientDriver::Type("uno");
+    ClientDriver::Key("Return");
+    ClientDriver::Type("d");
+    XWindow pub, priv;
+    ASSERT_TRUE(FindWindow(client, 620, 420, &pub)) << "no public chat window";
+    ASSERT_TRUE(FindWindow(client, 450, 267, &priv)) << "no private chat window";
+    ClientDriver::Type("ue");
+    ClientDriver::Key("Return");
+    ClientDriver::Type("tre");
+    ClientDriver::Key("Return");
+    ASSERT_TRUE(WaitFor([&] { return server.Lines().size() >= 3; })) << server.Received();
+    EXPECT_EQ(server.Received(), "uno\rdue\rtre\r");
+    ClientDriver::Shot("chat_opened");
+    // Placed by the window manager, never pinned over the main window's menus.
+    EXPECT_FALSE(pub.X == 0 && pub.Y == 0) << pub.X << "," << pub.Y;
+    EXPECT_FALSE(priv.X == 0 && priv.Y == 0) << priv.X << "," << priv.Y;
+    // A click into a chat box, then typing: only the typed text goes out.
+    ClientDriver::Click(pub.X + 60, pub.Y + 403);
+    ClientDriver::Type("salve");
+    ClientDriver::Key("Return");
+    // Pippo in the people list brings his window back in front.
+    ClientDriver::Click(pub.X + 478 + 30, pub.Y + 72 + 2 + 3 * 18 + 8);
+    ClientDriver::Click(priv.X + 60, priv.Y + 250);
+    ClientDriver::Type("ciao gente");
+    ClientDriver::Key("Return");
+    // A click on the private window's text passes the keyboard to its box.
+    ClientDriver::Click(priv.X + 100, priv.Y + 100);
+    ClientDriver::Type("x");
+    ClientDriver::Key("Return");
+    ASSERT_TRUE(WaitFor([&] { return server.Received().find("di Pippo x") != std::string::npos; }))
+        << server.Received();
+    EXPECT_EQ(server.Received(), "uno\rdue\rtre\rparla salve\r\ndi Pippo ciao gente\r\ndi Pippo x\r\n");
+    Quit();
+}
+
+TEST_F(ClientE2E, AKeyTypedWhileScrolledBackReachesTheServer) {
+    std::string many;
+    for (int i = 1; i <= 80; ++i) many += "riga " + std::to_string(i) + "\r\n";
+    test::FakeServer server;
+    server.Send(many).WaitLine(20000);
+    server.Start();
+    client.PointAt(server.Port());
+    StartAndWaitMain();
+    Connect(server);
+    ClientDriver::Pause(800);
+    // The terminal's scroll bar runs down its right edge; its upper arrow is at the top.
+    const int barX = kScreenW - 9 - 10, arrowY = 87 + 8;
+    ClientDriver::Click(barX, arrowY);
+    ClientDriver::Click(barX, arrowY);
+    ClientDriver::Shot("scrolled_back");
+    ClientDriver::Type("look");
+    ClientDriver::Key("Return");
+    ASSERT_TRUE(WaitFor([&] { return !server.Lines().empty(); })) << server.Received();
+    EXPECT_EQ(server.Received(), "look\r");
+    Quit();
 }
 
 } // namespace
