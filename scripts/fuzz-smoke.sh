@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # fuzz-smoke.sh <fuzz-build-dir>: runs every fuzz target briefly on its seed corpus.
+# fuzz/<target>.options, when present, holds more libFuzzer flags for that target
+# (a larger -max_len where the cost of long inputs matters).
 set -euo pipefail
 dir=$1
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,6 +11,8 @@ for f in "$dir"/fuzz/fuzz_*; do
   name=$(basename "$f")
   corpus=$(mktemp -d)
   [ -d "$here/fuzz/corpus/$name" ] && cp -r "$here/fuzz/corpus/$name/." "$corpus/"
-  echo "fuzzing $name"
-  "$f" -max_total_time=20 -rss_limit_mb=2048 "$corpus" >"$corpus.log" 2>&1 || { tail -50 "$corpus.log"; exit 1; }
+  options=()
+  [ -f "$here/fuzz/$name.options" ] && { read -ra options <"$here/fuzz/$name.options" || true; }
+  echo "fuzzing $name ${options[*]}"
+  "$f" -max_total_time=20 -rss_limit_mb=2048 "${options[@]}" "$corpus" >"$corpus.log" 2>&1 || { tail -50 "$corpus.log"; exit 1; }
 done

@@ -1,0 +1,25 @@
+// Received bytes as the socket hands them to the main window, made ready for the
+// terminal view (telnet commands, line ends): any bytes, in any amount, cut into reads
+// at any places (the first byte chooses them), give what they give read whole, at a
+// cost linear in their length.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "session/ServerText.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    const std::string whole = orv::ServerText().Take(text);
+    orv::ServerText reads;
+    std::string pieces;
+    const size_t step = 1 + data[0] % 97;
+    for (size_t i = 0; i < text.size(); i += step) pieces += reads.Take(text.substr(i, step));
+    // A "§" always becomes a line end; nothing grows by more than one byte per byte.
+    if (whole.find('\xA7') != std::string::npos || whole.size() > 2 * text.size()) std::abort();
+    if (pieces != whole) std::abort();
+    return 0;
+}
