@@ -11,6 +11,7 @@
 #include "platform/base/RuntimeError.h"
 #include "platform/base/Text.h"
 #include "platform/sys/Sys.h"
+#include "platform/ui/MsgBox.h"
 
 namespace orv {
 
@@ -45,7 +46,20 @@ cSkin::~cSkin() = default;
 void cSkin::CaricaSkin() {
     SkinName = sys::GetSetting(kApp, kSection, kKey, kDefaultSkin);
     LeggiSkin(PackagePath(kDefaultSkin));
-    if (SkinName != kDefaultSkin) LeggiSkin(PackagePath(SkinName));
+    laidOver_ = SkinName == kDefaultSkin ? "" : SkinName;
+    if (!laidOver_.empty()) LeggiSkin(PackagePath(SkinName));
+}
+
+bool cSkin::FallBackToDefault(const std::string& Key) {
+    if (laidOver_.empty()) return false;
+    const std::string name = laidOver_;
+    laidOver_.clear();
+    keys_.clear();
+    LeggiSkin(PackagePath(kDefaultSkin));
+    MsgBox("La skin " + name + " non pu\xF2 disegnare le finestre (il valore di " + Key +
+               " non \xE8 un numero): viene usata la skin predefinita.",
+           vbOKOnly | vbExclamation);
+    return true;
 }
 
 void cSkin::LeggiSkin(const std::string& fullPath) {
@@ -90,6 +104,7 @@ void cSkin::CambiaSkin(const std::string& Nome, bool Save) {
         CaricaSkin();
     } else {
         keys_.clear();
+        laidOver_ = Nome == kDefaultSkin ? "" : Nome;
         LeggiSkin(PackagePath(Nome));
     }
 }
@@ -148,6 +163,15 @@ std::string cConnector::SkinName() const {
 }
 std::string cConnector::RetrInfo(const std::string& Key) const {
     return gSkin->RetrInfo(Key);
+}
+
+int32_t cConnector::RetrStrict(const std::string& Key) const {
+    try {
+        return SkinNumber(RetrInfo(Key), SkinRead::Strict);
+    } catch (const RuntimeError&) {
+        if (!gSkin->FallBackToDefault(Key)) throw;
+    }
+    return SkinNumber(RetrInfo(Key), SkinRead::Strict);
 }
 
 } // namespace orv

@@ -33,6 +33,11 @@ class cSkin {
     // The key's value, "" when missing; keys compare without regard to case.
     std::string RetrInfo(const std::string& Key) const;
 
+    // A strict reading of Key failed. When the keys are a chosen skin's laid over the
+    // default one, they are replaced by the default skin's alone and the player is told,
+    // once; false when they are the default skin's already.
+    bool FallBackToDefault(const std::string& Key);
+
   private:
     friend class cConnector;
     void CaricaSkin();
@@ -41,6 +46,7 @@ class cSkin {
 
     std::shared_ptr<cErrors> errObj_;
     std::unordered_map<std::string, std::string> keys_; // folded key -> value
+    std::string laidOver_; // the package whose keys lie over the default's; "" for none
 };
 
 // Splits a key line at its first "=": returns the value (after it, trimmed) and hands
@@ -71,9 +77,10 @@ class cConnector {
     std::string SkinName() const;
     std::string RetrInfo(const std::string& Key) const;
 
-    // RetrInfo read as a number: the lenient or the strict way.
+    // RetrInfo read as a number: the lenient or the strict way. A chosen skin whose value
+    // fails the strict reading gives way to the default skin (cSkin::FallBackToDefault).
     int32_t RetrLenient(const std::string& Key) const { return SkinNumber(RetrInfo(Key), SkinRead::Lenient); }
-    int32_t RetrStrict(const std::string& Key) const { return SkinNumber(RetrInfo(Key), SkinRead::Strict); }
+    int32_t RetrStrict(const std::string& Key) const;
 };
 
 } // namespace orv

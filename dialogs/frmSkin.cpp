@@ -45,7 +45,7 @@ std::vector<std::string> SkinPackageNames(const std::string& folder) {
 void WriteSkinPicture(PictureBox& holder) {
     cConnector skin;
     const std::string path = skin.SkinPath() + skin.RetrInfo("ImageName");
-    if (!holder.LoadPicture(path)) Raise(std::filesystem::is_regular_file(path) ? 481 : err::kFileNotFound);
+    if (!LoadWindowPicture(holder, path)) Raise(std::filesystem::is_regular_file(path) ? 481 : err::kFileNotFound);
     const bool saved = holder.SavePicture(sys::ProgramFolder() + "/skin.bmp");
     holder.ClearPicture();
     if (!saved) Raise(err::kPathFileAccess);

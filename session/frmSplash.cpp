@@ -11,6 +11,7 @@
 #include "platform/sys/Sys.h"
 #include "platform/ui/Screen.h"
 #include "session/frmMainText.h"
+#include "skin/cFinestra.h"
 #include "skin/cGrafica.h"
 
 namespace orv {
@@ -171,7 +172,7 @@ void frmSplash::Form_Load() {
         }
     };
     bool loaded = false;
-    step([&] { loaded = imgSkin.LoadPicture(mConnector->SkinPath() + mConnector->RetrInfo("ImageName")); });
+    step([&] { loaded = LoadWindowPicture(imgSkin, mConnector->SkinPath() + mConnector->RetrInfo("ImageName")); });
     step([&] { lblVersion.SetCaption("Versione " + VersionText()); });
     step([&] { Show(); });
     step([&] {

@@ -7,6 +7,7 @@
 #include "core/cSkin.h"
 #include "platform/base/Rounding.h"
 #include "platform/sys/Sys.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Screen.h"
 #include "skin/cBitmap.h"
@@ -173,6 +174,12 @@ cFinestra::TerminalHooks& Hooks() {
     return hooks;
 }
 
+// The screen in pixels, the size the main window's picture is stretched to.
+Rect ScreenInPixels() {
+    return {0, 0, RoundHalfEven(static_cast<double>(screen::WidthTwips()) / screen::TwipsPerPixelX()),
+            RoundHalfEven(static_cast<double>(screen::HeightTwips()) / screen::TwipsPerPixelY())};
+}
+
 const char* const kButtonFiles[3] = {"close.bmp", "max.bmp", "min.bmp"};
 const char* const kButtonMasks[3] = {"SysMenu_Close", "SysMenu_Max", "SysMenu_Min"};
 
@@ -205,9 +212,11 @@ Form* cFinestra::Bound() const { return static_cast<Form*>(mRif.get()); }
 
 bool cFinestra::IsMain() const { return Bound() != nullptr && Bound() == MainWindow(); }
 
-Rect cFinestra::ScreenPixels() const {
-    return {0, 0, RoundHalfEven(static_cast<double>(screen::WidthTwips()) / screen::TwipsPerPixelX()),
-            RoundHalfEven(static_cast<double>(screen::HeightTwips()) / screen::TwipsPerPixelY())};
+Rect cFinestra::ScreenPixels() const { return ScreenInPixels(); }
+
+bool LoadWindowPicture(PictureBox& holder, const std::string& path) {
+    const Rect s = ScreenInPixels();
+    return holder.LoadPicture(path, std::max(s.Width(), kPictureWidth), std::max(s.Height(), kPictureHeight));
 }
 
 void cFinestra::Init(Form& Finestra, bool Draw) {
@@ -284,8 +293,12 @@ void cFinestra::DrawSkin() {
 
         {
             cSfum grad;
-            const int32_t count = skin.RetrLenient("Capt_Count");
-            if (count != 0) {
+            const int32_t asked = skin.RetrLenient("Capt_Count");
+            if (asked != 0) {
+                // The caption shows at most one stop per column: more are never read, and
+                // the table is that wide from the start, so no stop is refused.
+                const int32_t count = std::min(asked, w);
+                if (count > grad.NSfumature()) grad.SetNSfumature(CheckedInt16(count));
                 for (int32_t i = 1; i <= count; ++i) {
                     const std::string n = std::to_string(i);
                     grad.AggiungiColore(skin.RetrLenient("Capt<" + n + ">"),

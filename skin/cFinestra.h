@@ -142,6 +142,12 @@ class cBitmap;
 class cDeviceContext;
 class cErrors;
 class Form;
+class PictureBox;
+
+// Loads a skin's window picture (the future skin.bmp) into `holder`, no larger on either
+// side than the most any window shows of it: the screen (the main window) or 576 x 840
+// (every other window). A larger picture is stretched down as it is read.
+bool LoadWindowPicture(PictureBox& holder, const std::string& path);
 
 // The skinned frame of one borderless window: body, client frame, caption band with
 // its gradient, border and text, the system buttons, and for the main window the

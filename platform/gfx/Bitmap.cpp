@@ -6,7 +6,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/Dc.h"
@@ -48,7 +52,14 @@ bool SizeOk(i64 w, i64 h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxS
 
 } // namespace
 
-std::unique_ptr<Surface> DecodeBitmap(const unsigned char* data, size_t size) {
+namespace {
+
+// The size a picture of w x h is decoded at.
+using Fit = std::function<std::pair<i64, i64>(i64 w, i64 h)>;
+
+// Decodes at the size `fit` asks for, taking for every pixel the source pixel under its
+// centre (the nearest-pixel stretch), so a large picture never exists at full size.
+std::unique_ptr<Surface> Decode(const unsigned char* data, size_t size, const Fit& fit) {
     if (!data || size < kFileHeader + 12 || data[0] != 'B' || data[1] != 'M') return nullptr;
     const i64 fileSize = static_cast<i64>(size);
     const i64 offBits = U32(data + 10);
@@ -113,27 +124,33 @@ std::unique_ptr<Surface> DecodeBitmap(const unsigned char* data, size_t size) {
     if (offBits < kFileHeader + headerSize || offBits > fileSize) return nullptr;
     if (offBits + stride * (height - 1) + lastRow > fileSize) return nullptr;
 
+    const auto [outW, outH] = fit ? fit(width, height) : std::pair<i64, i64>(width, height);
+    if (!SizeOk(outW, outH)) return nullptr;
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
-    auto pic = std::make_unique<Surface>(static_cast<int>(width), static_cast<int>(height));
-    for (i64 row = 0; row < height; ++row) {
-        const unsigned char* src = data + offBits + row * stride;
-        Colour* out = pic->Row(static_cast<int>(topDown ? row : height - 1 - row));
-        for (i64 x = 0; x < width; ++x) {
+    std::vector<i64> cols(static_cast<size_t>(outW));
+    for (i64 x = 0; x < outW; ++x) cols[static_cast<size_t>(x)] = (2 * x + 1) * width / (2 * outW);
+    auto pic = std::make_unique<Surface>(static_cast<int>(outW), static_cast<int>(outH));
+    for (i64 y = 0; y < outH; ++y) {
+        const i64 row = (2 * y + 1) * height / (2 * outH);
+        const unsigned char* src = data + offBits + (topDown ? row : height - 1 - row) * stride;
+        Colour* out = pic->Row(static_cast<int>(y));
+        for (i64 i = 0; i < outW; ++i) {
+            const i64 x = cols[static_cast<size_t>(i)];
             switch (bpp) {
             case 1:
             case 4:
             case 8: {
                 const i64 bit = x * bpp;
                 const unsigned index = (src[bit / 8] >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
-                out[x] = index < palette.size() ? palette[index] : 0;
+                out[i] = index < palette.size() ? palette[index] : 0;
                 break;
             }
             case 24:
-                out[x] = RGB(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+                out[i] = RGB(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
                 break;
             default: {
                 const uint32_t v = U32(src + 4 * x);
-                out[x] = RGB(red(v), green(v), blue(v));
+                out[i] = RGB(red(v), green(v), blue(v));
                 break;
             }
             }
@@ -142,10 +159,11 @@ std::unique_ptr<Surface> DecodeBitmap(const unsigned char* data, size_t size) {
     return pic;
 }
 
-std::unique_ptr<Surface> LoadBitmapFile(const std::string& path, int width, int height) {
+// The bytes of a regular file of at most kMaxFileBytes, or nothing.
+std::optional<std::vector<unsigned char>> ReadPictureFile(const std::string& path) {
     // Non-blocking, so a path that names a pipe cannot hang the caller before the check below.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return std::nullopt;
     struct stat st {};
     std::vector<unsigned char> bytes;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes;
@@ -161,18 +179,29 @@ std::unique_ptr<Surface> LoadBitmapFile(const std::string& path, int width, int 
         bytes.resize(got);
     }
     ::close(fd);
-    if (!ok) return nullptr;
-    auto pic = DecodeBitmap(bytes.data(), bytes.size());
-    if (!pic) return nullptr;
-    const int w = width > 0 ? width : pic->Width();
-    const int h = height > 0 ? height : pic->Height();
-    if (w == pic->Width() && h == pic->Height()) return pic;
-    if (!SizeOk(w, h)) return nullptr;
-    auto stretched = std::make_unique<Surface>(w, h);
-    Dc to(stretched.get());
-    const Dc from(pic.get());
-    StretchBlt(to, 0, 0, w, h, from, 0, 0, pic->Width(), pic->Height());
-    return stretched;
+    if (!ok) return std::nullopt;
+    return bytes;
+}
+
+std::unique_ptr<Surface> LoadFitted(const std::string& path, const Fit& fit) {
+    const auto bytes = ReadPictureFile(path);
+    return bytes ? Decode(bytes->data(), bytes->size(), fit) : nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<Surface> DecodeBitmap(const unsigned char* data, size_t size, int width, int height) {
+    return Decode(data, size, [&](i64 w, i64 h) { return std::pair<i64, i64>(width > 0 ? width : w, height > 0 ? height : h); });
+}
+
+std::unique_ptr<Surface> LoadBitmapFile(const std::string& path, int width, int height) {
+    return LoadFitted(path, [&](i64 w, i64 h) { return std::pair<i64, i64>(width > 0 ? width : w, height > 0 ? height : h); });
+}
+
+std::unique_ptr<Surface> LoadBitmapFileWithin(const std::string& path, int maxWidth, int maxHeight) {
+    return LoadFitted(path, [&](i64 w, i64 h) {
+        return std::pair<i64, i64>(maxWidth > 0 ? std::min<i64>(w, maxWidth) : w, maxHeight > 0 ? std::min<i64>(h, maxHeight) : h);
+    });
 }
 
 namespace {

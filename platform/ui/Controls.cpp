@@ -11,8 +11,8 @@ UserControl::UserControl(Widget& parent) : Widget(&parent, Kind::Windowed, true)
 
 PictureBox::PictureBox(Widget& parent) : Widget(&parent, Kind::Windowed, true) {}
 
-bool PictureBox::LoadPicture(const std::string& path) {
-    auto pic = LoadBitmapFile(path);
+bool PictureBox::LoadPicture(const std::string& path, int maxWidth, int maxHeight) {
+    auto pic = LoadBitmapFileWithin(path, maxWidth, maxHeight);
     if (!pic) {
         ClearPicture();
         return false;

@@ -22,8 +22,9 @@ public:
     explicit PictureBox(Widget& parent);
 
     // Loads a bitmap file as the picture and draws it; false (and no picture) when it
-    // cannot be read. With AutoSize the box takes the picture's size.
-    bool LoadPicture(const std::string& path);
+    // cannot be read. With AutoSize the box takes the picture's size. A positive
+    // maxWidth or maxHeight caps that side: a larger picture is stretched down to it.
+    bool LoadPicture(const std::string& path, int maxWidth = 0, int maxHeight = 0);
     void SetPicture(const Surface& picture);
     void ClearPicture();
     const Surface& Picture() const { return picture_; }

@@ -107,6 +107,30 @@ TEST_F(MainTest, LoadsMaximisedToTheWorkAreaWithItsMenus) {
     EXPECT_TRUE(win->txtInput.HasFocus());
 }
 
+TEST_F(MainTest, AChosenSkinWithABadValueCostsOneBoxAndKeepsTheFrame) {
+    // Laid over the shipped default; its colour is no number a reader can take.
+    std::string pkg;
+    AppendString(pkg, kSkinMarker);
+    AppendString(pkg, "Rotta");
+    AppendLong(pkg, 1);
+    AppendString(pkg, "skin.ini");
+    AppendBlock(pkg, "Color = &HFFFFFFFFFF\r\ncolor = &HFFFFFFFFFF\r\n");
+    world->WriteFile("skins/Rotta.skn", pkg);
+    sys::SaveSetting("Orvelant", "Settings", "Skin", "Rotta.skn");
+    screen.ExpectMsgBox(vbOK);
+    Open();
+    ASSERT_EQ(screen.MsgBoxes().size(), 1u);
+    EXPECT_NE(screen.MsgBoxes()[0].Text.find("viene usata la skin predefinita"), std::string::npos);
+    // The frame, its close button and the bars are drawn in the default skin.
+    EXPECT_EQ(win->Frame()->ButtonLefts()[0], win->ScaleWidth() - 21);
+    EXPECT_TRUE(win->Menus.Visible());
+    const float x = static_cast<float>(win->Frame()->ButtonLefts()[0] + 5);
+    win->DispatchMouseDown(1, 0, x, 10);
+    win->DispatchMouseUp(1, 0, x, 10);
+    screen.Settle();
+    EXPECT_FALSE(win->Loaded());
+}
+
 TEST_F(MainTest, ClosingPacksTheSettingsAndRemovesThePicture) {
     world->WriteFile("skin.bmp", "BM");
     Open();

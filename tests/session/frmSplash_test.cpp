@@ -4,6 +4,7 @@
 #include "ClientWorld.h"
 #include "core/Globals.h"
 #include "core/cSkin.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/ui/headless/HeadlessTest.h"
 #include "session/frmSplash.h"
 
@@ -66,6 +67,21 @@ TEST_F(SplashTest, WritesThePictureAndHandsOverAfterOneTick) {
     EXPECT_EQ(gSkin->NReferenze, 1);
     screen.Advance(500);
     EXPECT_EQ(shown, 1);
+    mainHolder.reset();
+}
+
+TEST_F(SplashTest, APictureLargerThanAnyWindowShowsIsWrittenAtTheMostShown) {
+    // The screen is 1024 x 768; windows other than the main one show 576 x 840.
+    ClientWorld::Keys keys = ClientWorld::BaseKeys();
+    keys["ImageName"] = "huge.bmp";
+    ClientWorld world(keys, {{"huge.bmp", Picture(3000, 1000, RGB(10, 200, 30))}});
+    auto splash = Start();
+    const auto written = LoadBitmapFile((world.Program() / "skin.bmp").string());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->Width(), 1024);
+    EXPECT_EQ(written->Height(), 840);
+    EXPECT_EQ(written->GetPixel(1000, 800), RGB(10, 200, 30));
+    screen.Advance(100);
     mainHolder.reset();
 }
 

@@ -70,7 +70,11 @@ void SkinWorld::Reload(const Keys& keys, const Pictures& pictures) {
     holder_->CambiaSkin(kDefaultSkin, false);
 }
 
-void SkinWorld::WritePackage(const Keys& keys, const Pictures& pictures) {
+void SkinWorld::WriteSkin(const std::string& file, const Keys& keys, const Pictures& pictures) {
+    WritePackage(keys, pictures, file);
+}
+
+void SkinWorld::WritePackage(const Keys& keys, const Pictures& pictures, const std::string& file) {
     std::string ini;
     for (const auto& [k, v] : keys)
         ini += k + " = " + v + "\r\n";
@@ -88,7 +92,7 @@ void SkinWorld::WritePackage(const Keys& keys, const Pictures& pictures) {
         AppendString(pkg, name);
         AppendBlock(pkg, bytes);
     }
-    std::ofstream(root_ / "prog" / "skins" / kDefaultSkin, std::ios::binary) << pkg;
+    std::ofstream(root_ / "prog" / "skins" / file, std::ios::binary) << pkg;
 }
 
 std::vector<std::string> SkinWorld::ErrorLines() const {

@@ -24,6 +24,8 @@ class SkinWorld {
 
     // Rebuilds the package with new keys and pictures and reads it again.
     void Reload(const Keys& keys, const Pictures& pictures = {});
+    // Writes another skin package, `file` in the skins folder, to be chosen later.
+    void WriteSkin(const std::string& file, const Keys& keys, const Pictures& pictures = {});
     // The boxes shown so far, and the reporter's first lines ("... in 'source'").
     const std::vector<MsgBoxRequest>& Boxes() const { return *boxes_; }
     std::vector<std::string> ErrorLines() const;
@@ -33,7 +35,7 @@ class SkinWorld {
     static Keys BaseKeys();
 
   private:
-    void WritePackage(const Keys& keys, const Pictures& pictures);
+    void WritePackage(const Keys& keys, const Pictures& pictures, const std::string& file = kDefaultSkin);
 
     std::filesystem::path root_;
     std::map<std::string, std::optional<std::string>> savedEnv_; // restored at the end

@@ -364,6 +364,48 @@ TEST_F(FrameFormTest, CloseButtonAndItsVeto) {
     EXPECT_FALSE(form.Loaded());
 }
 
+TEST_F(FrameFormTest, CaptionStopsAreBoundedByTheWidth) {
+    // One stop per column at most: a huge count is neither read in full nor refused box by box.
+    Make(FrameKeys({{"Capt_Count", "100000"},
+                    {"Capt<1>", "&HFF0000"},
+                    {"Capt_Pos<1>", "0"},
+                    {"Capt<2>", "&HFF0000"},
+                    {"Capt_Pos<2>", "100"}}));
+    fine.SetBackGround(false);
+    fine.Init(form, true);
+    EXPECT_TRUE(world->Boxes().empty());
+    EXPECT_EQ(fine.ButtonLefts(), (std::array<int, 3>{279, 261, 243}));
+    // Stops 3 on (missing keys: black at 0 %) only rewrite the first entry: blue stays.
+    EXPECT_GT(BlueOf(form.Image().GetPixel(150, 10)), 200);
+}
+
+TEST_F(FrameFormTest, AChosenSkinThatCannotDrawGivesWayToTheDefaultOnce) {
+    Make(FrameKeys());
+    world->WriteSkin("Rotta.skn", FrameKeys({{"Color", "&HFFFFFFFFFF"}, {"color", "&HFFFFFFFFFF"}}));
+    cConnector().CambiaSkin("Rotta.skn");
+    Form other;
+    other.MovePixels(50, 50, 300, 200);
+    other.Load();
+    cFinestra otherFrame;
+    for (cFinestra* f : {&fine, &otherFrame}) f->SetBackGround(false);
+    fine.Init(form, true);
+    otherFrame.Init(other, true);
+
+    ASSERT_EQ(world->Boxes().size(), 1u);
+    EXPECT_EQ(world->Boxes()[0].Text, "La skin Rotta.skn non pu\xF2 disegnare le finestre (il valore di color non \xE8 "
+                                      "un numero): viene usata la skin predefinita.");
+    // Both windows have their frame in the default skin's colours, and their close button.
+    for (Form* f : {&form, &other}) {
+        EXPECT_EQ(f->Image().GetPixel(150, 150), RGB(0, 255, 0));
+        EXPECT_GT(RedOf(f->Image().GetPixel(2, 10)), 200); // the built-in caption starts white
+    }
+    const float x = static_cast<float>(otherFrame.ButtonLefts()[0] + 5);
+    other.DispatchMouseDown(1, 0, x, 10);
+    other.DispatchMouseUp(1, 0, x, 10);
+    EXPECT_FALSE(other.Loaded());
+    EXPECT_EQ(cConnector().RetrStrict("color"), 0x804020);
+}
+
 } // namespace
 
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Dc.h"
 
 namespace orv {
 namespace {
@@ -93,17 +94,19 @@ protected:
     fs::path dir_;
 };
 
-TEST(BitmapDecode, ReadsEveryDepthAndOrientation) {
+struct Case {
+    const char* name;
+    BmpSpec spec;
+};
+
+// One picture of every depth, header and row order read.
+std::vector<Case> EveryDepth() {
     const std::vector<uint32_t> pal16 = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
                                          0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
     std::vector<uint32_t> pal256;
     for (uint32_t i = 0; i < 256; ++i) pal256.push_back(i << 16 | (255 - i) << 8 | (i * 7 & 0xFF));
     const auto colour = [](int x, int y) { return uint32_t(x * 0x0A0B0C + y * 0x102030) & 0xFFFFFF; };
-    struct Case {
-        const char* name;
-        BmpSpec spec;
-    };
-    std::vector<Case> cases = {
+    return {
         {"1-bit", {.width = 13, .height = 3, .bpp = 1, .palette = {0x102030, 0xF0E0D0},
                    .value = [](int x, int y) { return uint32_t((x + y) % 2); }}},
         {"4-bit", {.width = 7, .height = 5, .bpp = 4, .palette = pal16, .value = [](int x, int y) { return uint32_t(x * 3 + y) % 16; }}},
@@ -122,6 +125,10 @@ TEST(BitmapDecode, ReadsEveryDepthAndOrientation) {
         {"core header 4-bit", {.width = 3, .height = 2, .bpp = 4, .headerSize = 12, .palette = pal16,
                                .value = [](int x, int y) { return uint32_t(x + 5 * y); }}},
     };
+}
+
+TEST(BitmapDecode, ReadsEveryDepthAndOrientation) {
+    const std::vector<Case> cases = EveryDepth();
     for (const Case& c : cases) {
         auto pic = Decode(Build(c.spec));
         ASSERT_TRUE(pic) << c.name;
@@ -133,6 +140,24 @@ TEST(BitmapDecode, ReadsEveryDepthAndOrientation) {
                 const Colour want = c.spec.bpp <= 8 ? FromRgb(c.spec.palette[v]) : FromRgb(v);
                 ASSERT_EQ(pic->GetPixel(x, y), want) << c.name << " at " << x << "," << y;
             }
+    }
+}
+
+TEST(BitmapDecode, DecodingAtASizeIsTheNearestPixelStretchOfTheWhole) {
+    const std::pair<int, int> sizes[] = {{1, 1}, {2, 7}, {17, 17}, {40, 3}, {6, 9}};
+    for (const Case& c : EveryDepth()) {
+        const Bytes file = Build(c.spec);
+        const auto whole = Decode(file);
+        ASSERT_TRUE(whole) << c.name;
+        for (const auto& [w, h] : sizes) {
+            Surface want(w, h);
+            Dc to(&want);
+            const Dc from(whole.get());
+            StretchBlt(to, 0, 0, w, h, from, 0, 0, whole->Width(), whole->Height());
+            const auto got = DecodeBitmap(file.data(), file.size(), w, h);
+            ASSERT_TRUE(got) << c.name;
+            EXPECT_EQ(*got, want) << c.name << " at " << w << "x" << h;
+        }
     }
 }
 
@@ -234,6 +259,19 @@ TEST_F(BitmapFiles, LoadStretchesToTheRequestedSize) {
     ASSERT_TRUE(same);
     EXPECT_EQ(same->Width(), 32);
     EXPECT_FALSE(LoadBitmapFile(path, 100000, 100000));
+}
+
+TEST_F(BitmapFiles, AWithinLoadShrinksOnlyTheSidesThatAreTooLarge) {
+    const Bytes file = Build({.width = 40, .height = 10, .bpp = 1, .palette = {0, 0xFFFFFF},
+                              .value = [](int x, int y) { return uint32_t((x / 3 + y) % 2); }});
+    const std::string path = Write("wide.bmp", file);
+    const auto fitted = LoadBitmapFileWithin(path, 16, 16);
+    ASSERT_TRUE(fitted);
+    EXPECT_EQ(*fitted, *DecodeBitmap(file.data(), file.size(), 16, 10));
+    const auto own = LoadBitmapFileWithin(path, 100, 100);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(*own, *Decode(file));
+    EXPECT_EQ(LoadBitmapFileWithin(path, 0, 4)->Width(), 40);
 }
 
 TEST_F(BitmapFiles, MissingOrUnreadableFilesGiveNothing) {
