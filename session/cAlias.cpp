@@ -89,13 +89,16 @@ std::string cAlias::SplitKeyValue(const std::string& Line, std::string& Key) con
 template <class Lines> void cAlias::ReadEntries(Lines& file, int32_t EntryCount) {
     if (EntryCount == 0) return;
     if (EntryCount < 0) Raise(err::kSubscript);
-    mTable.assign(static_cast<size_t>(EntryCount), Entry{});
-    for (auto& entry : mTable) {
+    // The list holds the lines the file holds: a count beyond them is reported (reading
+    // past the end) and adds no empty entries, which would match every received line.
+    for (int32_t i = 0; i < EntryCount; ++i) {
         std::string line = file.Next();
+        Entry entry;
         std::string key;
         entry.Comando = SplitKeyValue(line, key);
         entry.Azione = key;
         if (mKind == kAliases) entry.Combo = ComboOf(entry.Comando);
+        mTable.push_back(std::move(entry));
     }
 }
 

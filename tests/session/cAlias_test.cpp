@@ -159,7 +159,7 @@ TEST_F(AliasFileTest, MalformedFilesReportAndKeepWhatTheRulesSay) {
         {"unknown first line", Lines({"hello", "count = 1", "a = b"}), 0, 0, false},
         {"header not a number", Lines({"profile = x", "count = 1", "a = b"}), 0, 0, true},
         {"count not a number", Lines({"profile = 0", "count = many", "a = b"}), 0, 0, true},
-        {"fewer lines than the count", Lines({"profile = 0", "count = 3", "a = b"}), 0, 3, true},
+        {"fewer lines than the count", Lines({"profile = 0", "count = 3", "a = b"}), 0, 1, true},
         {"line without =", Lines({"profile = 0", "count = 1", "nothing here"}), 0, 1, false},
         {"line starting with =", Lines({"profile = 0", "count = 1", "= bare"}), 0, 1, true},
         {"header last line", Lines({"profile = 0"}), 0, 0, false},
@@ -177,6 +177,26 @@ TEST_F(AliasFileTest, MalformedFilesReportAndKeepWhatTheRulesSay) {
     }
     Write("alias.txt", Lines({"profile = 0", "count = 2", "= bare", "nothing"}));
     EXPECT_EQ(LoadAliases(0), (std::vector<Row>{{"", "bare", ""}, {"", "", ""}}));
+}
+
+// A cut file announcing far more entries than it holds: the list holds the one entry,
+// the fault is reported once, and saving writes back no made-up entries.
+TEST_F(AliasFileTest, ACountBeyondTheEntriesCreatesNothing) {
+    const std::string file = Lines({"profile = 0", "count = 2000", "orco = fuggi"});
+    Write("trigger.txt", file);
+    {
+        cAlias t;
+        t.LoadTriggers(0);
+        EXPECT_EQ(Rows(t), (std::vector<Row>{{"orco", "fuggi", ""}}));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("62 in 'cAlias'"), std::string::npos) << boxes[0];
+    }
+    EXPECT_EQ(Read("trigger.txt"), file);
+    boxes.clear();
+    cAlias t;
+    t.LoadTriggers(0);
+    t.Save();
+    EXPECT_EQ(Read("trigger.txt"), Lines({"profile = 0", "count = 1", "orco = fuggi"}));
 }
 
 TEST_F(AliasFileTest, MissingFileIsReportedAndLeavesTheListEmpty) {
