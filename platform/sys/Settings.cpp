@@ -5,6 +5,9 @@
 // also "/", "[", "]" and "=") are written as \xHH, as are blanks at either end of a
 // value, so every value reads back exactly. Whatever the parser does not recognise
 // stays in the file, where it was, when the store rewrites it.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <mutex>
 #include <vector>
 
@@ -165,6 +168,15 @@ Document Load() {
     return content ? Parse(*content) : Parse({});
 }
 
+// The file before a change. One that exists but cannot be read is refused: writing
+// back what could be seen of it would wipe every other value.
+Document LoadForChange() {
+    if (auto content = detail::ReadWholeFile(SettingsPath())) return Parse(*content);
+    struct stat st {};
+    if (stat(SettingsPath().c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return Parse({});
+    Raise(err::kPermissionDenied);
+}
+
 void Store(const Document& doc) {
     if (!detail::EnsurePrivateFolder(ConfigFolder()) || !detail::WriteFileAtomically(SettingsPath(), Render(doc)))
         Raise(err::kPathFileAccess);
@@ -184,7 +196,7 @@ std::string GetSetting(const std::string& app, const std::string& section, const
 void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                  const std::string& value) {
     std::lock_guard<std::mutex> lock(storeMutex());
-    Document doc = Load();
+    Document doc = LoadForChange();
     Section* s = FindSection(doc, app, section);
     if (!s) {
         Section fresh;
@@ -209,7 +221,7 @@ void SaveSetting(const std::string& app, const std::string& section, const std::
 
 void DeleteSetting(const std::string& app, const std::string& section, const std::string& key) {
     std::lock_guard<std::mutex> lock(storeMutex());
-    Document doc = Load();
+    Document doc = LoadForChange();
     bool changed = false;
     for (size_t i = doc.size(); i-- > 0;) {
         Section& s = doc[i];

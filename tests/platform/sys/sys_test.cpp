@@ -231,6 +231,50 @@ TEST_F(SysTest, UnwritableStoreRaises) {
     EXPECT_EQ(GetSetting("A", "B", "C", "default"), "default");
 }
 
+// A settings file that exists but cannot be read is never written over: the change is
+// refused with an error and every stored value stays. Root reads anything, so the
+// change is made by a child process that drops to an unprivileged user.
+TEST_F(SysTest, AnUnreadableSettingsFileIsNeverWrittenOver) {
+    const std::string stored = "[Orvelant/Server]\nHost=mud.example\nPort=4000\nWebHost=web.example\n"
+                               "[Altro/Foreign]\nx=1\n";
+    WriteSettingsFile(stored);
+    chmod(SettingsFile().c_str(), 0);
+    const uid_t nobody = 65534;
+    if (geteuid() == 0) {
+        // The folders belong to the unprivileged user, the file stays root's.
+        ASSERT_EQ(chown(root_.c_str(), nobody, nobody), 0);
+        ASSERT_EQ(chown(SettingsFile().parent_path().c_str(), nobody, nobody), 0);
+    }
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(3);
+        int code = 0;
+        try {
+            SaveSetting("Orvelant", "Skin", "Skin", "Ambra.skn");
+            code = 1;
+        } catch (const orv::RuntimeError&) {
+        }
+        try {
+            DeleteSetting("Orvelant", "Server", "Host");
+            code = 1;
+        } catch (const orv::RuntimeError&) {
+        }
+        if (GetSetting("Orvelant", "Server", "Host", "none") != "none") code = 2;
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a change was written, 2: the value was read, 3: no user";
+    chmod(SettingsFile().c_str(), 0600);
+    EXPECT_EQ(ReadSettingsFile(), stored);
+    size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(SettingsFile().parent_path())) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 1u); // no temporary file left behind
+}
+
 TEST_F(SysTest, ShellOpenPassesThePathAsOneArgument) {
     // A stand-in opener that records its arguments.
     const fs::path bin = root_ / "bin";
