@@ -1,5 +1,8 @@
 #include "core/cBinary.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
@@ -29,15 +32,16 @@ void ShowFailure(int32_t number, const std::string& description) {
 }
 
 // The package's own guard: a failure shows its box and ends the routine.
-template <class Body> bool Boxed(Body&& body) {
+// `show` false keeps a failure quiet (one box is enough for a run of equal failures).
+template <class Body> bool Boxed(Body&& body, bool show = true) {
     try {
         body();
         return true;
     } catch (const RuntimeError& e) {
-        ShowFailure(e.Number(), e.Description());
+        if (show) ShowFailure(e.Number(), e.Description());
     } catch (const std::exception& e) {
         int32_t n = ErrorNumberOf(e);
-        ShowFailure(n, ErrorDescription(n));
+        if (show) ShowFailure(n, ErrorDescription(n));
     }
     return false;
 }
@@ -148,86 +152,203 @@ void cBinary::SaltaBlocco() {
     Salta(static_cast<uint64_t>(LeggiLong()));
 }
 
-cBinary::Listing cBinary::LeggiSettings(std::vector<std::string>& Names, bool Extract) {
+namespace {
+
+bool IsSettingsFile(const std::string& name) {
+    const auto& names = StandardNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool AnyLooseSettingsFile() {
+    std::error_code ec;
+    for (const std::string& name : StandardNames())
+        if (fs::exists(fs::symlink_status(ProgramPath(name), ec))) return true;
+    return false;
+}
+
+// The settings files that the last unpacking could not write out. Their loose files
+// (missing, or made afresh by the session) are not the player's: the stored copies
+// are packed in their place.
+std::set<std::string>& Held() {
+    static std::set<std::string> held;
+    return held;
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// A package that cannot be read whole is kept as it stands, beside it under a name
+// that says so, before anything replaces it: a copy, or on a full disk a hard link
+// (the package itself is only ever replaced by a rename, never written in place).
+void KeepUnreadablePackage() {
     const fs::path package = ProgramPath(kSettingsPackage);
-    Listing result = Listing::Failed;
-    Boxed([&] {
-        std::error_code ec;
-        if (!fs::exists(package, ec)) {
-            // First start, or the package vanished: build it from the loose files.
-            Names = StandardNames();
-            ScriviSettings(Names, false);
-            if (!fs::exists(package, ec)) return;
+    std::error_code ec;
+    if (!fs::is_regular_file(package, ec) || fs::file_size(package, ec) == 0) return;
+    const std::string bytes = ReadWholeFile(package);
+    for (int i = 1; i < 100; ++i) {
+        std::string name = std::string(kSettingsPackage) + kUnreadableSuffix;
+        if (i > 1) name += "." + std::to_string(i);
+        const fs::path aside = ProgramPath(name);
+        if (fs::exists(fs::symlink_status(aside, ec))) {
+            if (SameFile(aside, package) || (fs::is_regular_file(aside, ec) && ReadWholeFile(aside) == bytes)) return;
+            continue;
         }
-        Names.clear();
-        ApriFile(package.string());
-        if (LeggiMarcatore() != kSettingsMarker) {
-            ChiudiFile();
-            result = Listing::WrongMarker;
-            return;
+        try {
+            WriteFileReplacing(aside, bytes);
+        } catch (const RuntimeError&) {
+            if (::link(package.c_str(), aside.c_str()) != 0) throw;
         }
-        int32_t count = LeggiConteggio();
-        for (int32_t i = 0; i < count; ++i) {
-            std::string name = LeggiStringa();
-            Names.push_back(name);
-            if (!Extract) {
-                SaltaBlocco();
-                continue;
-            }
-            std::string bytes = LeggiBlocco();
-            if (IsBareFileName(name)) WriteFileReplacing(ProgramPath(name), bytes);
-        }
+        return;
+    }
+    Raise(err::kPathFileAccess);
+}
+
+} // namespace
+
+cBinary::Listing cBinary::LeggiPacchetto(Package& Out) {
+    Out = Package{};
+    const fs::path package = ProgramPath(kSettingsPackage);
+    std::error_code ec;
+    if (!fs::exists(package, ec)) {
+        Out.Names = StandardNames();
+        return Out.State = Listing::Missing;
+    }
+    ApriFile(package.string());
+    if (LeggiMarcatore() != kSettingsMarker) {
         ChiudiFile();
-        result = Listing::Read;
+        return Out.State = Listing::WrongMarker;
+    }
+    int32_t count = LeggiConteggio();
+    for (int32_t i = 0; i < count; ++i) {
+        std::string name = LeggiStringa();
+        Out.Names.push_back(name);
+        Out.Members.push_back({name, LeggiBlocco()});
+    }
+    ChiudiFile();
+    return Out.State = Listing::Read;
+}
+
+cBinary::Listing cBinary::LeggiSettings(Package& Out, bool Extract) {
+    Listing result = Listing::Failed;
+    bool listed = Boxed([&] {
+        result = LeggiPacchetto(Out);
+        if (result == Listing::Missing) {
+            // First start, or the package vanished: build it from the loose files.
+            if (!ScriviSettings(Out, false)) return;
+            result = LeggiPacchetto(Out);
+        }
     });
     ChiudiFile();
+    if (!listed) Out.State = result = Listing::Failed;
+    if (result == Listing::Failed || result == Listing::WrongMarker) {
+        // What could not be read may still be the player's: kept before any packing.
+        Out.AsideKept = Boxed([] { KeepUnreadablePackage(); });
+    }
+    if (!Extract) return result;
+    // Only the settings files are ever written; any other member stays in the package.
+    Held().clear();
+    bool reported = false;
+    for (const std::string& name : StandardNames()) {
+        const Member* m = Out.Stored(name);
+        if (m) {
+            if (Boxed([&] { WriteFileReplacing(ProgramPath(name), m->Bytes); }, !reported)) {
+                Out.Extracted = true;
+                continue;
+            }
+            reported = true;
+        }
+        Held().insert(name);
+    }
     return result;
 }
 
-bool cBinary::ScriviSettings(const std::vector<std::string>& Names, bool Delete) {
+const cBinary::Member* cBinary::Package::Stored(const std::string& Name) const {
+    // Of two members of one name the later one counts, as when both were written out.
+    for (auto it = Members.rbegin(); it != Members.rend(); ++it)
+        if (it->Name == Name) return &*it;
+    return nullptr;
+}
+
+bool cBinary::ScriviSettings(const Package& Old, bool Delete) {
     return Boxed([&] {
         ChiudiFile();
+        if ((Old.State == Listing::Failed || Old.State == Listing::WrongMarker) && !Old.AsideKept)
+            Raise(err::kPathFileAccess);
+        std::vector<std::string> names = Old.Names;
+        if (Old.State != Listing::Read) {
+            // A package that cannot be read in full lists too little: the settings files
+            // join what it listed, so no loose copy is left out of the new package.
+            for (const std::string& standard : StandardNames())
+                if (std::find(names.begin(), names.end(), standard) == names.end()) names.push_back(standard);
+        }
         std::string out;
-        AppendString(out, kSettingsMarker);
-        AppendLong(out, static_cast<int64_t>(Names.size()));
-        for (const std::string& name : Names) {
+        size_t count = 0;
+        std::string members;
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::string& name = names[i];
             std::string bytes;
-            if (IsBareFileName(name)) {
+            const Member* stored = Old.Stored(name);
+            if (!IsSettingsFile(name)) {
+                // Not ours to read from the folder: carried along as it was, or dropped
+                // when the old package no longer held it whole.
+                if (i >= Old.Members.size()) continue;
+                bytes = Old.Members[i].Bytes;
+            } else {
                 const fs::path loose = ProgramPath(name);
                 std::error_code ec;
-                if (!fs::exists(loose, ec)) WriteFileReplacing(loose, {});
-                bytes = ReadWholeFile(loose);
+                const bool held = Held().count(name) != 0;
+                if (stored && (held || !fs::exists(fs::symlink_status(loose, ec)))) {
+                    bytes = stored->Bytes;
+                } else {
+                    if (!fs::exists(fs::symlink_status(loose, ec))) WriteFileReplacing(loose, {});
+                    bytes = ReadWholeFile(loose);
+                }
             }
-            AppendString(out, name);
-            AppendBlock(out, bytes);
+            AppendString(members, name);
+            AppendBlock(members, bytes);
+            ++count;
         }
+        AppendString(out, kSettingsMarker);
+        AppendLong(out, static_cast<int64_t>(count));
+        out += members;
         // The old package is replaced only by a complete new one.
         WriteFileReplacing(ProgramPath(kSettingsPackage), out);
         if (Delete) {
-            for (const std::string& name : Names) {
+            for (const std::string& name : names) {
                 std::error_code ec;
-                if (IsBareFileName(name)) fs::remove(ProgramPath(name), ec);
+                if (IsSettingsFile(name)) fs::remove(ProgramPath(name), ec);
             }
         }
     });
 }
 
 void cBinary::EstraiSettings() {
-    std::vector<std::string> names;
-    LeggiSettings(names, true);
-    gSettingsOut = true;
+    // A new session: what an earlier one held back is no longer known to be stale.
+    Held().clear();
+    // Loose settings files at start were left by a session that did not end (a crash,
+    // a kill): they are the newest copies, packed before anything is unpacked over them.
+    if (AnyLooseSettingsFile() && !SalvaSettings(false)) {
+        gSettingsOut = true;
+        return;
+    }
+    Package package;
+    Listing listing = LeggiSettings(package, true);
+    // Out only when the package was read whole or something was written out.
+    if (listing == Listing::Read || package.Extracted) gSettingsOut = true;
 }
 
-void cBinary::SalvaSettings(bool Delete) {
-    std::vector<std::string> names;
-    Listing listing = LeggiSettings(names, false);
-    if (listing != Listing::Read) {
-        // A package that cannot be read in full would list too little: the standard
-        // files join what it listed, so no loose copy is left out of the new package.
-        for (const std::string& standard : StandardNames())
-            if (std::find(names.begin(), names.end(), standard) == names.end()) names.push_back(standard);
+bool cBinary::SalvaSettings(bool Delete) {
+    Package package;
+    LeggiSettings(package, false);
+    if (!ScriviSettings(package, Delete)) return false;
+    if (Delete) {
+        gSettingsOut = false;
+        Held().clear();
     }
-    if (ScriviSettings(names, Delete) && Delete) gSettingsOut = false;
+    return true;
 }
 
 std::string cBinary::EstraiTitolo(const std::string& SknPath) {

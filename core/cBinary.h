@@ -10,6 +10,8 @@
 namespace orv {
 
 inline constexpr const char* kSettingsPackage = "orvelant.ini";
+// A settings package that could not be read whole is kept as orvelant.ini + this.
+inline constexpr const char* kUnreadableSuffix = ".illeggibile";
 
 // Reads and writes the settings package and skin packages. Short-lived: create, call
 // one operation (or a series of title reads), release. Reports its own failures in
@@ -21,18 +23,34 @@ class cBinary {
     cBinary(const cBinary&) = delete;
     cBinary& operator=(const cBinary&) = delete;
 
+    // Unpacks the settings files (only alias.txt, trigger.txt and config.ini are ever
+    // written; other members stay in the package). Loose settings files already there
+    // were left by a session that did not end: they are packed first.
     void EstraiSettings();
-    void SalvaSettings(bool Delete = true);
+    // Packs the loose settings files; false when the package could not be written.
+    bool SalvaSettings(bool Delete = true);
     std::string EstraiTitolo(const std::string& SknPath);
     // Extracts into the player's own temporary skin folder and returns it, ending in the
     // separator; "" when no private folder can be had (said once in a box).
     std::string EstraiSkin(const std::string& SknPath);
 
   private:
-    // Result of listing the settings package.
-    enum class Listing { Read, WrongMarker, Failed };
-    Listing LeggiSettings(std::vector<std::string>& Names, bool Extract);
-    bool ScriviSettings(const std::vector<std::string>& Names, bool Delete);
+    // How far the settings package could be read.
+    enum class Listing { Read, Missing, WrongMarker, Failed };
+    struct Member {
+        std::string Name, Bytes;
+    };
+    struct Package {
+        Listing State = Listing::Failed;
+        std::vector<std::string> Names; // listed, in order (a cut member's name too)
+        std::vector<Member> Members;    // the members read whole, in order
+        bool AsideKept = false;         // an unreadable package was kept aside
+        bool Extracted = false;         // some settings file was written out
+        const Member* Stored(const std::string& Name) const;
+    };
+    Listing LeggiPacchetto(Package& Out);
+    Listing LeggiSettings(Package& Out, bool Extract);
+    bool ScriviSettings(const Package& Old, bool Delete);
 
     void ApriFile(const std::string& Path);
     void ChiudiFile();

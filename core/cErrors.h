@@ -15,8 +15,9 @@ class cErrors {
     void RaiseError(int32_t Code, const std::string& Source);
 };
 
-// The three-line text of the reporter's box.
-std::string ErrorBoxText(int32_t code, std::string_view source);
+// The three-line text of the reporter's box; `saved` false says that packing the
+// settings failed and where the loose files are.
+std::string ErrorBoxText(int32_t code, std::string_view source, bool saved = true);
 
 // The web host of the fault-report page: the per-user setting "Orvelant" / "Server" /
 // "WebHost", default kDefaultWebHost.

@@ -52,17 +52,19 @@ TEST_F(Packages, RepackAfterThePackageVanished) {
 }
 
 TEST_F(Packages, AnEmptyBlockIsAnEmptyFile) {
-    Write(Program("config.ini"), "old content");
     Write(Program("orvelant.ini"), SettingsPackage({{"config.ini", ""}}));
     cBinary().EstraiSettings();
+    EXPECT_TRUE(fs::is_regular_file(Program("config.ini")));
     EXPECT_EQ(Read(Program("config.ini")), "");
 }
 
 TEST_F(Packages, StringsOfAtMost255Bytes) {
     std::string name(255, 'n');
-    Write(Program("orvelant.ini"), SettingsPackage({{name, "x"}}));
+    const std::string package = SettingsPackage({{name, "x"}, {"config.ini", "c"}});
+    Write(Program("orvelant.ini"), package);
     cBinary().EstraiSettings();
-    EXPECT_EQ(Read(Program(name)), "x");
+    cBinary().SalvaSettings(true);
+    EXPECT_EQ(Read(Program("orvelant.ini")), package);
     std::string out;
     AppendString(out, "");
     EXPECT_EQ(out, std::string(1, '\0'));
@@ -184,7 +186,8 @@ TEST_F(Packages, AFailedWriteLosesNothing) {
 TEST_F(Packages, AWrongMarkerDoesNotCostTheLooseFiles) {
     Write(Program("orvelant.ini"), "not a package at all");
     cBinary().EstraiSettings();
-    EXPECT_TRUE(gSettingsOut);
+    EXPECT_FALSE(gSettingsOut); // nothing came out
+    EXPECT_EQ(Read(Program("orvelant.ini.illeggibile")), "not a package at all");
     Write(Program("alias.txt"), "a");
     Write(Program("config.ini"), "c");
     cBinary().SalvaSettings(true);

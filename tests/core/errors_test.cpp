@@ -76,7 +76,10 @@ TEST_F(ErrorReporter, APackingFailureShowsItsOwnBoxFirst) {
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].Text.rfind("Errore 75: ", 0), 0u);
     EXPECT_EQ(boxes[0].Buttons, vbOKOnly | vbCritical);
-    EXPECT_EQ(boxes[1].Text.rfind("Si e' verificato l'errore 9 in 'frmMain'", 0), 0u);
+    EXPECT_EQ(boxes[1].Text, "Si e' verificato l'errore 9 in 'frmMain'\r\nNon e' stato possibile salvare le tue "
+                             "impostazioni: sono nei file alias.txt, trigger.txt e config.ini nella cartella " +
+                                 sys::ProgramFolder() +
+                                 "\r\nPer segnalare il bug vai su http://www.orvelant.example/download/oclient/bug.htm");
     EXPECT_EQ(Read(Program("orvelant.ini")), package);
 }
 

@@ -127,9 +127,14 @@ std::string ClientDriver::PackedConfig() const {
     return ReadAll(look / "config.ini");
 }
 
-void ClientDriver::Launch() {
+pid_t ClientDriver::Spawn(int fileSizeLimitKb) {
     const std::string exe = (program_ / "orvelant").string();
-    char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+    std::vector<std::string> args = {exe};
+    if (fileSizeLimitKb > 0)
+        args = {"/bin/sh", "-c", "ulimit -f " + std::to_string(fileSizeLimitKb) + " && exec \"$0\"", exe};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     env.push_back("SDL_VIDEODRIVER=x11");
@@ -140,9 +145,36 @@ void ClientDriver::Launch() {
     posix_spawn_file_actions_init(&actions);
     // Started from elsewhere: the program folder is the executable's, not the current one.
     posix_spawn_file_actions_addchdir_np(&actions, root_.c_str());
-    exitStatus_ = -1;
-    if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+void ClientDriver::Launch(int fileSizeLimitKb) {
+    exitStatus_ = -1;
+    pid_ = Spawn(fileSizeLimitKb);
+}
+
+pid_t ClientDriver::LaunchAnother() { return Spawn(0); }
+
+int ClientDriver::WaitPid(pid_t pid, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return status;
+        Pause(20);
+    }
+    ::kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+void ClientDriver::Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, &exitStatus_, 0);
+    pid_ = -1;
 }
 
 bool ClientDriver::Running() {

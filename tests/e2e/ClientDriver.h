@@ -35,7 +35,14 @@ public:
     // The config.ini inside orvelant.ini now, unpacked elsewhere.
     std::string PackedConfig() const;
 
-    void Launch();
+    // With a file-size limit (kB), the client runs under `ulimit -f`.
+    void Launch(int fileSizeLimitKb = 0);
+    // Another client from the same program folder, beside the one launched.
+    pid_t LaunchAnother();
+    // Waits for a process of ours to end; its wait status, or -1 on time-out (killed).
+    static int WaitPid(pid_t pid, int timeoutMs);
+    // Ends the client at once (SIGKILL), as a crash would.
+    void Kill();
     bool Running();
     // Waits for the program to end by itself; false on time-out (it is then killed).
     bool WaitExit(int timeoutMs);
@@ -52,6 +59,7 @@ public:
     static void Pause(int ms);
 
 private:
+    pid_t Spawn(int fileSizeLimitKb);
     std::filesystem::path root_, program_, config_, temp_;
     std::map<std::string, std::string> savedEnv_;
     pid_t pid_ = -1;

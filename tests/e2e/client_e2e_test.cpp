@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 
 #include "ClientDriver.h"
 #include "tests/fixtures/FakeServer.h"
@@ -434,6 +435,34 @@ TEST_F(ClientE2E, AKeyTypedWhileScrolledBackReachesTheServer) {
     ASSERT_TRUE(WaitFor([&] { return !server.Lines().empty(); })) << server.Received();
     EXPECT_EQ(server.Received(), "look\r");
     Quit();
+}
+
+// The selection last, where the client writes it again at every start.
+const std::string kStoredConfig = "profilo<1> = Frodo\r\npass<1> = x\r\nLogging = False\r\nProfileSelected = 1\r\n";
+const std::string kStoredAlias = "profile = 0\r\ncount = 1\r\nn = nord\xA7" "0|0\r\n";
+const std::string kStoredTrigger = "profile = 0\r\ncount = 1\r\nTi attacca = fuggi\r\n";
+
+TEST_F(ClientE2E, AKillAfterAChangeLosesNothingAtTheNextStart) {
+    client.PointAt(test::UnusedPort());
+    client.StoreSettings(kStoredConfig, kStoredAlias, kStoredTrigger);
+    const fs::path program = client.Program();
+    StartAndWaitMain();
+    // Sfondo nero, stored at once in the loose config.ini.
+    if (!ChooseMenu(3, kStrumentiSeps, 5)) {
+        client.Kill();
+        GTEST_SKIP() << "the drop-down menu window did not stay open under this window manager";
+    }
+    ASSERT_TRUE(WaitFor([&] { return Slurp(program / "config.ini").find("AllBlack = True") != std::string::npos; }));
+    const std::string changed = Slurp(program / "config.ini");
+    client.Kill();
+
+    StartAndWaitMain();
+    EXPECT_EQ(PixelAt(ClientDriver::Shot("after_kill"), 300, 250), "000000");
+    Quit();
+    // The killed session's file, the selection written again last.
+    EXPECT_EQ(client.PackedConfig(), "profilo<1> = Frodo\r\npass<1> = x\r\nLogging = False\r\nAllBlack = True\r\n"
+                                     "ProfileSelected = 1\r\n");
+    EXPECT_EQ(changed, kStoredConfig + "AllBlack = True\r\n");
 }
 
 } // namespace
