@@ -1,6 +1,8 @@
 // The client: the real backend, the start-up window, then the main window until it closes.
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "dialogs/Dialogs.h"
 #include "platform/sys/Sys.h"
@@ -14,6 +16,9 @@
 int main() {
     // Clear passwords pass through memory: no core file, no reading by other processes.
     orv::sys::KeepMemoryPrivate();
+    // A write the system refuses (a file-size limit) fails like any other write, with
+    // its error, instead of ending the program while the settings are unpacked.
+    std::signal(SIGXFSZ, SIG_IGN);
     orv::SdlBackend backend;
     if (!backend.Ok()) {
         std::fprintf(stderr, "orvelant: cannot open the display: %s\n", backend.Error().c_str());
@@ -21,6 +26,15 @@ int main() {
     }
     orv::InstallDoEventsHook();
     orv::SetAppTitle(orv::MainCaption());
+    // A second client in the same folder would pack the first one's settings away.
+    if (orv::sys::ClaimProgramFolder() == orv::sys::FolderClaim::kHeldByAnother) {
+        const std::string folder = orv::sys::ProgramFolder();
+        std::fprintf(stderr, "orvelant: already running from %s\n", folder.c_str());
+        orv::MsgBox("Il client e' gia' in esecuzione da questa cartella:\r\n" + folder +
+                        "\r\nUsa la finestra gia' aperta, oppure chiudila prima di avviarlo di nuovo.",
+                    orv::vbOKOnly | orv::vbExclamation);
+        return 1;
+    }
 
     // The main window is made only when the start-up window hands over, so the skin
     // store the splash created is the one it finds.

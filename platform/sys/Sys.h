@@ -64,6 +64,15 @@ void KeepMemoryPrivate();
 void OverrideProtectionBinding(const std::string& machineId, uint32_t uid);
 void ResetProtectionBinding();
 
+// One running client per program folder: an exclusive lock on kInstanceLockFile there,
+// held until the process ends (the system drops it even after a crash). kUnavailable:
+// the lock file cannot be made or locked (a read-only folder, say).
+inline constexpr const char* kInstanceLockFile = ".orvelant.lock";
+enum class FolderClaim { kClaimed, kHeldByAnother, kUnavailable };
+FolderClaim ClaimProgramFolder();
+// For tests: lets go of the lock this process holds.
+void ReleaseProgramFolder();
+
 // Opens a file with the desktop's default program (no shell involved).
 bool ShellOpen(const std::string& path);
 void Beep();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -442,6 +443,44 @@ const std::string kStoredConfig = "profilo<1> = Frodo\r\npass<1> = x\r\nLogging 
 const std::string kStoredAlias = "profile = 0\r\ncount = 1\r\nn = nord\xA7" "0|0\r\n";
 const std::string kStoredTrigger = "profile = 0\r\ncount = 1\r\nTi attacca = fuggi\r\n";
 
+// A window of ours that is neither the main window nor the splash: a message box.
+bool BoxShown(XWindow* found = nullptr) {
+    for (const auto& w : ClientDriver::Windows())
+        if (!(w.Width == kScreenW && w.Height == kScreenH) && !(w.Width == 400 && w.Height == 300)) {
+            if (found) *found = w;
+            return true;
+        }
+    return false;
+}
+
+TEST_F(ClientE2E, ASecondClientInTheSameFolderTouchesNothing) {
+    client.PointAt(test::UnusedPort());
+    client.StoreSettings(kStoredConfig, kStoredAlias, kStoredTrigger);
+    const fs::path program = client.Program();
+    const std::string package = Slurp(program / "orvelant.ini");
+    StartAndWaitMain();
+    std::map<std::string, std::string> loose;
+    for (const char* n : {"config.ini", "alias.txt", "trigger.txt"}) loose[n] = Slurp(program / n);
+    EXPECT_EQ(loose["config.ini"], kStoredConfig);
+
+    const pid_t second = client.LaunchAnother();
+    ASSERT_GT(second, 0);
+    XWindow box;
+    ASSERT_TRUE(WaitFor([&] { return BoxShown(&box); }, 10000)) << "the second client showed no box";
+    ClientDriver::Shot("second_instance");
+    ClientDriver::Click(box.X + box.Width / 2, box.Y + box.Height / 2);
+    ClientDriver::Key("Return");
+    const int status = ClientDriver::WaitPid(second, 8000);
+    EXPECT_TRUE(status != -1 && WIFEXITED(status)) << "the second client did not end";
+    EXPECT_TRUE(client.Running());
+    EXPECT_EQ(Slurp(program / "orvelant.ini"), package);
+    for (const auto& [name, bytes] : loose) EXPECT_EQ(Slurp(program / name), bytes) << name;
+
+    Quit();
+    EXPECT_EQ(Slurp(program / "orvelant.ini"), package);
+    EXPECT_EQ(client.PackedConfig(), kStoredConfig);
+}
+
 TEST_F(ClientE2E, AKillAfterAChangeLosesNothingAtTheNextStart) {
     client.PointAt(test::UnusedPort());
     client.StoreSettings(kStoredConfig, kStoredAlias, kStoredTrigger);
@@ -463,6 +502,27 @@ TEST_F(ClientE2E, AKillAfterAChangeLosesNothingAtTheNextStart) {
     EXPECT_EQ(client.PackedConfig(), "profilo<1> = Frodo\r\npass<1> = x\r\nLogging = False\r\nAllBlack = True\r\n"
                                      "ProfileSelected = 1\r\n");
     EXPECT_EQ(changed, kStoredConfig + "AllBlack = True\r\n");
+}
+
+TEST_F(ClientE2E, AFileSizeLimitIsAnErrorNotTheEnd) {
+    client.PointAt(test::UnusedPort());
+    client.StoreSettings(kStoredConfig, kStoredAlias, kStoredTrigger);
+    const std::string package = Slurp(client.Program() / "orvelant.ini");
+    client.Launch(100);
+    // Whatever box a refused write brings is answered; the client goes on to its window.
+    bool main = false;
+    for (int waited = 0; waited < 20000 && !main && client.Running(); waited += 500) {
+        XWindow box;
+        if (BoxShown(&box)) {
+            ClientDriver::Click(box.X + box.Width / 2, box.Y + box.Height / 2);
+            ClientDriver::Key("Return");
+        }
+        main = client.WaitWindow(kScreenW, kScreenH, 500);
+    }
+    ASSERT_TRUE(main) << (client.Running() ? "no main window" : "the client ended");
+    ClientDriver::Pause(700);
+    Quit();
+    EXPECT_EQ(Slurp(client.Program() / "orvelant.ini"), package);
 }
 
 } // namespace

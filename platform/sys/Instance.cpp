@@ -1,0 +1,60 @@
+// One running client per program folder: the settings files there are unpacked at
+// start and packed away at exit, so two clients would pack each other's files away.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+
+#include "platform/sys/Sys.h"
+
+namespace orv::sys {
+
+namespace {
+struct Held {
+    std::mutex m;
+    std::string folder;
+    int fd = -1;
+};
+Held& held() {
+    static Held h;
+    return h;
+}
+} // namespace
+
+FolderClaim ClaimProgramFolder() {
+    Held& h = held();
+    std::lock_guard<std::mutex> lock(h.m);
+    const std::string folder = ProgramFolder();
+    if (h.fd >= 0 && h.folder == folder) return FolderClaim::kClaimed;
+    const std::string path = folder + "/" + kInstanceLockFile;
+    // The lock belongs to the open file, kept for the process's life and closed by the
+    // system when the process ends in any way; never inherited by programs it starts.
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return FolderClaim::kUnavailable;
+    int rc;
+    do {
+        rc = flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        close(fd);
+        return busy ? FolderClaim::kHeldByAnother : FolderClaim::kUnavailable;
+    }
+    if (h.fd >= 0) close(h.fd);
+    h.fd = fd;
+    h.folder = folder;
+    return FolderClaim::kClaimed;
+}
+
+void ReleaseProgramFolder() {
+    Held& h = held();
+    std::lock_guard<std::mutex> lock(h.m);
+    if (h.fd >= 0) close(h.fd);
+    h.fd = -1;
+    h.folder.clear();
+}
+
+} // namespace orv::sys

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/sys/Sys.h"
+
+namespace fs = std::filesystem;
+using namespace orv::sys;
+
+namespace {
+
+class InstanceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "orv-inst-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        root_ = tmpl;
+        SetProgramFolder(root_.string());
+    }
+    void TearDown() override {
+        ReleaseProgramFolder();
+        SetProgramFolder("");
+        fs::remove_all(root_);
+    }
+    // A second process that claims the folder, says how it went through a pipe and,
+    // when it got the folder, waits to be killed while holding it.
+    pid_t StartOther(FolderClaim& result) {
+        int p[2];
+        if (pipe(p) != 0) return -1;
+        fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(p[0]);
+            ReleaseProgramFolder(); // the copy of this process's descriptor is not a claim
+            const char r = static_cast<char>(ClaimProgramFolder());
+            if (write(p[1], &r, 1) != 1) _exit(2);
+            if (r == static_cast<char>(FolderClaim::kClaimed)) pause();
+            _exit(0);
+        }
+        close(p[1]);
+        char r = -1;
+        if (read(p[0], &r, 1) != 1) r = -1;
+        close(p[0]);
+        result = static_cast<FolderClaim>(r);
+        return pid;
+    }
+    fs::path root_;
+};
+
+TEST_F(InstanceTest, OneProcessPerProgramFolderEvenAfterACrash) {
+    FolderClaim other{};
+    const pid_t first = StartOther(other);
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(other, FolderClaim::kClaimed);
+    EXPECT_EQ(ClaimProgramFolder(), FolderClaim::kHeldByAnother);
+
+    // Killed while holding it: the system lets go of the lock.
+    kill(first, SIGKILL);
+    waitpid(first, nullptr, 0);
+    EXPECT_EQ(ClaimProgramFolder(), FolderClaim::kClaimed);
+    EXPECT_EQ(ClaimProgramFolder(), FolderClaim::kClaimed); // asking again keeps it
+
+    const pid_t second = StartOther(other);
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(other, FolderClaim::kHeldByAnother);
+    waitpid(second, nullptr, 0);
+
+    // Another folder is another client's.
+    const fs::path elsewhere = root_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    SetProgramFolder(elsewhere.string());
+    const pid_t third = StartOther(other);
+    EXPECT_EQ(other, FolderClaim::kClaimed);
+    kill(third, SIGKILL);
+    waitpid(third, nullptr, 0);
+}
+
+} // namespace
