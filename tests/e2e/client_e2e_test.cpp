@@ -439,7 +439,16 @@ TEST_F(ClientE2E, AKeyTypedWhileScrolledBackReachesTheServer) {
 }
 
 // The selection last, where the client writes it again at every start.
-const std::string kStoredConfig = "profilo<1> = Frodo\r\npass<1> = x\r\nLogging = False\r\nProfileSelected = 1\r\n";
+// The password stored protected (for this test's user folder), as the client keeps it.
+std::string StoredConfig(const std::string& extra = {}) {
+    static std::string pass;
+    static std::string forFolder;
+    if (forFolder != std::getenv("XDG_CONFIG_HOME")) {
+        forFolder = std::getenv("XDG_CONFIG_HOME");
+        pass = ProteggiPass("x");
+    }
+    return "profilo<1> = Frodo\r\npass<1> = " + pass + "\r\nLogging = False\r\n" + extra + "ProfileSelected = 1\r\n";
+}
 const std::string kStoredAlias = "profile = 0\r\ncount = 1\r\nn = nord\xA7" "0|0\r\n";
 const std::string kStoredTrigger = "profile = 0\r\ncount = 1\r\nTi attacca = fuggi\r\n";
 
@@ -455,13 +464,13 @@ bool BoxShown(XWindow* found = nullptr) {
 
 TEST_F(ClientE2E, ASecondClientInTheSameFolderTouchesNothing) {
     client.PointAt(test::UnusedPort());
-    client.StoreSettings(kStoredConfig, kStoredAlias, kStoredTrigger);
+    client.StoreSettings(StoredConfig(), kStoredAlias, kStoredTrigger);
     const fs::path program = client.Program();
     const std::string package = Slurp(program / "orvelant.ini");
     StartAndWaitMain();
     std::map<std::string, std::string> loose;
     for (const char* n : {"config.ini", "alias.txt", "trigger.txt"}) loose[n] = Slurp(program / n);
-    EXPECT_EQ(loose["config.ini"], kStoredConfig);
+    EXPECT_EQ(loose["config.ini"], StoredConfig());
 
     const pid_t second = client.LaunchAnother();
     ASSERT_GT(second, 0);
@@ -478,12 +487,12 @@ TEST_F(ClientE2E, ASecondClientInTheSameFolderTouchesNothing) {
 
     Quit();
     EXPECT_EQ(Slurp(program / "orvelant.ini"), package);
-    EXPECT_EQ(client.PackedConfig(), kStoredConfig);
+    EXPECT_EQ(client.PackedConfig(), StoredConfig());
 }
 
 TEST_F(ClientE2E, AKillAfterAChangeLosesNothingAtTheNextStart) {
     client.PointAt(test::UnusedPort());
-    client.StoreSettings(kStoredConfig, kStoredAlias, kStoredTrigger);
+    client.StoreSettings(StoredConfig(), kStoredAlias, kStoredTrigger);
     const fs::path program = client.Program();
     StartAndWaitMain();
     // Sfondo nero, stored at once in the loose config.ini.
@@ -499,14 +508,13 @@ TEST_F(ClientE2E, AKillAfterAChangeLosesNothingAtTheNextStart) {
     EXPECT_EQ(PixelAt(ClientDriver::Shot("after_kill"), 300, 250), "000000");
     Quit();
     // The killed session's file, the selection written again last.
-    EXPECT_EQ(client.PackedConfig(), "profilo<1> = Frodo\r\npass<1> = x\r\nLogging = False\r\nAllBlack = True\r\n"
-                                     "ProfileSelected = 1\r\n");
-    EXPECT_EQ(changed, kStoredConfig + "AllBlack = True\r\n");
+    EXPECT_EQ(client.PackedConfig(), StoredConfig("AllBlack = True\r\n"));
+    EXPECT_EQ(changed, StoredConfig() + "AllBlack = True\r\n");
 }
 
 TEST_F(ClientE2E, AFileSizeLimitIsAnErrorNotTheEnd) {
     client.PointAt(test::UnusedPort());
-    client.StoreSettings(kStoredConfig, kStoredAlias, kStoredTrigger);
+    client.StoreSettings(StoredConfig(), kStoredAlias, kStoredTrigger);
     const std::string package = Slurp(client.Program() / "orvelant.ini");
     client.Launch(100);
     // Whatever box a refused write brings is answered; the client goes on to its window.
