@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "community/CommunityWindows.h"
 #include "dialogs/Dialogs.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/EventLoop.h"
@@ -42,6 +43,7 @@ int main() {
     auto splash = std::make_unique<orv::frmSplash>([&mainWindow] {
         mainWindow = std::make_unique<orv::frmMain>();
         mainWindow->SetDialogs({orv::OpenAliasEditor, orv::OpenProfileManager, orv::OpenSkinChooser, orv::OpenCredits});
+        mainWindow->SetCommunity(orv::CommunityWindows());
         mainWindow->Show();
     });
     splash->Show();

@@ -27,6 +27,7 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/headless/HeadlessScreen.h"
 #include "session/frmMain.h"
+#include "community/CommunityWindows.h"
 
 namespace fs = std::filesystem;
 using namespace orv;
@@ -112,6 +113,7 @@ void BM_ClientFlood(benchmark::State& state) {
         sys::SaveSetting("Orvelant", "Server", "Host", "127.0.0.1");
         sys::SaveSetting("Orvelant", "Server", "Port", std::to_string(externalPort ? externalPort : server.Port()));
         auto win = std::make_unique<frmMain>();
+        win->SetCommunity(CommunityWindows());
         win->Show();
         const auto start = std::chrono::steady_clock::now();
         win->ExecuteCommand("cmdConnect", 1);

@@ -34,8 +34,8 @@ foreach(sub core skin controls session community dialogs)
   list(APPEND seen ${sub})
 endforeach()
 
-# Known upward includes, "from>to", until the seam that removes them lands.
-set(exceptions "session>community")
+# Known upward includes, "from>to" (none today).
+set(exceptions)
 
 # Outside libraries and the one folder that may include each.
 set(outside "SDL2/=platform/ui/sdl" "SDL.h=platform/ui/sdl" "ft2build.h=platform/gfx"

@@ -6,6 +6,7 @@
 
 #include "controls/Links.h"
 #include "platform/base/Event.h"
+#include "session/CommunitySide.h"
 
 namespace orv {
 
@@ -40,29 +41,26 @@ std::optional<ChatMessage> SplitChatLine(const std::string& T);
 // The chat side of the server-text recogniser: the chat option and pause, the last
 // routed line, and the public chat window, which it creates, shows, feeds and closes.
 // The recogniser calls HandleChatLine for every line holding a chat verb and raises
-// its own Send for every SendEvent.
-class ChatRecognition {
+// its own Send for every SendEvent (a command typed in a chat window).
+class ChatRecognition : public ChatSide {
 public:
     ChatRecognition();
-    ~ChatRecognition();
+    ~ChatRecognition() override;
     ChatRecognition(const ChatRecognition&) = delete;
     ChatRecognition& operator=(const ChatRecognition&) = delete;
 
-    void StartUseChat();
+    void StartUseChat() override;
     // Also closes the chat window.
-    void StopUseChat();
-    void StartChatPause();
-    void StopChatPause();
+    void StopUseChat() override;
+    void StartChatPause() override;
+    void StopChatPause() override;
     // Opens (creating it the first time) or shows the chat window; refuses while the option is off.
-    void ApriChat();
+    void ApriChat() override;
     // Ends the chat window and its private windows.
-    void ChiudiChat();
-    void RedrawSkin();
+    void ChiudiChat() override;
+    void RedrawSkin() override;
     // One trimmed line holding a chat verb.
-    void HandleChatLine(const std::string& T);
-
-    // A command for the server (with its CR LF), typed in a chat window.
-    Event<const std::string&> SendEvent;
+    void HandleChatLine(const std::string& T) override;
 
     bool UseChat() const { return mUseChat; }
     bool ChatPause() const { return mChatPause; }

@@ -61,6 +61,10 @@ void frmNote::Init(cParser* Parser, int16_t State) {
     });
 }
 
+void frmNote::Close() {
+    if (Loaded()) Unload();
+}
+
 void frmNote::Form_Load() {
     errObj_ = InitErrObj();
     Guarded([&] {

@@ -11,6 +11,7 @@
 #include "controls/uMenuBar.h"
 #include "core/cErrors.h"
 #include "platform/ui/Form.h"
+#include "session/CommunitySide.h"
 
 namespace orv {
 
@@ -48,7 +49,7 @@ std::string NoteHeaderOf(const std::string& Body);
 // fresh list and of note bodies through the parser, a read-only viewer, and the
 // composers, whose commands it relays to the server. The list and every body read are
 // kept in config.ini.
-class frmNote : public Form {
+class frmNote : public Form, public NotesManager {
 public:
     frmNote();
     ~frmNote() override;
@@ -56,12 +57,14 @@ public:
     // Hands a composer's text unchanged to the parser.
     void Send(const std::string& Messaggio);
     // Takes the parser and the socket's state, then shows the window (loading it the first time).
-    void Init(cParser* Parser, int16_t State = 0);
+    void Init(cParser* Parser, int16_t State = 0) override;
+    // Unloads the window when it is loaded.
+    void Close() override;
     // Whether Send reaches a parser (not once the window was closed).
     bool HoldsParser() const { return mParser != nullptr; }
     // A handler of the window is on the stack (a download waiting for the server, a
     // box open): the window must not be destroyed before it returns.
-    bool Busy() const { return mDepth > 0; }
+    bool Busy() const override { return mDepth > 0; }
 
     uMenuBar mnbDown;
     uLabel uLabel1;

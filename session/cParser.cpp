@@ -55,21 +55,50 @@ double LeadingNumber(std::string_view t) {
 }
 } // namespace
 
-cParser::cParser() {
-    mErr = InitErrObj();
-    mChatSendLink = mChatSide.SendEvent.Connect([this](const std::string& Command) { SendEvent(Command); });
-}
+cParser::cParser() { mErr = InitErrObj(); }
 
 cParser::~cParser() {
     mChatSendLink.Disconnect();
-    mChatSide.ChiudiChat();
+    if (mChatSide) mChatSide->ChiudiChat();
+}
+
+void cParser::SetChatSide(std::unique_ptr<ChatSide> Side) {
+    mChatSendLink.Disconnect();
+    if (mChatSide) mChatSide->ChiudiChat();
+    mChatSide = std::move(Side);
+    if (mChatSide)
+        mChatSendLink = mChatSide->SendEvent.Connect([this](const std::string& Command) { SendEvent(Command); });
+}
+
+void cParser::StartUseChat() {
+    if (mChatSide) mChatSide->StartUseChat();
+}
+void cParser::StopUseChat() {
+    if (mChatSide) mChatSide->StopUseChat();
+}
+void cParser::StartChatPause() {
+    if (mChatSide) mChatSide->StartChatPause();
+}
+void cParser::StopChatPause() {
+    if (mChatSide) mChatSide->StopChatPause();
+}
+void cParser::ApriChat() {
+    if (mChatSide) mChatSide->ApriChat();
+}
+void cParser::ChiudiChat() {
+    if (mChatSide) mChatSide->ChiudiChat();
+}
+void cParser::RedrawSkin() {
+    if (mChatSide) mChatSide->RedrawSkin();
 }
 
 void cParser::Send(const std::string& Stringa) {
     Guard(mErr, kSource, [&] { SendEvent(Stringa); });
 }
 
-void cParser::HandleChatLine(const std::string& T) { mChatSide.HandleChatLine(T); }
+void cParser::HandleChatLine(const std::string& T) {
+    if (mChatSide) mChatSide->HandleChatLine(T);
+}
 
 bool cParser::ConnectionClosed() const {
     return mSocketState && mSocketState() == 0;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "community/ChatRecognition.h"
 #include "platform/base/Event.h"
+#include "session/CommunitySide.h"
 
 namespace orv {
 
@@ -54,15 +54,17 @@ class cParser {
     // The equipment lists are not used; the main window calls it with none.
     void Init() {}
 
-    // The chat side: the option, the pause and the public chat window.
-    void StartUseChat() { mChatSide.StartUseChat(); }
-    void StopUseChat() { mChatSide.StopUseChat(); }
-    void StartChatPause() { mChatSide.StartChatPause(); }
-    void StopChatPause() { mChatSide.StopChatPause(); }
-    void ApriChat() { mChatSide.ApriChat(); }
-    void ChiudiChat() { mChatSide.ChiudiChat(); }
-    void RedrawSkin() { mChatSide.RedrawSkin(); }
-    const ChatRecognition& ChatSide() const { return mChatSide; }
+    // The chat side (community/ makes it; none: chat lines and calls go nowhere). It
+    // closes its windows when the parser goes.
+    void SetChatSide(std::unique_ptr<ChatSide> Side);
+    ChatSide* Chat() const { return mChatSide.get(); }
+    void StartUseChat();
+    void StopUseChat();
+    void StartChatPause();
+    void StopChatPause();
+    void ApriChat();
+    void ChiudiChat();
+    void RedrawSkin();
 
     // Ends every wait early. The state source reports the socket's state (0 closed):
     // a wait ends as soon as it reads 0. A wait also ends after TimeoutMs without a
@@ -113,7 +115,7 @@ class cParser {
     std::function<int16_t()> mSocketState;
     std::shared_ptr<cErrors> mErr;
     // Last, so the chat window closes before anything else of the parser goes.
-    ChatRecognition mChatSide;
+    std::unique_ptr<ChatSide> mChatSide;
     Event<const std::string&>::Connection mChatSendLink;
 };
 

@@ -18,8 +18,6 @@
 #include "session/cHistory.h"
 #include "session/cParser.h"
 #include "session/frmMainText.h"
-#include "session/ParserChat.h"
-#include "community/frmNote.h"
 
 namespace orv {
 
@@ -83,6 +81,7 @@ void frmMain::Form_Load() {
         mHistory = std::make_unique<cHistory>();
         mHistory->Init(txtInput);
         mParser = std::make_unique<cParser>();
+        if (community_.Chat) mParser->SetChatSide(community_.Chat());
         mParser->Init();
         mParser->SetSocketStateSource([this] { return Winsock.State(); });
         parserLinks_.Add(mParser->SendEvent.Connect([this](const std::string& s) { mParser_Send(s); }));
@@ -131,7 +130,7 @@ void frmMain::Form_QueryUnload() {
         ReleaseNotes();
         parserLinks_.Clear();
         txtMud.SetParser(nullptr);
-        if (mParser) chat::ChiudiChat(*mParser);
+        if (mParser) mParser->ChiudiChat();
         if (mParser && !mParser->Waiting()) mParser.reset();
         mConnector.reset();
         frameLinks_.Clear();
@@ -150,7 +149,7 @@ void frmMain::Form_QueryUnload() {
 }
 
 void frmMain::ReleaseNotes() {
-    if (mNote && mNote->Loaded()) mNote->Unload();
+    if (mNote) mNote->Close();
     if (mNote && !mNote->Busy()) mNote.reset();
 }
 
@@ -182,7 +181,7 @@ bool frmMain::OpenSession() {
 void frmMain::EndSession() {
     Winsock.Close();
     txtMud.AppendText(SessionEndText(mSessions));
-    if (mParser) chat::ChiudiChat(*mParser);
+    if (mParser) mParser->ChiudiChat();
 }
 
 void frmMain::ConnectWithLogin() {
@@ -316,7 +315,7 @@ void frmMain::mFine_SkinDrawn() {
         txtInput.SetVisible(true);
         Menus.Draw();
         Toolbar.Draw();
-        if (mParser) chat::RedrawSkin(*mParser);
+        if (mParser) mParser->RedrawSkin();
         // The line was hidden while the corner was dragged: typing goes on there.
         if (Active()) FocusInput();
     });

@@ -9,6 +9,7 @@
 #include "platform/net/TcpClient.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/TextBox.h"
+#include "session/CommunitySide.h"
 #include "session/ServerText.h"
 #include "session/uTextBox.h"
 
@@ -20,7 +21,6 @@ class cFinestra;
 class cHistory;
 class cMenu;
 class cParser;
-class frmNote;
 class Variant;
 
 // The client's main window: the connection to the game, the terminal view with its
@@ -46,6 +46,14 @@ public:
         std::function<void()> Credits;
     };
     void SetDialogs(Dialogs dialogs) { dialogs_ = std::move(dialogs); }
+    // The chat and notes windows live there too: how to make the recogniser's chat side
+    // (when the window loads) and the notes manager (at its first opening). Without
+    // them, chat lines go nowhere and "cmdNote" only gives the input line the focus.
+    struct Community {
+        std::function<std::unique_ptr<ChatSide>()> Chat;
+        std::function<std::unique_ptr<NotesManager>()> Notes;
+    };
+    void SetCommunity(Community community) { community_ = std::move(community); }
 
     uMenuBar Menus;
     uMenuBar Toolbar;
@@ -62,7 +70,7 @@ public:
     cMenu* PopupProfili() const { return mProfili.get(); }
     cMenu* PopupStrumenti() const { return mStrumenti.get(); }
     cMenu* PopupChat() const { return mChat.get(); }
-    frmNote* Notes() const { return mNote.get(); }
+    NotesManager* Notes() const { return mNote.get(); }
     int16_t Sessions() const { return mSessions; }
 
 private:
@@ -103,7 +111,7 @@ private:
     std::unique_ptr<cHistory> mHistory;
     std::unique_ptr<cParser> mParser;
     // The notes manager, kept from its first opening; it holds the parser, so it goes first.
-    std::unique_ptr<frmNote> mNote;
+    std::unique_ptr<NotesManager> mNote;
     std::unique_ptr<cFinestra> mFine;
     std::unique_ptr<cMenu> mColleg, mProfili, mStrumenti, mChat;
     int16_t mSessions = 0;
@@ -111,6 +119,7 @@ private:
     bool mToldUnopenedPass = false;
     bool closing_ = false;
     Dialogs dialogs_;
+    Community community_;
     std::shared_ptr<cErrors> errObj_;
     Links frameLinks_;
     Links parserLinks_;

@@ -8,8 +8,6 @@
 #include "session/cParser.h"
 #include "session/frmMain.h"
 #include "session/frmMainText.h"
-#include "session/ParserChat.h"
-#include "community/frmNote.h"
 #include "skin/cFinestra.h"
 
 namespace orv {
@@ -50,7 +48,7 @@ void frmMain::BuildMenus() {
         if (logging) txtMud.StartLog();
         const bool useChat = StoredOption(config, "UseChat");
         mChat->Add("Usa il sistema di chat", "cmdUseChat", useChat);
-        if (useChat) chat::StartUseChat(*mParser);
+        if (useChat) mParser->StartUseChat();
         mStrumenti->Add("Sep1", "sep");
         const bool allBlack = StoredOption(config, "AllBlack");
         mStrumenti->Add("Sfondo nero", "cmdAllBlack", allBlack);
@@ -145,20 +143,22 @@ void frmMain::ExecuteCommand(const std::string& Name, int16_t Index) {
         } else if (Name == "cmdUseChat") {
             const bool on = Toggle(*mChat, Index);
             if (on)
-                chat::StartUseChat(*mParser);
+                mParser->StartUseChat();
             else
-                chat::StopUseChat(*mParser);
+                mParser->StopUseChat();
             SaveConfigValue("UseChat", Variant(std::string(BoolText(on))));
         } else if (Name == "cmdLogGuarda") {
             focus = false;
             txtMud.ShowLog();
         } else if (Name == "cmdNote") {
-            focus = false;
-            if (!mNote) mNote = std::make_unique<frmNote>();
-            mNote->Init(mParser.get(), Winsock.State());
+            if (!mNote && community_.Notes) mNote = community_.Notes();
+            if (mNote) {
+                focus = false;
+                mNote->Init(mParser.get(), Winsock.State());
+            }
         } else if (Name == "cmdChat") {
             focus = false;
-            chat::ApriChat(*mParser);
+            mParser->ApriChat();
         } else if (Name == "mnuColleg" || Name == "mnuProfili" || Name == "mnuTools" || Name == "mnuChat") {
             // A head opens its drop-down, which takes the focus; taking it back here
             // would close the menu the moment it opens.
@@ -166,36 +166,36 @@ void frmMain::ExecuteCommand(const std::string& Name, int16_t Index) {
         } else if (Name == "cmdAlias" || Name == "cmdTrigger") {
             if (dialogs_.AliasEditor) {
                 SetMousePointer(vbHourglass);
-                chat::StartChatPause(*mParser);
+                mParser->StartChatPause();
                 dialogs_.AliasEditor(Name == "cmdAlias" ? "Aliases" : "Triggers");
                 if (closing_) return;
-                chat::StopChatPause(*mParser);
+                mParser->StopChatPause();
                 SetMousePointer(vbArrow);
                 txtMud.AggiornaAlias();
             }
         } else if (Name == "cmdProfili") {
             if (dialogs_.ProfileManager) {
-                chat::StartChatPause(*mParser);
+                mParser->StartChatPause();
                 dialogs_.ProfileManager();
                 if (closing_) return;
-                chat::StopChatPause(*mParser);
+                mParser->StopChatPause();
                 BuildProfileMenu();
             }
         } else if (Name == "cmdSkin") {
             if (dialogs_.SkinChooser) {
                 SetMousePointer(vbHourglass);
-                chat::StartChatPause(*mParser);
+                mParser->StartChatPause();
                 dialogs_.SkinChooser([this] { Rebuilt(); });
                 if (closing_) return;
-                chat::StopChatPause(*mParser);
+                mParser->StopChatPause();
                 SetMousePointer(vbArrow);
             }
         } else if (Name == "help") {
             if (dialogs_.Credits) {
-                chat::StartChatPause(*mParser);
+                mParser->StartChatPause();
                 dialogs_.Credits();
                 if (closing_) return;
-                chat::StopChatPause(*mParser);
+                mParser->StopChatPause();
             }
         }
     });

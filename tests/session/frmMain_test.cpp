@@ -7,6 +7,7 @@
 #include "ClientWorld.h"
 #include "tests/fixtures/FakeServer.h"
 #include "community/ChatRecognition.h"
+#include "community/CommunityWindows.h"
 #include "community/frmChat.h"
 #include "community/frmNote.h"
 #include "controls/cMenu.h"
@@ -54,8 +55,10 @@ struct MainTest : HeadlessTest {
         world->WriteFile("trigger.txt", trigger);
         cBinary().SalvaSettings(true);
     }
-    void Open() {
+    // The main window with the real chat and notes windows, or the given stand-ins.
+    void Open(frmMain::Community community = CommunityWindows()) {
         win = std::make_unique<frmMain>();
+        win->SetCommunity(std::move(community));
         win->Show();
         screen.Settle();
     }
@@ -344,7 +347,7 @@ TEST_F(MainTest, ServerChatLinesReachTheChatWindowAndItsTalkReachesTheServer) {
     PointAt(server.Port());
     Store("UseChat = True\r\n");
     Open();
-    const ChatRecognition& side = win->Parser()->ChatSide();
+    const auto& side = dynamic_cast<const ChatRecognition&>(*win->Parser()->Chat());
     EXPECT_EQ(side.Chat(), nullptr);
     win->ExecuteCommand("cmdConnect", 1);
     ASSERT_TRUE(Until([&] { return side.Chat() != nullptr; }));
@@ -368,7 +371,7 @@ TEST_F(MainTest, NotesAndChatCommandsOpenTheirWindows) {
     Open();
     EXPECT_EQ(win->Notes(), nullptr);
     win->ExecuteCommand("cmdNote", 7);
-    frmNote* notes = win->Notes();
+    auto* notes = dynamic_cast<frmNote*>(win->Notes());
     ASSERT_NE(notes, nullptr);
     EXPECT_TRUE(notes->Visible());
     EXPECT_TRUE(notes->HoldsParser());
@@ -381,8 +384,9 @@ TEST_F(MainTest, NotesAndChatCommandsOpenTheirWindows) {
     EXPECT_TRUE(notes->HoldsParser());
 
     win->ExecuteCommand("cmdChat", 3);
-    ASSERT_NE(win->Parser()->ChatSide().Chat(), nullptr);
-    EXPECT_TRUE(win->Parser()->ChatSide().Chat()->Visible());
+    const auto& side = dynamic_cast<const ChatRecognition&>(*win->Parser()->Chat());
+    ASSERT_NE(side.Chat(), nullptr);
+    EXPECT_TRUE(side.Chat()->Visible());
 }
 
 TEST_F(MainTest, ChoosingAProfileMarksItsRowAndStoresIt) {
@@ -486,7 +490,7 @@ struct WaitTest : MainTest {
         win->ExecuteCommand("cmdConnect", 1);
         ASSERT_TRUE(Until([&] { return win->Winsock.State() == net::state::kConnected; }));
         win->ExecuteCommand("cmdNote", 7);
-        notes = win->Notes();
+        notes = dynamic_cast<frmNote*>(win->Notes());
         ASSERT_NE(notes, nullptr);
         cParser* parser = win->Parser();
         // Each turn of the loop is 50 ms of virtual time, so a wait nobody ends still
@@ -577,6 +581,127 @@ TEST_F(WaitTest, TheMainWindowActivatesAndSendsTypedLinesWhileTheHeadersWait) {
     const auto& rows = win->txtMud.Rows();
     EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const std::string& r) { return r.find("mentre") != r.npos; }))
         << "the typed line is echoed";
+}
+
+} // namespace
+
+// The main window with recording stand-ins for the chat and notes windows: what it asks
+// of the side above it, and when.
+namespace {
+
+class RecordingChat : public ChatSide {
+public:
+    explicit RecordingChat(std::vector<std::string>& log) : log_(log) {}
+    ~RecordingChat() override { log_.push_back("chat released"); }
+    void StartUseChat() override { log_.push_back("use chat"); }
+    void StopUseChat() override { log_.push_back("stop chat"); }
+    void StartChatPause() override { log_.push_back("pause"); }
+    void StopChatPause() override { log_.push_back("resume"); }
+    void ApriChat() override { log_.push_back("open chat"); }
+    void ChiudiChat() override { log_.push_back("close chat"); }
+    void RedrawSkin() override { ++redraws; }
+    void HandleChatLine(const std::string& T) override { log_.push_back("line " + T); }
+    int redraws = 0;
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class RecordingNotes : public NotesManager {
+public:
+    explicit RecordingNotes(std::vector<std::string>& log) : log_(log) {}
+    ~RecordingNotes() override { log_.push_back("notes released"); }
+    void Init(cParser* Parser, int16_t State) override {
+        parser = Parser;
+        log_.push_back("notes " + std::to_string(State));
+    }
+    void Close() override { log_.push_back("notes closed"); }
+    bool Busy() const override { return false; }
+    cParser* parser = nullptr;
+
+private:
+    std::vector<std::string>& log_;
+};
+
+struct StandInTest : MainTest {
+    std::vector<std::string> log;
+    RecordingChat* chat = nullptr;
+    RecordingNotes* notes = nullptr;
+    int notesMade = 0;
+
+    void OpenWithStandIns() {
+        Open({[this] {
+                  auto c = std::make_unique<RecordingChat>(log);
+                  chat = c.get();
+                  return c;
+              },
+              [this] {
+                  ++notesMade;
+                  auto n = std::make_unique<RecordingNotes>(log);
+                  notes = n.get();
+                  return n;
+              }});
+    }
+};
+
+TEST_F(StandInTest, ChatLinesCommandsAndTheNotesManagerGoThroughTheSideAbove) {
+    test::FakeServer server;
+    server.Send("Benvenuto\r\nPippo dice 'ciao a tutti'\r\n").WaitLine().Close();
+    server.Start();
+    PointAt(server.Port());
+    Store("UseChat = True\r\n");
+    OpenWithStandIns();
+    ASSERT_NE(chat, nullptr);
+    EXPECT_GT(chat->redraws, 0) << "the frame's drawing redraws the chat windows";
+    EXPECT_EQ(log, std::vector<std::string>{"use chat"}) << "the stored option";
+
+    // A chat line of the server reaches the side; what it sends reaches the server.
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return std::find(log.begin(), log.end(), "line Pippo dice 'ciao a tutti'") != log.end(); }));
+    chat->SendEvent("ridi\r\n");
+    // The server's end of the session closes the chat.
+    ASSERT_TRUE(Until([&] { return server.Finished() && win->Winsock.State() == net::state::kClosed; }));
+    EXPECT_EQ(server.Lines(), std::vector<std::string>{"ridi"});
+    EXPECT_EQ(log, (std::vector<std::string>{"use chat", "line Pippo dice 'ciao a tutti'", "close chat"}));
+
+    log.clear();
+    win->ExecuteCommand("cmdChat", 3);
+    win->ExecuteCommand("cmdUseChat", 1);
+    frmMain::Dialogs d;
+    d.AliasEditor = [&](const std::string& kind) { log.push_back("editor " + kind); };
+    win->SetDialogs(d);
+    win->ExecuteCommand("cmdAlias", 1);
+    // The notes manager is made at its first opening and kept; each opening hands it the parser.
+    win->ExecuteCommand("cmdNote", 7);
+    win->ExecuteCommand("cmdNote", 7);
+    EXPECT_EQ(notesMade, 1);
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->parser, win->Parser());
+    EXPECT_EQ(log, (std::vector<std::string>{"open chat", "stop chat", "pause", "editor Aliases", "resume", "notes 0",
+                                             "notes 0"}));
+
+    // Closing: the notes manager goes before the parser, whose chat side closes last.
+    log.clear();
+    win->ExecuteCommand("cmdEsci", 4);
+    EXPECT_FALSE(win->Loaded());
+    EXPECT_EQ(log, (std::vector<std::string>{"notes closed", "notes released", "close chat", "close chat",
+                                             "chat released"}));
+}
+
+TEST_F(StandInTest, WithoutTheSideAboveChatLinesGoNowhereAndNotesOnlyFocusTheInput) {
+    test::FakeServer server;
+    server.Send("Pippo dice 'ciao'\r\n").Close();
+    server.Start();
+    PointAt(server.Port());
+    Store("UseChat = True\r\n");
+    Open(frmMain::Community{});
+    EXPECT_EQ(win->Parser()->Chat(), nullptr);
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return server.Finished() && win->Winsock.State() == net::state::kClosed; }));
+    win->ExecuteCommand("cmdChat", 3);
+    win->ExecuteCommand("cmdNote", 7);
+    EXPECT_EQ(win->Notes(), nullptr);
+    EXPECT_TRUE(win->txtInput.HasFocus());
 }
 
 } // namespace
