@@ -177,7 +177,24 @@ void KeyDown(int16_t keyCode, int16_t shift) { DeliverKey(KeyPhase::Down, &Widge
 void KeyPress(int16_t keyAscii) { DeliverKey(KeyPhase::Press, &Widget::DispatchKeyPress, keyAscii); }
 void KeyUp(int16_t keyCode, int16_t shift) { DeliverKey(KeyPhase::Up, &Widget::DispatchKeyUp, keyCode, shift); }
 
+namespace {
+// An open menu (a popup form) closes on the player's own press elsewhere, which
+// activates that window here. The system's activation of another of our windows while
+// a menu is open is the window manager's late answer (to the click that opened the
+// menu, or its focus fallback after the last one closed), and the system's focus loss
+// during a press held in the menu is no choice of the player's: neither closes it.
+bool MenuKeepsTheFocus(const Form& other) {
+    auto& st = UiState::Get();
+    auto* active = static_cast<Form*>(st.active.get());
+    if (!active || !active->Popup()) return false;
+    if (active != &other) return true;
+    Widget* held = st.capture.get();
+    return held && held->TopForm() == active;
+}
+} // namespace
+
 void Activated(Form& form) {
+    if (MenuKeepsTheFocus(form)) return;
     if (AcceptsInput(form))
         form.Activate();
     else
@@ -185,7 +202,7 @@ void Activated(Form& form) {
 }
 
 void FocusLost(Form& form) {
-    if (UiState::Get().active == &form) UiState::Deactivate();
+    if (UiState::Get().active == &form && !MenuKeepsTheFocus(form)) UiState::Deactivate();
 }
 
 void CloseRequested(Form& form) {

@@ -70,16 +70,22 @@ bool DropDownShown() {
     return false;
 }
 
-// Opens the drop-down of head `head` (from 1) and clicks its row `row`; false when
-// the drop-down did not stay open.
-bool ChooseMenu(int head, const std::vector<bool>& separators, int row) {
-    const int left = kBarLeft + MenuHeadLeft(kHeads, head);
-    ClientDriver::Click(left + 20, 27 + 10);
+// Opens the drop-down of head `head` (from 1) with one click, as a player waits for it
+// to show, and clicks its row `row` once (no other window beside the main one).
+void OpenMenu(int head) {
+    ClientDriver::Click(kBarLeft + MenuHeadLeft(kHeads, head) + 20, 27 + 10);
+    ASSERT_TRUE(WaitFor(DropDownShown, 5000)) << "the drop-down did not open";
+    // Whatever the window manager does next must not close it.
     ClientDriver::Pause(300);
-    if (!DropDownShown()) return false;
-    ClientDriver::Click(left + 60, kBarBottom + MenuRowCentreY(separators, row));
-    ClientDriver::Pause(300);
-    return !DropDownShown();
+    ASSERT_TRUE(DropDownShown()) << "the drop-down closed by itself";
+}
+void ClickMenuRow(int head, const std::vector<bool>& separators, int row) {
+    ClientDriver::Click(kBarLeft + MenuHeadLeft(kHeads, head) + 60, kBarBottom + MenuRowCentreY(separators, row));
+}
+void ChooseMenu(int head, const std::vector<bool>& separators, int row) {
+    ASSERT_NO_FATAL_FAILURE(OpenMenu(head));
+    ClickMenuRow(head, separators, row);
+    ASSERT_TRUE(WaitFor([] { return !DropDownShown(); }, 5000)) << "the row click left the drop-down open";
 }
 const std::vector<bool> kStrumentiSeps = {false, false, false, true, false, true, false, false, false};
 const std::vector<bool> kProfiliSeps1 = {false, false, true, false}; // one profile
@@ -255,10 +261,8 @@ TEST_F(ClientE2E, SettingsSurviveARestart) {
     client.StoreSettings("profilo<1> = Frodo\r\npass<1> = " + ProteggiPass("anello") + "\r\n");
     StartAndWaitMain();
     // Sfondo nero, then Frodo.
-    if (!ChooseMenu(3, kStrumentiSeps, 5) || !ChooseMenu(2, kProfiliSeps1, 2)) {
-        Quit();
-        GTEST_SKIP() << "the drop-down menu window did not stay open under this window manager";
-    }
+    ASSERT_NO_FATAL_FAILURE(ChooseMenu(3, kStrumentiSeps, 5));
+    ASSERT_NO_FATAL_FAILURE(ChooseMenu(2, kProfiliSeps1, 2));
     Quit();
     const std::string config = client.PackedConfig();
     EXPECT_NE(config.find("AllBlack = True"), std::string::npos) << config;
@@ -317,23 +321,15 @@ TEST_F(ClientE2E, TheMainWindowWorksWhileTheNotesManagerWaitsAndClosingEndsTheWa
     // Strumenti, "Gestisci le note" (the notes manager is a window beside the main one
     // too, so ChooseMenu cannot tell it from the drop-down).
     XWindow notes;
-    const int head = kBarLeft + MenuHeadLeft(kHeads, 3) + 20;
-    for (int attempt = 0; attempt < 3 && !client.WaitWindow(635, 441, 1000, &notes); ++attempt) {
-        ClientDriver::Click(head, 27 + 10);
-        ClientDriver::Pause(400);
-        ClientDriver::Click(head + 40, kBarBottom + MenuRowCentreY(kStrumentiSeps, 7));
-    }
-    ASSERT_TRUE(client.WaitWindow(635, 441, 3000, &notes)) << "no notes manager";
+    ASSERT_NO_FATAL_FAILURE(OpenMenu(3));
+    ClickMenuRow(3, kStrumentiSeps, 7);
+    ASSERT_TRUE(client.WaitWindow(635, 441, 5000, &notes)) << "no notes manager";
     ClientDriver::Pause(500);
-    // "Scarica intestazioni", the second item of the bar at (7, 27); once more if the
-    // first click only brought the window forward.
+    // "Scarica intestazioni", the second item of the bar at (7, 27), clicked once.
     const int downloadX = notes.X + 7 + MenuHeadLeft({"Nuova", "Scarica intestazioni"}, 2) + 40;
-    auto asked = [&] { return server.Received().find("nota lista") != std::string::npos; };
-    for (int attempt = 0; attempt < 2 && !asked(); ++attempt) {
-        ClientDriver::Click(downloadX, notes.Y + 27 + 10);
-        WaitFor(asked, 2500);
-    }
-    ASSERT_TRUE(asked()) << "the download never started";
+    ClientDriver::Click(downloadX, notes.Y + 27 + 10);
+    ASSERT_TRUE(WaitFor([&] { return server.Received().find("nota lista") != std::string::npos; }, 5000))
+        << "the download never started";
     const auto askedAt = std::chrono::steady_clock::now();
     // The main window's terminal, beside or under the notes manager.
     int x = notes.X + notes.Width + 40, y = notes.Y + 100;
@@ -496,9 +492,10 @@ TEST_F(ClientE2E, AKillAfterAChangeLosesNothingAtTheNextStart) {
     const fs::path program = client.Program();
     StartAndWaitMain();
     // Sfondo nero, stored at once in the loose config.ini.
-    if (!ChooseMenu(3, kStrumentiSeps, 5)) {
+    ChooseMenu(3, kStrumentiSeps, 5);
+    if (HasFatalFailure()) {
         client.Kill();
-        GTEST_SKIP() << "the drop-down menu window did not stay open under this window manager";
+        return;
     }
     ASSERT_TRUE(WaitFor([&] { return Slurp(program / "config.ini").find("AllBlack = True") != std::string::npos; }));
     const std::string changed = Slurp(program / "config.ini");

@@ -341,6 +341,60 @@ TEST_F(FormsTest, ActivatingAnotherFormRaisesLostFocusOnAFormWithoutControls) {
     EXPECT_TRUE(form.Active());
 }
 
+TEST_F(FormsTest, TheSystemsLateFocusNeverTakesARowClickFromAnOpenMenu) {
+    // The system's focus events reach the window layer as input::Activated/FocusLost;
+    // a window manager may send them late, around the player's click on a menu row.
+    enum class When { BeforeThePress, BetweenPressAndRelease };
+    enum class What { MainActivated, LostToNothing };
+    struct Case {
+        When when;
+        What what;
+    };
+    for (const Case c : {Case{When::BeforeThePress, What::MainActivated},
+                         Case{When::BetweenPressAndRelease, What::MainActivated},
+                         Case{When::BetweenPressAndRelease, What::LostToNothing}}) {
+        SCOPED_TRACE(testing::Message() << "when " << static_cast<int>(c.when) << ", what " << static_cast<int>(c.what));
+        Form menu;
+        menu.SetPopup(true);
+        menu.MovePixels(120, 100, 80, 40);
+        Label row(menu);
+        row.Move(0, 0, 50, 16);
+        int chosen = 0;
+        auto k = row.Click.Connect([&] { ++chosen; });
+        auto l = menu.LostFocus.Connect([&] { menu.Unload(); });
+        auto d = menu.Deactivated.Connect([&] { menu.Unload(); });
+        menu.Show();
+        ASSERT_TRUE(menu.Active());
+        auto late = [&] {
+            if (c.what == What::MainActivated)
+                input::Activated(form);
+            else
+                input::FocusLost(menu);
+        };
+        if (c.when == When::BeforeThePress) late();
+        ASSERT_TRUE(menu.Loaded());
+        screen.Press(row, 5, 5);
+        if (c.when == When::BetweenPressAndRelease) late();
+        ASSERT_TRUE(menu.Loaded());
+        screen.Release(row, 5, 5);
+        EXPECT_EQ(chosen, 1);
+        menu.Unload();
+    }
+    // With no press held, the keyboard lost to another program closes the menu, and so
+    // does the player's press in another window.
+    for (bool elsewhere : {false, true}) {
+        Form menu;
+        menu.SetPopup(true);
+        auto l = menu.LostFocus.Connect([&] { menu.Unload(); });
+        menu.Show();
+        if (elsewhere)
+            screen.Click(form.txt);
+        else
+            input::FocusLost(menu);
+        EXPECT_FALSE(menu.Loaded());
+    }
+}
+
 TEST_F(FormsTest, FormPlacesAreInTwipsAndScaleInPixels) {
     form.Move(1500, 3000, 4500, 1500);
     EXPECT_EQ(form.Bounds(), (Rect{100, 200, 400, 300}));
