@@ -294,7 +294,10 @@ bool SdlBackend::PumpInput() {
     return any;
 }
 
-void SdlBackend::Idle(int ms) { SDL_WaitEventTimeout(nullptr, ms); }
+// Not SDL_WaitEventTimeout: SDL wakes that wait with a message to one of our windows
+// over its second X connection, and when that window has just been closed the X error
+// ends the program. The loop idles for a millisecond at a time anyway.
+void SdlBackend::Idle(int ms) { SDL_Delay(static_cast<Uint32>(std::max(ms, 0))); }
 
 void SdlBackend::Translate(const void* ev) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(ev);
