@@ -9,6 +9,7 @@
 #include "core/Variant.h"
 #include "core/cIni.h"
 #include "skin/cButtons.h"
+#include "tests/fixtures/CaseName.h"
 
 namespace orv::test {
 namespace {
@@ -40,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"Chatti 'buonasera'", {"", "buonasera", 2, "chatti"}},
                       LineCase{"<20hp 31mv> Pippo chatta 'eccomi'", {"Pippo", "eccomi", 0, ""}},
                       LineCase{"Pippo dice 'urli troppo'", {"", "urli troppo", 0, "urli"}},
-                      LineCase{"Pippo urla 'fermi'!", {"Pippo", "fermi'", 0, ""}}));
+                      LineCase{"Pippo urla 'fermi'!", {"Pippo", "fermi'", 0, ""}}),
+    [](const auto& info) { return CaseName(info.param.line); });
 
 TEST(ChatVerbs, EarliestVerbDecidesAndTiesGoToTheFirstTested) {
     EXPECT_EQ(ClassifyChatVerb("Pippo ti dice 'x'"), (ChatVerb{1, 7, ""}));

@@ -10,6 +10,7 @@
 #include "community/frmNote.h"
 #include "core/Variant.h"
 #include "core/cIni.h"
+#include "tests/fixtures/CaseName.h"
 
 namespace orv::test {
 namespace {
@@ -34,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HeaderCase{"[N P  ] Pippo: Ciao a tutti", {"Pippo", "Ciao a tutti", true, true}},
                       HeaderCase{"[n p  ] Pippo: Ciao", {"Pippo", "Ciao", false, false}},
                       HeaderCase{"[     ]  Anna :  Re: domani \n", {"Anna", "Re: domani ", false, false}},
-                      HeaderCase{"[ P   ] senza mittente", {"", "senza mittente", false, true}}));
+                      HeaderCase{"[ P   ] senza mittente", {"", "senza mittente", false, true}}),
+    [](const auto& info) { return CaseName(info.param.line); });
 
 TEST(NoteBodies, KeysHeadersAndJoins) {
     EXPECT_EQ(NoteBodyKey("Pippo: Ciao a tutti"), "Pippo:+Ciao+a+tutti");

@@ -9,6 +9,7 @@
 #include "controls/cMenu.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Screen.h"
+#include "tests/fixtures/CaseName.h"
 
 namespace orv::test {
 namespace {
@@ -121,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"left at a row start goes to the end of the row above", "abc\rd", 1, 0, {K(vbKeyLeft)},
                  "abc../d....", 0, 3},
         EditCase{"backspace at the very start changes nothing", "ab", 0, 0, {K(vbKeyBack)}, "ab...", 0, 0},
-        EditCase{"tab is stored as a cell", "", 0, 0, {K(vbKeyTab)}, "\t....", 0, 1}));
+        EditCase{"tab is stored as a cell", "", 0, 0, {K(vbKeyTab)}, "\t....", 0, 1}),
+    [](const auto& info) { return CaseName(info.param.what); });
 
 TEST_F(EditorTest, AccentedLettersCannotBeTypedButTheirTextCanBeSet) {
     Start("", 0, 0);

@@ -276,6 +276,7 @@ TEST_F(HeadlessTest, ThePointerShapeFollowsTheWidgetUnderIt) {
 }
 
 struct TaskbarCase {
+    const char* name;
     Rect usable;
     Rect taskbar;
 };
@@ -291,11 +292,12 @@ TEST_P(Taskbar, IsTheStripOutsideTheUsableBounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, Taskbar,
-                         ::testing::Values(TaskbarCase{{0, 0, 1024, 768}, {}},
-                                           TaskbarCase{{0, 0, 1024, 738}, {0, 738, 1024, 768}},
-                                           TaskbarCase{{0, 30, 1024, 768}, {0, 0, 1024, 30}},
-                                           TaskbarCase{{60, 0, 1024, 768}, {0, 0, 60, 768}},
-                                           TaskbarCase{{0, 0, 964, 768}, {964, 0, 1024, 768}}));
+                         ::testing::Values(TaskbarCase{"None", {0, 0, 1024, 768}, {}},
+                                           TaskbarCase{"Bottom", {0, 0, 1024, 738}, {0, 738, 1024, 768}},
+                                           TaskbarCase{"Top", {0, 30, 1024, 768}, {0, 0, 1024, 30}},
+                                           TaskbarCase{"Left", {60, 0, 1024, 768}, {0, 0, 60, 768}},
+                                           TaskbarCase{"Right", {0, 0, 964, 768}, {964, 0, 1024, 768}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Keys, CharactersOfKeysOnAPlainLayout) {
     struct Case {
