@@ -18,19 +18,11 @@ namespace {
 
 // The SDL backend on the offscreen driver: native events pushed into SDL's queue go
 // through the backend's translation and the shared dispatcher.
-// Left to the plain build under the sanitizers: the libraries SDL loads for its input
-// methods leak at exit and are unloaded before the leak report can name them.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 class SdlOffscreen : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
     void SetUp() override {
-        if (kSanitized) GTEST_SKIP() << "SDL's own libraries leak under the leak checker";
         sdl = std::make_unique<SdlBackend>();
         ASSERT_TRUE(sdl->Ok()) << sdl->Error();
         form.MovePixels(10, 20, 120, 60);
