@@ -102,14 +102,16 @@ void frmMenu::Draw(const cMenu& Menu) {
         const int16_t i = static_cast<int16_t>(k - 1);
         step([&] {
             if (i > 0) AddLabel();
-            Label& label = *lbl[i];
+            Label* row = At(i);
+            if (!row) return;
+            Label& label = *row;
             label.SetTransparent(false);
             label.SetBackColor(hiBack);
             label.SetForeColor(mTextColor);
             label.Tag = Menu.Name(k);
             Rect r = label.Bounds();
-            if (i > 0) {
-                Rect prev = lbl[i - 1]->Bounds();
+            if (const Label* before = i > 0 ? At(i - 1) : nullptr) {
+                Rect prev = before->Bounds();
                 const int32_t top = prev.Top + prev.Height() + 1;
                 r = {r.Left, top, r.Right, top + r.Height()};
                 label.SetBounds(r);
@@ -145,7 +147,9 @@ void frmMenu::Draw(const cMenu& Menu) {
     }
     step([&] {
         W += 10;
-        Rect last = lbl[Menu.Count() - 1]->Bounds();
+        const Label* lastRow = At(Menu.Count() - 1);
+        if (!lastRow) return;
+        Rect last = lastRow->Bounds();
         const int32_t H = last.Top + last.Height() + 5;
         MovePixels(Bounds().Left, Bounds().Top, W, H);
         cGrafica().DisegnaBordi(&dc, 0, 0, ScaleWidth(), ScaleHeight(), 0, 2, kWhite, 0, 0, false, true);
@@ -158,14 +162,19 @@ void frmMenu::Draw(const cMenu& Menu) {
     mHover = -1;
 }
 
+Label* frmMenu::At(int i) const {
+    return i >= 0 && static_cast<size_t>(i) < lbl.size() ? lbl[static_cast<size_t>(i)].get() : nullptr;
+}
+
 void frmMenu::lbl_MouseMove(int16_t Index) {
     Guard(errObj_, kSource, [&] {
-        if (lbl[Index]->Tag == "sep" || Index == mHover) return;
-        lbl[Index]->SetTransparent(false);
-        lbl[Index]->SetForeColor(mTextSelColor);
-        if (mHover >= 0) {
-            lbl[mHover]->SetTransparent(true);
-            lbl[mHover]->SetForeColor(mTextColor);
+        Label* row = At(Index);
+        if (!row || row->Tag == "sep" || Index == mHover) return;
+        row->SetTransparent(false);
+        row->SetForeColor(mTextSelColor);
+        if (Label* old = At(mHover)) {
+            old->SetTransparent(true);
+            old->SetForeColor(mTextColor);
         }
         mHover = Index;
     });
@@ -173,11 +182,13 @@ void frmMenu::lbl_MouseMove(int16_t Index) {
 
 void frmMenu::lbl_Click(int16_t Index) {
     // Nothing of the window is touched after Click: the menu closes it inside the event.
+    const Label* row = At(Index);
+    if (!row) return;
     std::string name;
     int16_t number = 0;
     if (!Guard(errObj_, kSource, [&] {
             number = CheckedInt16(Index + 1);
-            name = lbl[Index]->Tag;
+            name = row->Tag;
         }))
         return;
     Click(number, name);

@@ -29,7 +29,7 @@ class frmMenu : public Form {
 
     // What the tests look at.
     int16_t LabelCount() const { return static_cast<int16_t>(lbl.size()); }
-    Label& Row(int16_t i) { return *lbl[i]; }
+    Label& Row(int16_t i) { return *lbl.at(static_cast<size_t>(i)); }
     int16_t Hover() const { return mHover; }
     void lbl_MouseMove(int16_t Index);
     void lbl_Click(int16_t Index);
@@ -37,6 +37,9 @@ class frmMenu : public Form {
   private:
     int SpacesForWidth(int N);
     void AddLabel();
+    // Row label i, or nullptr: a window whose building stopped early has fewer rows
+    // than its menu has items, and a row that is not there does nothing.
+    Label* At(int i) const;
 
     std::vector<std::unique_ptr<Label>> lbl;
     int16_t mHover = -1;

@@ -280,6 +280,36 @@ TEST_F(MenusTest, EmptyMenuAndMissingColoursAreReportedByTheWindow) {
     world->ClearBoxes();
 }
 
+TEST_F(MenusTest, RowsABadSkinNeverMadeDoNothing) {
+    // The building stops at the bad colour: one row label for three items.
+    SetKeys({{"Menu_Back", "blu"}});
+    cMenu menu;
+    menu.Add("Uno", "m1");
+    menu.Add("Due", "m2");
+    menu.Add("Tre", "m3");
+    menu.Draw(nullptr, "popup");
+    menu.ShowPopup();
+    frmMenu& w = *menu.Window();
+    ASSERT_EQ(w.LabelCount(), 1);
+    std::vector<std::string> got;
+    auto c = w.Click.Connect([&](int16_t i, const std::string& n) { got.push_back(std::to_string(i) + " " + n); });
+    for (const int16_t index : {int16_t{1}, int16_t{2}, int16_t{-1}, int16_t{-2}, int16_t{32767}}) {
+        w.lbl_MouseMove(index);
+        EXPECT_EQ(w.Hover(), -1) << index;
+        w.lbl_Click(index);
+    }
+    EXPECT_TRUE(got.empty());
+    // The row that is there still answers.
+    w.lbl_MouseMove(0);
+    EXPECT_EQ(w.Hover(), 0);
+    w.lbl_MouseMove(2);
+    EXPECT_EQ(w.Hover(), 0);
+    EXPECT_FALSE(w.Row(0).Transparent());
+    ASSERT_EQ(Errors().size(), 1u); // the colour, once; the missing rows report nothing
+    EXPECT_NE(Errors()[0].find("frmMenu"), std::string::npos);
+    world->ClearBoxes();
+}
+
 TEST_F(MenusTest, MissingMenuBackDarkensTheSkinColour) {
     SetKeys({{"Menu_Back", "-1"}, {"Menu_Text_Sel", "-1"}});
     cMenu menu;
