@@ -1,9 +1,11 @@
 #include "core/cBinary.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -73,32 +75,41 @@ cBinary::~cBinary() {
 void cBinary::ApriFile(const std::string& Path) {
     ChiudiFile();
     path_ = Path;
-    std::error_code ec;
-    if (!fs::is_regular_file(SystemPath(Path), ec)) Raise(err::kFileNotFound);
-    uintmax_t size = fs::file_size(SystemPath(Path), ec);
-    if (ec) Raise(err::kPathFileAccess);
-    file_.open(SystemPath(Path), std::ios::binary);
-    if (!file_) Raise(err::kPathFileAccess);
-    remaining_ = size;
+    const fs::path path = SystemPath(Path);
+    // Opened first and checked through the open file, so the file read is the one checked;
+    // non-blocking, so a pipe under the name is refused instead of waited on.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+        std::error_code ec;
+        Raise(fs::is_regular_file(path, ec) ? err::kPathFileAccess : err::kFileNotFound);
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) Raise(err::kPathFileAccess);
+    if (!S_ISREG(st.st_mode)) Raise(err::kFileNotFound);
+    remaining_ = static_cast<uint64_t>(st.st_size);
 }
 
 void cBinary::ChiudiFile() {
-    if (file_.is_open()) file_.close();
-    file_.clear();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
     remaining_ = 0;
 }
 
 void cBinary::LeggiByte(char* into, size_t n) {
     // A package that ends early fails the read: nothing past the end is made up.
     if (n > remaining_) Raise(err::kInputPastEnd);
-    if (n && !file_.read(into, static_cast<std::streamsize>(n))) Raise(err::kInputPastEnd);
+    for (size_t done = 0; done < n;) {
+        const ssize_t got = ::read(fd_, into + done, n - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) Raise(err::kInputPastEnd);
+        done += static_cast<size_t>(got);
+    }
     remaining_ -= n;
 }
 
 void cBinary::Salta(uint64_t n) {
     if (n > remaining_) Raise(err::kInputPastEnd);
-    file_.seekg(static_cast<std::streamoff>(n), std::ios::cur);
-    if (!file_) Raise(err::kInputPastEnd);
+    if (::lseek(fd_, static_cast<off_t>(n), SEEK_CUR) < 0) Raise(err::kInputPastEnd);
     remaining_ -= n;
 }
 

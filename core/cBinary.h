@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,7 +63,7 @@ class cBinary {
     void LeggiByte(char* into, size_t n);
     void Salta(uint64_t n);
 
-    std::ifstream file_;
+    int fd_ = -1; // the open package
     std::string path_;
     uint64_t remaining_ = 0; // bytes left in the open file
 };
