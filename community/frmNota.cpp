@@ -32,6 +32,7 @@ frmNota::frmNota()
     : mnbSend(*this), uLabel1(*this), txtTo(*this), uLabel2(*this), txtSubject(*this), txtNota(*this) {
     SetName("frmNota");
     SetCaption("Nuova nota");
+    SetDefaultPlace(true);
     MovePixels(Bounds().Left, Bounds().Top, 689, 446);
     mnbSend.SetName("mnbSend");
     mnbSend.Move(7, 27, 675, 21);

@@ -22,6 +22,7 @@ constexpr int16_t kConnected = 7;
 frmNote::frmNote() : mnbDown(*this), uLabel1(*this), mnbVisual(*this), lvwElenco(*this), txtNota(*this) {
     SetName("frmNote");
     SetCaption("Gestione delle note");
+    SetDefaultPlace(true);
     MovePixels(Bounds().Left, Bounds().Top, 635, 441);
     mnbDown.SetName("mnbDown");
     mnbDown.Move(7, 27, 211, 21);

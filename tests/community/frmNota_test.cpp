@@ -49,6 +49,7 @@ protected:
 
 TEST_F(ComposerTest, AnEmptyBodySendsOneEmptyLine) {
     EXPECT_EQ(composer->Caption(), "Nuova nota");
+    EXPECT_TRUE(composer->DefaultPlace());
     SaveSnapshot(*composer, "frmNota");
     Fill("Anna", "Ciao");
     SendNote();

@@ -108,6 +108,8 @@ TEST_F(NotesTest, OpensOnTheCachedListAndShowsACachedNoteWithoutConnection) {
                                      "\x1b[0;1;33mA presto\x1b[0m, Pippo");
     N().Init(nullptr, 0);
     EXPECT_EQ(N().Caption(), "Gestione delle note");
+    // Placed by the platform, not over the main window's caption and menu bar.
+    EXPECT_TRUE(N().DefaultPlace());
     EXPECT_EQ(N().mnbVisual.Selected(), 1);
     EXPECT_EQ(Senders(), (std::vector<std::string>{"Pippo", "Anna", "pippo"}));
     EXPECT_EQ(N().lvwElenco.GetInfo(1, 4), "*");
