@@ -56,6 +56,12 @@ bool cSkin::FallBackToDefault(const std::string& Key) {
     laidOver_.clear();
     keys_.clear();
     LeggiSkin(PackagePath(kDefaultSkin));
+    if (FallBackFollower) {
+        try {
+            FallBackFollower();
+        } catch (...) {
+        }
+    }
     MsgBox("La skin " + name + " non pu\xF2 disegnare le finestre (il valore di " + Key +
                " non \xE8 un numero): viene usata la skin predefinita.",
            vbOKOnly | vbExclamation);
@@ -154,6 +160,9 @@ std::shared_ptr<cErrors> cConnector::GetErrObj() const {
 }
 void cConnector::CambiaSkin(const std::string& Nome, bool Salva) {
     gSkin->CambiaSkin(Nome, Salva);
+}
+void cConnector::SetFallBackFollower(std::function<void()> Follower) {
+    gSkin->FallBackFollower = std::move(Follower);
 }
 std::string cConnector::SkinPath() const {
     return gSkin->SkinPath;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -37,6 +38,9 @@ class cSkin {
     // default one, they are replaced by the default skin's alone and the player is told,
     // once; false when they are the default skin's already.
     bool FallBackToDefault(const std::string& Key);
+    // Run by a fall-back once the default skin's keys are in, so that what was made from
+    // the chosen skin outside the store (the window picture) follows; failures ignored.
+    std::function<void()> FallBackFollower;
 
   private:
     friend class cConnector;
@@ -73,6 +77,7 @@ class cConnector {
     void SetProfileSel(int16_t Profile);
     std::shared_ptr<cErrors> GetErrObj() const;
     void CambiaSkin(const std::string& Nome, bool Salva = true);
+    void SetFallBackFollower(std::function<void()> Follower);
     std::string SkinPath() const;
     std::string SkinName() const;
     std::string RetrInfo(const std::string& Key) const;

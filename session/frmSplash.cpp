@@ -180,6 +180,9 @@ void frmSplash::Form_Load() {
         if (loaded && imgSkin.HasPicture()) imgSkin.SavePicture(sys::ProgramFolder() + "/skin.bmp");
     });
     step([&] { imgSkin.ClearPicture(); });
+    // The picture is the chosen skin's: should the store fall back to the default skin
+    // (a value of the chosen one read later fails), the picture follows it.
+    step([&] { mConnector->SetFallBackFollower(RewriteSkinPicture); });
     step([&] { Timer.SetEnabled(true); });
 }
 

@@ -1,11 +1,13 @@
 #include "skin/cFinestra.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/Globals.h"
 #include "core/cErrors.h"
 #include "core/cSkin.h"
 #include "platform/base/Rounding.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Form.h"
@@ -214,9 +216,27 @@ bool cFinestra::IsMain() const { return Bound() != nullptr && Bound() == MainWin
 
 Rect cFinestra::ScreenPixels() const { return ScreenInPixels(); }
 
-bool LoadWindowPicture(PictureBox& holder, const std::string& path) {
+namespace {
+// The most any window shows of its picture.
+Rect WindowPictureLimits() {
     const Rect s = ScreenInPixels();
-    return holder.LoadPicture(path, std::max(s.Width(), kPictureWidth), std::max(s.Height(), kPictureHeight));
+    return {0, 0, std::max(s.Width(), kPictureWidth), std::max(s.Height(), kPictureHeight)};
+}
+} // namespace
+
+bool LoadWindowPicture(PictureBox& holder, const std::string& path) {
+    const Rect most = WindowPictureLimits();
+    return holder.LoadPicture(path, most.Width(), most.Height());
+}
+
+void RewriteSkinPicture() {
+    cConnector skin;
+    const Rect most = WindowPictureLimits();
+    const auto picture = LoadBitmapFileWithin(skin.SkinPath() + skin.RetrInfo("ImageName"), most.Width(), most.Height());
+    const std::string target = sys::ProgramFolder() + "/skin.bmp";
+    if (picture && SaveBitmapFile(*picture, target)) return;
+    std::error_code ec;
+    std::filesystem::remove(target, ec);
 }
 
 void cFinestra::Init(Form& Finestra, bool Draw) {

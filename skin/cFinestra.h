@@ -148,6 +148,10 @@ class PictureBox;
 // side than the most any window shows of it: the screen (the main window) or 576 x 840
 // (every other window). A larger picture is stretched down as it is read.
 bool LoadWindowPicture(PictureBox& holder, const std::string& path);
+// Writes the current skin's window picture, so loaded, as skin.bmp in the program folder;
+// a skin without a loadable picture leaves no skin.bmp behind. The start-up window hands
+// it to the skin store to follow a fall-back to the default skin.
+void RewriteSkinPicture();
 
 // The skinned frame of one borderless window: body, client frame, caption band with
 // its gradient, border and text, the system buttons, and for the main window the

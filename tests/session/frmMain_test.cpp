@@ -18,12 +18,14 @@
 #include "core/cSkin.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Loop.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/headless/HeadlessTest.h"
 #include "session/cParser.h"
 #include "session/frmMain.h"
+#include "session/frmSplash.h"
 #include "skin/cFinestra.h"
 
 using namespace orv;
@@ -132,6 +134,47 @@ TEST_F(MainTest, AChosenSkinWithABadValueCostsOneBoxAndKeepsTheFrame) {
     win->DispatchMouseUp(1, 0, x, 10);
     screen.Settle();
     EXPECT_FALSE(win->Loaded());
+}
+
+TEST_F(MainTest, AfterAFallBackTheWindowPictureIsTheDefaultSkins) {
+    // A chosen skin with a picture of its own and a colour no reader can take: the splash
+    // writes its picture before any colour is read, and the main window's frame falls back.
+    const Colour chosen = RGB(255, 0, 0);
+    const fs::path bmp = world->Program() / "rotta.bmp";
+    ASSERT_TRUE(SaveBitmapFile(Surface(64, 48, chosen), bmp.string()));
+    std::string pkg;
+    AppendString(pkg, kSkinMarker);
+    AppendString(pkg, "Rotta");
+    AppendLong(pkg, 2);
+    AppendString(pkg, "skin.ini");
+    AppendBlock(pkg, "Color = &HFFFFFFFFFF\r\nImageName = rotta.bmp\r\n");
+    AppendString(pkg, "rotta.bmp");
+    AppendBlock(pkg, world->ReadFile("rotta.bmp"));
+    world->WriteFile("skins/Rotta.skn", pkg);
+    sys::SaveSetting("Orvelant", "Settings", "Skin", "Rotta.skn");
+    screen.ExpectMsgBox(vbOK);
+    auto splash = std::make_unique<frmSplash>([this] { Open(); });
+    splash->Show();
+    ASSERT_TRUE(fs::exists(world->Program() / "skin.bmp"));
+    screen.Advance(100);
+    ASSERT_TRUE(win && win->Visible());
+    ASSERT_EQ(screen.MsgBoxes().size(), 1u);
+    EXPECT_NE(screen.MsgBoxes()[0].Text.find("viene usata la skin predefinita"), std::string::npos);
+
+    auto count = [&](const Surface& s) {
+        int n = 0;
+        for (int y = 0; y < s.Height(); ++y)
+            n += static_cast<int>(std::count(s.Row(y), s.Row(y) + s.Width(), chosen));
+        return n;
+    };
+    const auto written = LoadBitmapFile((world->Program() / "skin.bmp").string());
+    ASSERT_TRUE(written);
+    const auto standard = LoadBitmapFile(gSkin->SkinPath + gSkin->RetrInfo("ImageName"));
+    ASSERT_TRUE(standard);
+    EXPECT_EQ(written->Width(), standard->Width());
+    EXPECT_EQ(written->Height(), standard->Height());
+    EXPECT_EQ(count(*written), 0) << "skin.bmp still holds the chosen skin's picture";
+    EXPECT_EQ(count(win->Image()), 0) << "the main window shows the chosen skin's picture";
 }
 
 TEST_F(MainTest, ClosingPacksTheSettingsAndRemovesThePicture) {
