@@ -1,19 +1,15 @@
 // The two key = value readers on arbitrary text: config.ini through cIni (load, save,
 // load again) and skin.ini through the skin store (packed into a default skin).
-#include <stdlib.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "FuzzFolder.h"
 #include "core/Globals.h"
 #include "core/PackageFormat.h"
 #include "core/cIni.h"
 #include "core/cSkin.h"
-#include "platform/sys/Sys.h"
-#include "platform/ui/MsgBox.h"
 
 namespace fs = std::filesystem;
 
@@ -22,19 +18,8 @@ fs::path gRoot;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string tmpl = (fs::temp_directory_path() / "orvfuzz-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    gRoot = tmpl;
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(gRoot, ec);
-    });
-    fs::create_directories(gRoot / "tmp");
+    gRoot = MakeFuzzFolder("ini");
     fs::create_directories(gRoot / "app" / "skins");
-    setenv("TMPDIR", (gRoot / "tmp").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (gRoot / "cfg").c_str(), 1);
-    orv::sys::SetProgramFolder((gRoot / "app").string());
-    orv::SetMsgBoxHandler([](const orv::MsgBoxRequest&) { return orv::vbOK; });
     return 0;
 }
 

@@ -1,30 +1,19 @@
 // The alias and trigger list reader: any bytes as alias.txt and trigger.txt, loaded
 // for several profiles and saved back. It must neither crash nor write outside the
 // program folder.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "platform/sys/Sys.h"
-#include "platform/ui/MsgBox.h"
+#include "FuzzFolder.h"
 #include "session/cAlias.h"
 
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fs::path root = [] {
-        fs::path r = fs::temp_directory_path() / ("orv-fuzz-lists-" + std::to_string(::getpid()));
-        fs::create_directories(r / "tmp");
-        ::setenv("TMPDIR", (r / "tmp").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (r / "config").c_str(), 1);
-        orv::sys::SetProgramFolder(r.string());
-        orv::SetMsgBoxHandler([](const orv::MsgBoxRequest&) { return orv::vbOK; });
-        return r;
-    }();
+    static const fs::path root = MakeFuzzFolder("lists") / "app";
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     for (const char* name : {"alias.txt", "trigger.txt"})
         std::ofstream(root / name, std::ios::binary) << bytes;

@@ -9,10 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzFolder.h"
 #include "core/Globals.h"
 #include "core/cBinary.h"
-#include "platform/sys/Sys.h"
-#include "platform/ui/MsgBox.h"
 
 namespace fs = std::filesystem;
 
@@ -26,19 +25,8 @@ void WriteAll(const fs::path& p, const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string tmpl = (fs::temp_directory_path() / "orvfuzz-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    gRoot = tmpl;
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(gRoot, ec);
-    });
-    fs::create_directories(gRoot / "tmp");
-    setenv("TMPDIR", (gRoot / "tmp").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (gRoot / "cfg").c_str(), 1);
+    gRoot = MakeFuzzFolder("package");
     unsetenv("XDG_RUNTIME_DIR"); // the skin folder then lies under gRoot/tmp
-    orv::sys::SetProgramFolder((gRoot / "app").string());
-    orv::SetMsgBoxHandler([](const orv::MsgBoxRequest&) { return orv::vbOK; });
     return 0;
 }
 

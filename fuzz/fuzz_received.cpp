@@ -1,7 +1,5 @@
 // The received-text road: arbitrary bytes appended in arbitrary pieces to a terminal
 // view with triggers, the recogniser and the log. The first bytes choose the cuts.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -9,10 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "FuzzFolder.h"
 #include "core/cSkin.h"
-#include "platform/sys/Sys.h"
 #include "platform/ui/Form.h"
-#include "platform/ui/MsgBox.h"
 #include "platform/ui/TextBox.h"
 #include "platform/ui/headless/HeadlessScreen.h"
 #include "session/cParser.h"
@@ -24,18 +21,13 @@ using namespace orv;
 namespace {
 struct World {
     World() {
-        root = fs::temp_directory_path() / ("orv-fuzz-received-" + std::to_string(::getpid()));
-        for (auto d : {"tmp", "config", "skins"})
-            fs::create_directories(root / d);
-        ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        sys::SetProgramFolder(root.string());
+        root = MakeFuzzFolder("received") / "app";
+        fs::create_directories(root / "skins");
         std::ofstream(root / "alias.txt", std::ios::binary) << "profile = 0\r\ncount = 1\r\na = b\r\n";
         std::ofstream(root / "trigger.txt", std::ios::binary)
             << "profile = 0\r\ncount = 3\r\norco = fuggi|bevi\r\n = tutto\r\n\x1b[0 = x\r\n";
         holder = std::make_unique<cConnector>();
         screen = std::make_unique<HeadlessScreen>();
-        SetMsgBoxHandler([](const MsgBoxRequest&) { return vbOK; });
         form = std::make_unique<Form>();
         form->MovePixels(0, 0, 300, 200);
         form->Show();
