@@ -7,39 +7,33 @@
 namespace orv {
 
 Colour AnsiColor(std::string_view code) {
-    // A table rather than a parser: the server sends exactly these codes, and any
-    // other form (background, explicit 0) must come out black.
-    static const std::array<std::pair<std::string_view, Colour>, 17> table{{
-        {"", RGB(255, 255, 255)},
-        {";30", RGB(0, 0, 0)},
-        {";1;30", RGB(100, 100, 100)},
-        {";31", RGB(200, 0, 0)},
-        {";1;31", RGB(255, 100, 100)},
-        {";32", RGB(0, 200, 0)},
-        {";1;32", RGB(100, 255, 100)},
-        {";33", RGB(200, 200, 0)},
-        {";1;33", RGB(255, 255, 100)},
-        {";34", RGB(0, 0, 200)},
-        {";1;34", RGB(100, 100, 255)},
-        {";35", RGB(200, 0, 200)},
-        {";1;35", RGB(255, 100, 255)},
-        {";36", RGB(0, 200, 200)},
-        {";1;36", RGB(100, 255, 255)},
-        {";37", RGB(200, 200, 200)},
-        {";1;37", RGB(255, 255, 255)},
-    }};
-    for (const auto& [text, colour] : table)
-        if (text == code) return colour;
+    // Exactly the sixteen foreground codes and the reset; any other form (background,
+    // explicit 0) must come out black. Read by hand: it runs for every code of a flood.
+    static constexpr Colour normal[8] = {RGB(0, 0, 0),     RGB(200, 0, 0),   RGB(0, 200, 0),
+                                         RGB(200, 200, 0), RGB(0, 0, 200),   RGB(200, 0, 200),
+                                         RGB(0, 200, 200), RGB(200, 200, 200)};
+    static constexpr Colour bright[8] = {RGB(100, 100, 100), RGB(255, 100, 100), RGB(100, 255, 100),
+                                         RGB(255, 255, 100), RGB(100, 100, 255), RGB(255, 100, 255),
+                                         RGB(100, 255, 255), RGB(255, 255, 255)};
+    if (code.empty()) return RGB(255, 255, 255);
+    const char d = code.back();
+    if (d < '0' || d > '7') return RGB(0, 0, 0);
+    if (code.size() == 3 && code[0] == ';' && code[1] == '3') return normal[d - '0'];
+    if (code.size() == 5 && code.substr(0, 4) == ";1;3") return bright[d - '0'];
     return RGB(0, 0, 0);
 }
 
-std::string ColorToHex(Colour color) {
+void AppendColorHex(std::string& out, Colour color) {
     static const char digits[] = "0123456789ABCDEF";
-    std::string out;
     for (uint8_t b : {RedOf(color), GreenOf(color), BlueOf(color)}) {
         out += digits[b >> 4];
         out += digits[b & 15];
     }
+}
+
+std::string ColorToHex(Colour color) {
+    std::string out;
+    AppendColorHex(out, color);
     return out;
 }
 
@@ -56,7 +50,17 @@ std::string PlainText(std::string_view raw) {
 namespace orv {
 
 void GrowingLine::Clear() {
-    *this = GrowingLine();
+    // Field by field, so the buffers are kept for the next line.
+    mRaw.clear();
+    mPlain.clear();
+    mScan = 0;
+    mInCode = false;
+    mFinished = false;
+    mCodeEnds.clear();
+    mStartHit = std::string::npos;
+    mStartClear = 0;
+    mEndHit = std::string::npos;
+    mEndClear = 0;
 }
 
 void GrowingLine::Append(std::string_view raw) {

@@ -14,6 +14,7 @@ Colour AnsiColor(std::string_view code);
 
 // Six upper-case hex digits: red, green, blue.
 std::string ColorToHex(Colour color);
+void AppendColorHex(std::string& out, Colour color);
 
 // Walks a raw text through its colour codes (ESC "[0" ... "m"): `text` receives each
 // run between codes, `code` each code text. A code start without its "m" ends the

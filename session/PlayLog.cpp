@@ -27,9 +27,14 @@ PlayLog::~PlayLog() {
     StopLog();
 }
 
-void PlayLog::WriteLine(const std::string& s) {
-    std::string line = s + "\r\n";
-    if (std::fwrite(line.data(), 1, line.size(), mLogFile) != line.size()) Raise(err::kDeviceIo);
+void PlayLog::WriteLine(std::string_view s) {
+    mLine.assign(s);
+    WriteBuffered();
+}
+
+void PlayLog::WriteBuffered() {
+    mLine += "\r\n";
+    if (std::fwrite(mLine.data(), 1, mLine.size(), mLogFile) != mLine.size()) Raise(err::kDeviceIo);
 }
 
 void PlayLog::StartLog() {
@@ -74,11 +79,15 @@ void PlayLog::ShowLog() {
 }
 
 std::string PlayLog::HtmlLine(const std::string& Stringa) {
-    if (Stringa.empty()) return {};
+    std::string out;
+    AppendHtmlLine(out, Stringa);
+    return out;
+}
+
+void PlayLog::AppendHtmlLine(std::string& out, std::string_view Stringa) {
+    if (Stringa.empty()) return;
     // Escaping the runs between codes is escaping the whole line first: the entities
     // hold no code start and no "m", and a code text holding "<" or ">" is black either way.
-    std::string out;
-    out.reserve(Stringa.size() + Stringa.size() / 2);
     ForEachColourPiece(
         Stringa,
         [&](std::string_view t) {
@@ -99,10 +108,9 @@ std::string PlayLog::HtmlLine(const std::string& Stringa) {
         },
         [&](std::string_view code) {
             out += "</font><font color=#";
-            out += ColorToHex(AnsiColor(code));
+            AppendColorHex(out, AnsiColor(code));
             out += '>';
         });
-    return out;
 }
 
 void PlayLog::Flush() {
@@ -114,7 +122,10 @@ void PlayLog::Flush() {
 void PlayLog::AddLineLog(const std::string& Stringa) {
     Guard(mErr, kSource, [&] {
         if (!IsOpen()) return;
-        WriteLine(HtmlLine(Stringa));
+        // One buffer for every line: a flood allocates nothing here.
+        mLine.clear();
+        AppendHtmlLine(mLine, Stringa);
+        WriteBuffered();
     });
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace orv {
 
@@ -38,12 +39,16 @@ class PlayLog {
     void SetToday(std::function<std::tm()> today) { mToday = std::move(today); }
 
   private:
-    void WriteLine(const std::string& s);
+    void WriteLine(std::string_view s);
+    // Writes mLine with its line end.
+    void WriteBuffered();
+    static void AppendHtmlLine(std::string& out, std::string_view Stringa);
 
     std::FILE* mLogFile = nullptr;
     std::string mLogPath;
     std::function<std::tm()> mToday;
     std::shared_ptr<cErrors> mErr;
+    std::string mLine;
 };
 
 } // namespace orv

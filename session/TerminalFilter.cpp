@@ -62,12 +62,10 @@ void TerminalFilter::Complete() {
 }
 
 void TerminalFilter::Feed(bool complete) {
-    // The recogniser trims what it is given: it gets a copy, so that the view still
-    // measures the line as it is drawn.
+    // The recogniser reads the line in place: the view still measures it as drawn.
     const std::string& text = ParsComplete ? mLine.Raw() : mLine.Plain();
     if (!complete && text.size() > kLongestPrompt) return;
-    std::string copy = text;
-    Parser->Processa(copy);
+    Parser->Recognise(text);
 }
 
 void TerminalFilter::RunTriggers() {

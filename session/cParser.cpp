@@ -24,11 +24,19 @@ struct InUse {
 };
 const std::string kCrLf = "\r\n";
 const std::string kPagerPrompt = "[Batti (C)ontinua, (R)ipeti, (I)ndietro, (E)sci, o INVIO]:";
-const char* const kChatVerbs[] = {"dici", "urli", "chatti", "dice", "urla", "chatta"};
+// The verbs of a chat line, looked for together in one pass over each line.
+bool HoldsChatVerb(std::string_view line) {
+    static const NeedleSet verbs = [] {
+        NeedleSet set;
+        set.Assign({"dici", "urli", "chatti", "dice", "urla", "chatta"});
+        return set;
+    }();
+    return verbs.HoldsAny(line);
+}
 
-bool IsPagerPrompt(const std::string& line) { return line.compare(0, kPagerPrompt.size(), kPagerPrompt) == 0; }
+bool IsPagerPrompt(std::string_view line) { return line.substr(0, kPagerPrompt.size()) == kPagerPrompt; }
 
-bool Holds(const std::string& line, std::string_view what) {
+bool Holds(std::string_view line, std::string_view what) {
     return InStrNoCase(1, line, what) > 0;
 }
 
@@ -123,7 +131,15 @@ template <class Pred> bool cParser::WaitWhile(Pred stillWaiting) {
 void cParser::Processa(std::string& pLine) {
     Guard(mErr, kSource, [&] {
         pLine = Trim(pLine);
-        mLastLineMs = NowMs();
+        Recognise(pLine);
+    });
+}
+
+void cParser::Recognise(std::string_view Line) {
+    Guard(mErr, kSource, [&] {
+        const std::string_view pLine = TrimView(Line);
+        // Only a wait reads the time of the last line, and a wait is never Idle.
+        if (mState != Idle) mLastLineMs = NowMs();
         switch (mState) {
         case ListAwaited:
             if (size_t p = pLine.find('['); p != std::string::npos) {
@@ -162,16 +178,11 @@ void cParser::Processa(std::string& pLine) {
         default:
             break;
         }
-        for (const char* verb : kChatVerbs) {
-            if (Holds(pLine, verb)) {
-                HandleChatLine(pLine);
-                break;
-            }
-        }
+        if (HoldsChatVerb(pLine)) HandleChatLine(std::string(pLine));
     });
 }
 
-void cParser::AddNoteHeaderLine(const std::string& pLine) {
+void cParser::AddNoteHeaderLine(std::string_view pLine) {
     if (pLine.size() >= 7 && pLine[0] == '[' && pLine[6] == ']') {
         mPagerAnswered = false;
         mOtherLines = 0;
@@ -189,24 +200,24 @@ void cParser::AddNoteHeaderLine(const std::string& pLine) {
     if (mOtherLines == 2) mState = Idle;
 }
 
-void cParser::AddNoteLine(const std::string& pLine) {
+void cParser::AddNoteLine(std::string_view pLine) {
     if (!mLines) return;
     if (mLines->empty()) {
         mBodyFlag = mRicezState;
-        mLines->push_back(pLine);
+        mLines->emplace_back(pLine);
     } else if (mRicezState != mBodyFlag) {
         mState = Idle;
     } else {
-        mLines->push_back(pLine);
+        mLines->emplace_back(pLine);
     }
 }
 
-void cParser::ParsePageLength(const std::string& pLine) {
+void cParser::ParsePageLength(std::string_view pLine) {
     static const std::string kText = "Lunghezza pagina impostata a ";
     size_t p = InStrNoCase(1, pLine, kText);
     // "24" cut after its "2" must not read as 2.
     if (p == 0 || !mLineComplete) return;
-    std::string_view rest = std::string_view(pLine).substr(p - 1 + kText.size());
+    std::string_view rest = pLine.substr(p - 1 + kText.size());
     mPageLen = RoundHalfEven16(LeadingNumber(rest.substr(0, 2)));
     mState = Idle;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/Event.h"
@@ -45,6 +46,8 @@ class cParser {
     void SetLineComplete(bool v) { mLineComplete = v; }
     // Recognises one line; trims the caller's text in place.
     void Processa(std::string& pLine);
+    // The same, leaving the caller's text as it is.
+    void Recognise(std::string_view Line);
     // Fills List with the notes-list header lines; returns when the list ended (true)
     // or its wait failed (false).
     bool ScaricaIntestazioni(std::vector<std::string>& List);
@@ -94,9 +97,9 @@ class cParser {
     bool QueryPageLength();
     bool SetPageLength(int16_t Length, bool AwaitReply);
     void CountReceivedLine();
-    void ParsePageLength(const std::string& pLine);
-    void AddNoteHeaderLine(const std::string& pLine);
-    void AddNoteLine(const std::string& pLine);
+    void ParsePageLength(std::string_view pLine);
+    void AddNoteHeaderLine(std::string_view pLine);
+    void AddNoteLine(std::string_view pLine);
     bool ConnectionClosed() const;
 
     int32_t mState = Idle;

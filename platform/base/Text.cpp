@@ -1,6 +1,8 @@
 #include "platform/base/Text.h"
 
+#include <algorithm>
 #include <bit>
+#include <numeric>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -216,11 +218,131 @@ size_t InStrNoCase(size_t start, std::string_view text, std::string_view find) {
     return at == std::string_view::npos ? 0 : at + 1;
 }
 
-std::string Trim(std::string_view text) {
+void NeedleSet::Assign(const std::vector<std::string_view>& needles) {
+    *this = NeedleSet();
+    mCount = needles.size();
+    std::vector<size_t> order(needles.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const auto fa = needles[a].empty() ? -1 : Fold(needles[a][0]);
+        const auto fb = needles[b].empty() ? -1 : Fold(needles[b][0]);
+        return fa < fb;
+    });
+    mUseSecond = true;
+    mShortest = std::string::npos;
+    for (size_t k : order) {
+        const std::string_view n = needles[k];
+        if (n.empty()) {
+            mEmpty.push_back(k);
+            continue;
+        }
+        mFolded.push_back(LCase(n));
+        mIndex.push_back(k);
+        mShortest = std::min(mShortest, n.size());
+        mLongest = std::max(mLongest, n.size());
+        const auto f = static_cast<unsigned char>(n[0]);
+        mFirst[f] = mFirst[kCase.other[f]] = true;
+        if (n.size() < 2) {
+            mUseSecond = false;
+        } else {
+            const auto g = static_cast<unsigned char>(n[1]);
+            mSecond[g] = mSecond[kCase.other[g]] = true;
+        }
+    }
+    if (mFolded.empty()) mShortest = 0;
+    // Slot ranges by lowered first byte (the slots are sorted by it).
+    size_t slot = 0;
+    for (int b = 0; b < 256; ++b) {
+        mFrom[static_cast<size_t>(b)] = static_cast<uint16_t>(slot);
+        while (slot < mFolded.size() && static_cast<unsigned char>(mFolded[slot][0]) == b)
+            ++slot;
+    }
+    mFrom[256] = static_cast<uint16_t>(slot);
+    for (int b = 0; b < 256; ++b) {
+        if (mFirst[static_cast<size_t>(b)]) mFirstList.push_back(static_cast<unsigned char>(b));
+        if (mSecond[static_cast<size_t>(b)]) mSecondList.push_back(static_cast<unsigned char>(b));
+    }
+    if (!mUseSecond) mSecondList.clear();
+}
+
+bool NeedleSet::MatchesAt(std::string_view text, size_t q, size_t i) const {
+    const std::string& n = mFolded[i];
+    if (q + n.size() > text.size()) return false;
+    for (size_t j = 1; j < n.size(); ++j)
+        if (Fold(text[q + j]) != static_cast<unsigned char>(n[j])) return false;
+    return true;
+}
+
+template <class Hit> void NeedleSet::Candidates(std::string_view text, size_t from, Hit&& hit) const {
+    if (mFolded.empty() || text.size() < mShortest) return;
+    const size_t last = text.size() - mShortest; // the last place a needle can start at
+    const char* s = text.data();
+    size_t q = from;
+#if defined(__SSE2__)
+    // Sixteen places at a time while the set's bytes are few: a place is a candidate
+    // when its byte may start a needle and the next may follow that start.
+    if (mFirstList.size() <= 8 && mSecondList.size() <= 8) {
+        const size_t reach = mUseSecond ? 17 : 16; // bytes one block reads
+        for (; q <= last && q + reach <= text.size(); q += 16) {
+            const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + q));
+            __m128i first = _mm_setzero_si128();
+            for (unsigned char b : mFirstList)
+                first = _mm_or_si128(first, _mm_cmpeq_epi8(head, _mm_set1_epi8(static_cast<char>(b))));
+            if (mUseSecond) {
+                const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + q + 1));
+                __m128i second = _mm_setzero_si128();
+                for (unsigned char b : mSecondList)
+                    second = _mm_or_si128(second, _mm_cmpeq_epi8(next, _mm_set1_epi8(static_cast<char>(b))));
+                first = _mm_and_si128(first, second);
+            }
+            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(first));
+            if (last - q < 15) mask &= (1u << (last - q + 1)) - 1;
+            for (; mask != 0; mask &= mask - 1)
+                if (hit(q + static_cast<size_t>(std::countr_zero(mask)))) return;
+        }
+    }
+#endif
+    for (; q <= last; ++q) {
+        if (!mFirst[static_cast<unsigned char>(s[q])]) continue;
+        if (mUseSecond && (q + 1 >= text.size() || !mSecond[static_cast<unsigned char>(s[q + 1])])) continue;
+        if (hit(q)) return;
+    }
+}
+
+bool NeedleSet::HoldsAny(std::string_view text) const {
+    if (!mEmpty.empty()) return true;
+    bool any = false;
+    Candidates(text, 0, [&](size_t q) {
+        const auto f = Fold(text[q]);
+        for (size_t i = mFrom[f]; i < mFrom[f + 1u]; ++i)
+            if (MatchesAt(text, q, i)) return any = true;
+        return false;
+    });
+    return any;
+}
+
+void NeedleSet::MarkFound(std::string_view text, size_t after, std::vector<uint8_t>& found) const {
+    for (size_t k : mEmpty)
+        if (found[k] == 0) found[k] = 1;
+    // A match ending after `after` starts no more than the longest needle's length back.
+    const size_t from = after >= mLongest ? after - (mLongest - 1) : 0;
+    Candidates(text, from, [&](size_t q) {
+        const auto f = Fold(text[q]);
+        for (size_t i = mFrom[f]; i < mFrom[f + 1u]; ++i) {
+            const size_t k = mIndex[i];
+            if (found[k] == 0 && q + mFolded[i].size() > after && MatchesAt(text, q, i)) found[k] = 1;
+        }
+        return false;
+    });
+}
+
+std::string_view TrimView(std::string_view text) {
     size_t b = 0, e = text.size();
     while (b < e && text[b] == ' ') ++b;
     while (e > b && text[e - 1] == ' ') --e;
-    return std::string(text.substr(b, e - b));
+    return text.substr(b, e - b);
 }
+
+std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
 
 } // namespace orv

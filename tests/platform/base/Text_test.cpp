@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/Text.h"
 
@@ -121,6 +123,57 @@ TEST(CaseFolding, SearchAgreesAtEveryPlaceAndLength) {
                     ASSERT_EQ(InStrNoCase(start, text, find), RefInStrNoCase(start, text, find))
                         << find << " in " << text << " from " << start;
             }
+}
+
+TEST(CaseFolding, NeedleSetAgreesWithEachSearch) {
+    // Sets that take each way through the scan: few start bytes (blocks), many (one
+    // place at a time), a one-byte needle (no second byte to filter on), an empty
+    // needle, accented case pairs, a needle twice, needles longer than the text.
+    const std::vector<std::vector<std::string>> sets = {
+        {"dici", "urli", "chatti", "dice", "urla", "chatta"},
+        {"alfa", "beta", "gamma", "delta", "eco", "fox", "golf", "hotel", "india", "juliet"},
+        {"lupo", "x", "\xC8vviva!"},
+        {"", "drago"},
+        {"citt\xE0", "CITT\xC0", "<font>", "drago rosso ulula"},
+    };
+    for (const auto& set : sets) {
+        NeedleSet needles;
+        needles.Assign(std::vector<std::string_view>(set.begin(), set.end()));
+        ASSERT_EQ(needles.Size(), set.size());
+        for (const std::string& planted : set)
+            for (size_t len = 0; len <= 40; ++len)
+                for (size_t at = 0; at + planted.size() <= len; ++at) {
+                    std::string text(len, '-');
+                    // A near miss (first two bytes right) just before the needle.
+                    if (planted.size() > 2 && at >= planted.size()) {
+                        std::string miss = planted.substr(0, 2) + "?";
+                        text.replace(at - miss.size(), miss.size(), miss);
+                    }
+                    text.replace(at, planted.size(), UCase(planted));
+                    bool any = false;
+                    for (const std::string& n : set) any = any || RefInStrNoCase(1, text, n) > 0;
+                    ASSERT_EQ(needles.HoldsAny(text), any) << text;
+                    for (size_t after : {size_t{0}, at, std::min(at + 1, len), at + planted.size(), len}) {
+                        std::vector<uint8_t> found(set.size(), 0);
+                        needles.MarkFound(text, after, found);
+                        for (size_t k = 0; k < set.size(); ++k) {
+                            const size_t back = set[k].empty() ? 0 : set[k].size() - 1;
+                            // The trigger loop's search: the text from `back` before `after`.
+                            const size_t from = after > back ? after - back : 0;
+                            ASSERT_EQ(found[k] != 0, RefInStrNoCase(1, text.substr(from), set[k]) > 0)
+                                << set[k] << " in " << text << " after " << after;
+                        }
+                    }
+                }
+    }
+}
+
+TEST(CaseFolding, NeedleSetLeavesFoundNeedlesAlone) {
+    NeedleSet needles;
+    needles.Assign({"drago", "spada"});
+    std::vector<uint8_t> found = {2, 0};
+    needles.MarkFound("il DRAGO e la Spada", 0, found);
+    EXPECT_EQ(found, (std::vector<uint8_t>{2, 1}));
 }
 
 } // namespace
