@@ -23,17 +23,17 @@ Colour AnsiColor(std::string_view code) {
     return RGB(0, 0, 0);
 }
 
-void AppendColorHex(std::string& out, Colour color) {
+void WriteColorHex(Colour color, char* out) {
     static const char digits[] = "0123456789ABCDEF";
     for (uint8_t b : {RedOf(color), GreenOf(color), BlueOf(color)}) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
+        *out++ = digits[b >> 4];
+        *out++ = digits[b & 15];
     }
 }
 
 std::string ColorToHex(Colour color) {
-    std::string out;
-    AppendColorHex(out, color);
+    std::string out(6, '0');
+    WriteColorHex(color, out.data());
     return out;
 }
 

@@ -14,7 +14,8 @@ Colour AnsiColor(std::string_view code);
 
 // Six upper-case hex digits: red, green, blue.
 std::string ColorToHex(Colour color);
-void AppendColorHex(std::string& out, Colour color);
+// The same six digits written to out[0] ... out[5].
+void WriteColorHex(Colour color, char* out);
 
 // Walks a raw text through its colour codes (ESC "[0" ... "m"): `text` receives each
 // run between codes, `code` each code text. A code start without its "m" ends the

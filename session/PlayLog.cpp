@@ -6,6 +6,7 @@
 #include "core/Files.h"
 #include "core/cErrors.h"
 #include "platform/sys/Sys.h"
+#include "platform/base/Text.h"
 #include "session/AnsiText.h"
 
 namespace orv {
@@ -85,32 +86,36 @@ std::string PlayLog::HtmlLine(const std::string& Stringa) {
 }
 
 void PlayLog::AppendHtmlLine(std::string& out, std::string_view Stringa) {
-    if (Stringa.empty()) return;
-    // Escaping the runs between codes is escaping the whole line first: the entities
-    // hold no code start and no "m", and a code text holding "<" or ">" is black either way.
-    ForEachColourPiece(
-        Stringa,
-        [&](std::string_view t) {
-            size_t run = 0, lt = t.find('<'), gt = t.find('>');
-            while (lt != std::string_view::npos || gt != std::string_view::npos) {
-                const size_t at = std::min(lt, gt);
-                out.append(t.substr(run, at - run));
-                if (at == lt) {
-                    out += "&lt;";
-                    lt = t.find('<', at + 1);
-                } else {
-                    out += "&gt;";
-                    gt = t.find('>', at + 1);
-                }
-                run = at + 1;
-            }
-            out.append(t.substr(run));
-        },
-        [&](std::string_view code) {
-            out += "</font><font color=#";
-            AppendColorHex(out, AnsiColor(code));
-            out += '>';
-        });
+    // One pass through the line, from one special byte to the next: "<" and ">" are
+    // escaped, a colour code (ESC "[0" ... "m") becomes a font change, and a code start
+    // without its "m" drops the rest of the line. This is escaping the whole line and
+    // then walking its codes: the entities hold no code start and no "m", and a code
+    // text holding "<" or ">" is black either way.
+    static constexpr std::string_view kSpecial("<>\x1b", 3);
+    const size_t n = Stringa.size();
+    size_t run = 0;
+    for (size_t i = FindByteOf(Stringa, 0, kSpecial); i != std::string_view::npos;
+         i = FindByteOf(Stringa, i, kSpecial)) {
+        const char c = Stringa[i];
+        if (c != '\x1b') {
+            out.append(Stringa, run, i - run);
+            out += c == '<' ? "&lt;" : "&gt;";
+            run = ++i;
+            continue;
+        }
+        if (Stringa.substr(i, 3) != "\x1b[0") {
+            ++i;
+            continue;
+        }
+        const size_t m = Stringa.find('m', i + 3);
+        out.append(Stringa, run, i - run);
+        if (m == std::string_view::npos) return;
+        char tag[] = "</font><font color=#000000>";
+        WriteColorHex(AnsiColor(Stringa.substr(i + 3, m - (i + 3))), tag + sizeof tag - 8);
+        out.append(tag, sizeof tag - 1);
+        i = run = m + 1;
+    }
+    out.append(Stringa, run, n - run);
 }
 
 void PlayLog::Flush() {

@@ -71,22 +71,31 @@ void TerminalFilter::Feed(bool complete) {
 void TerminalFilter::RunTriggers() {
     // Every trigger fires at most once per line, in list order within one pass. Only
     // the text that arrived since the last pass is searched, with enough of the old
-    // text before it to hold a match that the new text completes.
+    // text before it to hold a match that the new text completes; all triggers in one
+    // pass over it.
     const std::string& plain = mLine.Plain();
     if (!Triggers || plain.size() == mSearched) return;
     const size_t searched = mSearched;
     mSearched = plain.size();
-    if (mFired.size() < static_cast<size_t>(std::max<int16_t>(Triggers->Count(), 0)))
-        mFired.resize(static_cast<size_t>(Triggers->Count()), false);
-    for (int16_t i = 1; i <= Triggers->Count(); ++i) {
-        const size_t k = static_cast<size_t>(i - 1);
-        if (mFired.size() <= k) mFired.resize(k + 1, false); // a list that grew while firing
-        if (mFired[k]) continue;
-        const std::string_view what = Triggers->AzioneText(i);
-        const size_t back = what.empty() ? 0 : what.size() - 1;
-        const size_t from = searched > back ? searched - back : 0;
-        if (InStrNoCase(1, std::string_view(plain).substr(from), what) == 0) continue;
-        mFired[k] = true;
+    if (mNeedlesOf != Triggers || mNeedlesVersion != Triggers->Version()) {
+        std::vector<std::string_view> texts;
+        for (int16_t i = 1; i <= Triggers->Count(); ++i)
+            texts.push_back(Triggers->AzioneText(i));
+        mNeedles.Assign(texts);
+        mNeedlesOf = Triggers;
+        mNeedlesVersion = Triggers->Version();
+    }
+    mFired.resize(mNeedles.Size(), 0);
+    mNeedles.MarkFound(plain, searched, mFired);
+    for (size_t k = 0; k < mFired.size(); ++k) {
+        if (mFired[k] != 1) continue;
+        // A firing that changed the list: what was found belongs to the old one.
+        if (Triggers->Version() != mNeedlesVersion) {
+            std::replace(mFired.begin() + static_cast<std::ptrdiff_t>(k), mFired.end(), uint8_t{1}, uint8_t{0});
+            break;
+        }
+        mFired[k] = 2;
+        const int16_t i = static_cast<int16_t>(k + 1);
         if (Esegui) Esegui(ReplaceText(Triggers->Comando(i), "|", "\r\n") + "\r\n");
     }
 }

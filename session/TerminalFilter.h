@@ -1,10 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Text.h"
 #include "session/AnsiText.h"
 
 namespace orv {
@@ -61,10 +63,14 @@ class TerminalFilter {
     void Feed(bool complete);
 
     GrowingLine mLine;
-    // Which triggers fired on the current line, and how much of its plain text they
-    // have been looked for in.
-    std::vector<bool> mFired;
+    // Per trigger on the current line: 0 not found yet, 1 found in this pass, 2 fired;
+    // and how much of its plain text they have been looked for in.
+    std::vector<uint8_t> mFired;
     size_t mSearched = 0;
+    // The trigger texts as one set, made again when the list changes.
+    NeedleSet mNeedles;
+    const cAlias* mNeedlesOf = nullptr;
+    uint64_t mNeedlesVersion = 0;
 };
 
 } // namespace orv

@@ -106,6 +106,7 @@ void cAlias::LoadSection(int16_t Profile) {
     Guard(mErr, kSource, [&] {
         if (Profile == -1) Profile = cConnector().ProfileSel();
         mTable.clear();
+        ++mVersion;
         LineReader file(ReadWholeFile(ProgramPath(ListFileName())));
         if (file.AtEnd()) return;
         std::string header = file.Next();
@@ -173,7 +174,10 @@ void cAlias::Save() {
 }
 
 void cAlias::Add(const std::string& Azione, const std::string& Comando) {
-    Guard(mErr, kSource, [&] { mTable.push_back({Azione, Comando, "0|0"}); });
+    Guard(mErr, kSource, [&] {
+        mTable.push_back({Azione, Comando, "0|0"});
+        ++mVersion;
+    });
 }
 
 const cAlias::Entry& cAlias::At(int16_t Index) const {
@@ -185,6 +189,7 @@ void cAlias::Remove(int16_t Index) {
     Guard(mErr, kSource, [&] {
         At(Index);
         mTable.erase(mTable.begin() + (Index - 1));
+        ++mVersion;
     });
 }
 
@@ -195,7 +200,10 @@ std::string cAlias::Azione(int16_t Index) const {
 }
 
 void cAlias::SetAzione(int16_t Index, const std::string& Value) {
-    Guard(mErr, kSource, [&] { At(Index).Azione = Value; });
+    Guard(mErr, kSource, [&] {
+        At(Index).Azione = Value;
+        ++mVersion;
+    });
 }
 
 std::string cAlias::Comando(int16_t Index) const {

@@ -39,6 +39,8 @@ class cAlias {
                                               : std::string_view();
     }
     void SetAzione(int16_t Index, const std::string& Value);
+    // Changes whenever an Azione text may have changed (a load, an addition, a removal).
+    uint64_t Version() const { return mVersion; }
     std::string Comando(int16_t Index) const;
     // On an alias list a value holding the separator also sets the combination.
     void SetComando(int16_t Index, const std::string& Value);
@@ -61,6 +63,7 @@ class cAlias {
 
     std::vector<Entry> mTable;
     int16_t mKind = 0;
+    uint64_t mVersion = 0;
     std::shared_ptr<cErrors> mErr;
 };
 

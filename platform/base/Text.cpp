@@ -218,6 +218,37 @@ size_t InStrNoCase(size_t start, std::string_view text, std::string_view find) {
     return at == std::string_view::npos ? 0 : at + 1;
 }
 
+size_t FindByteOf(std::string_view text, size_t from, std::string_view bytes) {
+    const char* s = text.data();
+    const size_t n = text.size();
+    if (bytes.empty() || from >= n) return std::string_view::npos;
+#if defined(__SSE2__)
+    if (bytes.size() <= 4 && n >= 16) {
+        __m128i want[4];
+        for (size_t i = 0; i < 4; ++i)
+            want[i] = _mm_set1_epi8(bytes[std::min(i, bytes.size() - 1)]);
+        auto hits = [&](size_t at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, want[0]), _mm_cmpeq_epi8(v, want[1])),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v, want[2]), _mm_cmpeq_epi8(v, want[3])));
+            return static_cast<unsigned>(_mm_movemask_epi8(hit));
+        };
+        size_t p = from;
+        for (; p + 16 <= n; p += 16)
+            if (const unsigned mask = hits(p)) return p + static_cast<size_t>(std::countr_zero(mask));
+        if (p == n) return std::string_view::npos;
+        // The last block ends at the text's end; the places before p were seen.
+        const size_t q = n - 16, seen = p - q;
+        const unsigned mask = hits(q) >> seen << seen;
+        return mask ? q + static_cast<size_t>(std::countr_zero(mask)) : std::string_view::npos;
+    }
+#endif
+    for (size_t p = from; p < n; ++p)
+        for (char b : bytes)
+            if (s[p] == b) return p;
+    return std::string_view::npos;
+}
+
 void NeedleSet::Assign(const std::vector<std::string_view>& needles) {
     *this = NeedleSet();
     mCount = needles.size();
@@ -258,11 +289,17 @@ void NeedleSet::Assign(const std::vector<std::string_view>& needles) {
             ++slot;
     }
     mFrom[256] = static_cast<uint16_t>(slot);
-    for (int b = 0; b < 256; ++b) {
-        if (mFirst[static_cast<size_t>(b)]) mFirstList.push_back(static_cast<unsigned char>(b));
-        if (mSecond[static_cast<size_t>(b)]) mSecondList.push_back(static_cast<unsigned char>(b));
-    }
-    if (!mUseSecond) mSecondList.clear();
+    // The block scan's bytes, 0x20 set: each byte of a set with that bit set (both
+    // cases of most letters become one).
+    auto withCaseBit = [](const std::array<bool, 256>& set, std::vector<unsigned char>& list) {
+        std::array<bool, 256> seen{};
+        for (int b = 0; b < 256; ++b)
+            if (set[static_cast<size_t>(b)]) seen[static_cast<size_t>(b | 0x20)] = true;
+        for (int b = 0; b < 256; ++b)
+            if (seen[static_cast<size_t>(b)]) list.push_back(static_cast<unsigned char>(b));
+    };
+    withCaseBit(mFirst, mFirstList);
+    if (mUseSecond) withCaseBit(mSecond, mSecondList);
 }
 
 bool NeedleSet::MatchesAt(std::string_view text, size_t q, size_t i) const {
@@ -273,39 +310,47 @@ bool NeedleSet::MatchesAt(std::string_view text, size_t q, size_t i) const {
     return true;
 }
 
-template <class Hit> void NeedleSet::Candidates(std::string_view text, size_t from, Hit&& hit) const {
+template <class Hit> void NeedleSet::Candidates(std::string_view text, size_t from, Hit&& hitAt) const {
     if (mFolded.empty() || text.size() < mShortest) return;
     const size_t last = text.size() - mShortest; // the last place a needle can start at
     const char* s = text.data();
     size_t q = from;
 #if defined(__SSE2__)
     // Sixteen places at a time while the set's bytes are few: a place is a candidate
-    // when its byte may start a needle and the next may follow that start.
+    // when its byte may start a needle and the next may follow that start. Bytes are
+    // compared with 0x20 set, which puts most letters' two cases together.
     if (mFirstList.size() <= 8 && mSecondList.size() <= 8) {
+        __m128i first[8], second[8];
+        for (size_t i = 0; i < mFirstList.size(); ++i)
+            first[i] = _mm_set1_epi8(static_cast<char>(mFirstList[i]));
+        for (size_t i = 0; i < mSecondList.size(); ++i)
+            second[i] = _mm_set1_epi8(static_cast<char>(mSecondList[i]));
+        const __m128i caseBit = _mm_set1_epi8(0x20);
         const size_t reach = mUseSecond ? 17 : 16; // bytes one block reads
         for (; q <= last && q + reach <= text.size(); q += 16) {
-            const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + q));
-            __m128i first = _mm_setzero_si128();
-            for (unsigned char b : mFirstList)
-                first = _mm_or_si128(first, _mm_cmpeq_epi8(head, _mm_set1_epi8(static_cast<char>(b))));
+            const __m128i head = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + q)), caseBit);
+            __m128i hit = _mm_setzero_si128();
+            for (size_t i = 0; i < mFirstList.size(); ++i)
+                hit = _mm_or_si128(hit, _mm_cmpeq_epi8(head, first[i]));
             if (mUseSecond) {
-                const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + q + 1));
-                __m128i second = _mm_setzero_si128();
-                for (unsigned char b : mSecondList)
-                    second = _mm_or_si128(second, _mm_cmpeq_epi8(next, _mm_set1_epi8(static_cast<char>(b))));
-                first = _mm_and_si128(first, second);
+                const __m128i next =
+                    _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + q + 1)), caseBit);
+                __m128i follow = _mm_setzero_si128();
+                for (size_t i = 0; i < mSecondList.size(); ++i)
+                    follow = _mm_or_si128(follow, _mm_cmpeq_epi8(next, second[i]));
+                hit = _mm_and_si128(hit, follow);
             }
-            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(first));
+            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
             if (last - q < 15) mask &= (1u << (last - q + 1)) - 1;
             for (; mask != 0; mask &= mask - 1)
-                if (hit(q + static_cast<size_t>(std::countr_zero(mask)))) return;
+                if (hitAt(q + static_cast<size_t>(std::countr_zero(mask)))) return;
         }
     }
 #endif
     for (; q <= last; ++q) {
         if (!mFirst[static_cast<unsigned char>(s[q])]) continue;
         if (mUseSecond && (q + 1 >= text.size() || !mSecond[static_cast<unsigned char>(s[q + 1])])) continue;
-        if (hit(q)) return;
+        if (hitAt(q)) return;
     }
 }
 

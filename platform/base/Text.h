@@ -25,6 +25,10 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 // 1-based position of `find` in `text` from `start` without regard to case, 0 when none.
 size_t InStrNoCase(size_t start, std::string_view text, std::string_view find);
 
+// 0-based position of the first of up to four `bytes` in `text` at or after `from`,
+// npos when none.
+size_t FindByteOf(std::string_view text, size_t from, std::string_view bytes);
+
 // Several needles looked for together, without regard to case as InStrNoCase: one pass
 // over a text finds every needle it holds.
 class NeedleSet {
@@ -56,6 +60,7 @@ class NeedleSet {
     // that may follow: both cases of each.
     std::array<bool, 256> mFirst{}, mSecond{};
     bool mUseSecond = false;
+    // The same bytes with 0x20 set, for the block scan.
     std::vector<unsigned char> mFirstList, mSecondList;
 };
 

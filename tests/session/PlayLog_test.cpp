@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "session/AnsiText.h"
 #include "tests/session/SessionFixture.h"
 
 namespace orv {
@@ -26,6 +27,31 @@ TEST(PlayLogLineTest, EscapesAndFontChanges) {
     };
     for (auto& c : cases)
         EXPECT_EQ(PlayLog::HtmlLine(c.line), c.html) << c.line;
+}
+
+// The log line as first defined: the whole line escaped, then its codes walked.
+std::string ReferenceHtml(const std::string& line) {
+    std::string escaped;
+    for (char c : line) escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    std::string out;
+    ForEachColourPiece(
+        escaped, [&](std::string_view t) { out.append(t); },
+        [&](std::string_view code) { out += "</font><font color=#" + ColorToHex(AnsiColor(code)) + ">"; });
+    return out;
+}
+
+TEST(PlayLogLineTest, EverySpecialAtEveryPlaceAsTheWholeLineEscaped) {
+    // Escapes, codes, an ESC that starts no code, and a code cut short, at each place
+    // of lines long enough to cross the scan's 16-byte blocks.
+    const std::string pieces[] = {"<", ">", ESC + "[0;1;31m", ESC + "[0m", ESC + "[1m", ESC, ESC + "[", ESC + "[0;3"};
+    for (const std::string& piece : pieces)
+        for (size_t len = 0; len <= 40; ++len)
+            for (size_t at = 0; at <= len; ++at) {
+                std::string line(len, 'x');
+                line.insert(at, piece);
+                if (len > 20) line.insert(len / 2, "<" + ESC + "[0;32m>");
+                ASSERT_EQ(PlayLog::HtmlLine(line), ReferenceHtml(line)) << line;
+            }
 }
 
 class PlayLogTest : public test::SessionTest {

@@ -176,4 +176,19 @@ TEST(CaseFolding, NeedleSetLeavesFoundNeedlesAlone) {
     EXPECT_EQ(found, (std::vector<uint8_t>{2, 1}));
 }
 
+TEST(CaseFolding, FindByteOfAgreesAtEveryPlace) {
+    // One wanted byte (or none) planted at each place of texts around the 16-byte
+    // blocks, searched from before, at and after it.
+    const std::string sets[] = {"<", "<>\x1b", "abcd", "", "abcde"};
+    for (const std::string& bytes : sets)
+        for (size_t len = 0; len <= 40; ++len)
+            for (size_t at = 0; at <= len; ++at) {
+                std::string text(len, '-');
+                if (at < len && !bytes.empty()) text[at] = bytes.back();
+                for (size_t from : {size_t{0}, at, at + 1, len + 1})
+                    ASSERT_EQ(FindByteOf(text, from, bytes), from > len ? std::string::npos : text.find_first_of(bytes, from))
+                        << bytes << " in " << text << " from " << from;
+            }
+}
+
 } // namespace
