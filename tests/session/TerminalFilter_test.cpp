@@ -143,6 +143,31 @@ TEST_F(FilterTest, ALineInPiecesFiresEachTriggerOnce) {
     }
 }
 
+TEST_F(FilterTest, TriggersFollowTheListAsItChanges) {
+    triggers.Add("orco", "a");
+    Filter("un orco");
+    triggers.Add("drago", "b");
+    Filter("un orco e un drago");
+    triggers.SetAzione(1, "troll");
+    Filter("un orco e un troll");
+    triggers.Remove(1);
+    Filter("un troll e un drago");
+    EXPECT_EQ(events, (std::vector<std::string>{"esegui:a\r\n", "esegui:a\r\n", "esegui:b\r\n", "esegui:a\r\n",
+                                                "esegui:b\r\n"}));
+}
+
+TEST_F(FilterTest, AFiringThatChangesTheListEndsItsPass) {
+    // What was found belongs to the old list: nothing of it fires for the new one.
+    triggers.Add("orco", "a");
+    triggers.Add("drago", "b");
+    filter.Esegui = [this](const std::string& s) {
+        events.push_back("esegui:" + s);
+        if (triggers.Count() == 2) triggers.Remove(1);
+    };
+    Filter("un orco e un drago");
+    EXPECT_EQ(events, (std::vector<std::string>{"esegui:a\r\n"}));
+}
+
 TEST_F(FilterTest, EmptyTriggerTextMatchesEveryNonEmptyLine) {
     triggers.Add("", "tutto");
     Filter("qualcosa");
