@@ -94,8 +94,8 @@ void PlayLog::AppendHtmlLine(std::string& out, std::string_view Stringa) {
     static constexpr std::string_view kSpecial("<>\x1b", 3);
     const size_t n = Stringa.size();
     size_t run = 0;
-    for (size_t i = FindByteOf(Stringa, 0, kSpecial); i != std::string_view::npos;
-         i = FindByteOf(Stringa, i, kSpecial)) {
+    ByteFinder special(Stringa, kSpecial);
+    for (size_t i = special.Next(0); i != std::string_view::npos; i = special.Next(i)) {
         const char c = Stringa[i];
         if (c != '\x1b') {
             out.append(Stringa, run, i - run);

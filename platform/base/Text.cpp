@@ -219,33 +219,47 @@ size_t InStrNoCase(size_t start, std::string_view text, std::string_view find) {
 }
 
 size_t FindByteOf(std::string_view text, size_t from, std::string_view bytes) {
-    const char* s = text.data();
-    const size_t n = text.size();
-    if (bytes.empty() || from >= n) return std::string_view::npos;
+    return ByteFinder(text, bytes).Next(from);
+}
+
+ByteFinder::ByteFinder(std::string_view text, std::string_view bytes) : mText(text), mBytes(bytes) {
+    // Four bytes always, the first again in the places of those missing.
+    for (size_t i = 0; i < 4 && !bytes.empty(); ++i)
+        std::fill(std::begin(mWant[i]), std::end(mWant[i]), bytes[i < bytes.size() ? i : 0]);
+}
+
+unsigned ByteFinder::BlockAt(size_t at) const {
 #if defined(__SSE2__)
-    if (bytes.size() <= 4 && n >= 16) {
-        __m128i want[4];
-        for (size_t i = 0; i < 4; ++i)
-            want[i] = _mm_set1_epi8(bytes[std::min(i, bytes.size() - 1)]);
-        auto hits = [&](size_t at) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
-            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, want[0]), _mm_cmpeq_epi8(v, want[1])),
-                                             _mm_or_si128(_mm_cmpeq_epi8(v, want[2]), _mm_cmpeq_epi8(v, want[3])));
-            return static_cast<unsigned>(_mm_movemask_epi8(hit));
-        };
-        size_t p = from;
-        for (; p + 16 <= n; p += 16)
-            if (const unsigned mask = hits(p)) return p + static_cast<size_t>(std::countr_zero(mask));
-        if (p == n) return std::string_view::npos;
-        // The last block ends at the text's end; the places before p were seen.
-        const size_t q = n - 16, seen = p - q;
-        const unsigned mask = hits(q) >> seen << seen;
-        return mask ? q + static_cast<size_t>(std::countr_zero(mask)) : std::string_view::npos;
-    }
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mText.data() + at));
+    auto is = [&](int i) { return _mm_cmpeq_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(mWant[i]))); };
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(is(0), is(1)), _mm_or_si128(is(2), is(3)))));
+#else
+    unsigned mask = 0;
+    for (unsigned i = 0; i < 16; ++i)
+        if (mBytes.find(mText[at + i]) != std::string_view::npos) mask |= 1u << i;
+    return mask;
 #endif
-    for (size_t p = from; p < n; ++p)
-        for (char b : bytes)
-            if (s[p] == b) return p;
+}
+
+size_t ByteFinder::Next(size_t from) {
+    const size_t n = mText.size();
+    if (mBytes.empty() || mBytes.size() > 4 || n < 16) {
+        for (size_t p = from; p < n; ++p)
+            if (mBytes.find(mText[p]) != std::string_view::npos) return p;
+        return std::string_view::npos;
+    }
+    while (from < n) {
+        if (mBlock == std::string_view::npos || from < mBlock || from >= mBlock + 16) {
+            // The last block ends at the text's end; the places before `from` are
+            // shifted out below.
+            mBlock = std::min(from, n - 16);
+            mMask = BlockAt(mBlock);
+        }
+        const unsigned seen = static_cast<unsigned>(from - mBlock);
+        if (const unsigned m = mMask >> seen << seen) return mBlock + static_cast<size_t>(std::countr_zero(m));
+        if (mBlock + 16 >= n) break;
+        from = mBlock + 16;
+    }
     return std::string_view::npos;
 }
 
@@ -259,7 +273,6 @@ void NeedleSet::Assign(const std::vector<std::string_view>& needles) {
         const auto fb = needles[b].empty() ? -1 : Fold(needles[b][0]);
         return fa < fb;
     });
-    mUseSecond = true;
     mShortest = std::string::npos;
     for (size_t k : order) {
         const std::string_view n = needles[k];
@@ -271,16 +284,15 @@ void NeedleSet::Assign(const std::vector<std::string_view>& needles) {
         mIndex.push_back(k);
         mShortest = std::min(mShortest, n.size());
         mLongest = std::max(mLongest, n.size());
-        const auto f = static_cast<unsigned char>(n[0]);
-        mFirst[f] = mFirst[kCase.other[f]] = true;
-        if (n.size() < 2) {
-            mUseSecond = false;
-        } else {
-            const auto g = static_cast<unsigned char>(n[1]);
-            mSecond[g] = mSecond[kCase.other[g]] = true;
-        }
     }
-    if (mFolded.empty()) mShortest = 0;
+    if (mFolded.empty()) return;
+    // Filter on as many leading bytes as the shortest needle has, up to three.
+    mLead = std::min(mShortest, kMaxLead);
+    for (const std::string& n : mFolded)
+        for (size_t j = 0; j < mLead; ++j) {
+            const auto c = static_cast<unsigned char>(n[j]);
+            mLeadSet[j][c] = mLeadSet[j][kCase.other[c]] = true;
+        }
     // Slot ranges by lowered first byte (the slots are sorted by it).
     size_t slot = 0;
     for (int b = 0; b < 256; ++b) {
@@ -291,15 +303,22 @@ void NeedleSet::Assign(const std::vector<std::string_view>& needles) {
     mFrom[256] = static_cast<uint16_t>(slot);
     // The block scan's bytes, 0x20 set: each byte of a set with that bit set (both
     // cases of most letters become one).
-    auto withCaseBit = [](const std::array<bool, 256>& set, std::vector<unsigned char>& list) {
+    for (size_t j = 0; j < mLead; ++j) {
         std::array<bool, 256> seen{};
         for (int b = 0; b < 256; ++b)
-            if (set[static_cast<size_t>(b)]) seen[static_cast<size_t>(b | 0x20)] = true;
+            if (mLeadSet[j][static_cast<size_t>(b)]) seen[static_cast<size_t>(b | 0x20)] = true;
         for (int b = 0; b < 256; ++b)
-            if (seen[static_cast<size_t>(b)]) list.push_back(static_cast<unsigned char>(b));
-    };
-    withCaseBit(mFirst, mFirstList);
-    if (mUseSecond) withCaseBit(mSecond, mSecondList);
+            if (seen[static_cast<size_t>(b)]) mLeadList[j].push_back(static_cast<unsigned char>(b));
+    }
+    // Each list padded to 4 or 8 with its first byte again, which changes no result.
+    size_t widest = 0;
+    for (size_t j = 0; j < mLead; ++j) widest = std::max(widest, mLeadList[j].size());
+    mWidth = widest <= 4 ? 4 : widest <= kMaxWant ? kMaxWant : 0;
+    for (size_t j = 0; j < mLead && mWidth != 0; ++j)
+        for (size_t i = 0; i < mWidth; ++i) {
+            const unsigned char b = mLeadList[j][i < mLeadList[j].size() ? i : 0];
+            std::fill(std::begin(mWant[j][i]), std::end(mWant[j][i]), b);
+        }
 }
 
 bool NeedleSet::MatchesAt(std::string_view text, size_t q, size_t i) const {
@@ -310,47 +329,70 @@ bool NeedleSet::MatchesAt(std::string_view text, size_t q, size_t i) const {
     return true;
 }
 
+#if defined(__SSE2__)
+namespace {
+// The places of the 16 at `at` whose first Lead bytes (0x20 set) are each one of the
+// Width bytes wanted at that place.
+template <size_t Lead, size_t Width>
+[[gnu::always_inline]] inline unsigned BlockCandidates(const char* at, const unsigned char (*want)[8][16]) {
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    __m128i hit = _mm_set1_epi8(-1);
+#pragma GCC unroll 3
+    for (size_t j = 0; j < Lead; ++j) {
+        const __m128i v = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + j)), caseBit);
+        __m128i any = _mm_cmpeq_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(want[j][0])));
+#pragma GCC unroll 8
+        for (size_t i = 1; i < Width; ++i)
+            any = _mm_or_si128(any, _mm_cmpeq_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(want[j][i]))));
+        hit = _mm_and_si128(hit, any);
+    }
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+
+// Blocks from q on, then one that ends where the text does (its places before q were
+// seen, those after `last` can hold no match). False when hitAt asked to stop.
+template <size_t Lead, size_t Width, class Hit>
+bool ScanBlocks(std::string_view text, size_t q, size_t last, const unsigned char (*want)[8][16], Hit& hitAt) {
+    const size_t reach = 16 + Lead - 1; // bytes one block reads
+    for (;;) {
+        const size_t at = q + reach > text.size() ? text.size() - reach : q;
+        unsigned mask = BlockCandidates<Lead, Width>(text.data() + at, want) >> (q - at) << (q - at);
+        if (last - at < 15) mask &= (1u << (last - at + 1)) - 1;
+        for (; mask != 0; mask &= mask - 1)
+            if (hitAt(at + static_cast<size_t>(std::countr_zero(mask)))) return false;
+        if (at != q || q + 16 > last) return true;
+        q += 16;
+    }
+}
+} // namespace
+#endif
+
 template <class Hit> void NeedleSet::Candidates(std::string_view text, size_t from, Hit&& hitAt) const {
     if (mFolded.empty() || text.size() < mShortest) return;
     const size_t last = text.size() - mShortest; // the last place a needle can start at
-    const char* s = text.data();
-    size_t q = from;
+    if (from > last) return;
 #if defined(__SSE2__)
     // Sixteen places at a time while the set's bytes are few: a place is a candidate
-    // when its byte may start a needle and the next may follow that start. Bytes are
-    // compared with 0x20 set, which puts most letters' two cases together.
-    if (mFirstList.size() <= 8 && mSecondList.size() <= 8) {
-        __m128i first[8], second[8];
-        for (size_t i = 0; i < mFirstList.size(); ++i)
-            first[i] = _mm_set1_epi8(static_cast<char>(mFirstList[i]));
-        for (size_t i = 0; i < mSecondList.size(); ++i)
-            second[i] = _mm_set1_epi8(static_cast<char>(mSecondList[i]));
-        const __m128i caseBit = _mm_set1_epi8(0x20);
-        const size_t reach = mUseSecond ? 17 : 16; // bytes one block reads
-        for (; q <= last && q + reach <= text.size(); q += 16) {
-            const __m128i head = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + q)), caseBit);
-            __m128i hit = _mm_setzero_si128();
-            for (size_t i = 0; i < mFirstList.size(); ++i)
-                hit = _mm_or_si128(hit, _mm_cmpeq_epi8(head, first[i]));
-            if (mUseSecond) {
-                const __m128i next =
-                    _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + q + 1)), caseBit);
-                __m128i follow = _mm_setzero_si128();
-                for (size_t i = 0; i < mSecondList.size(); ++i)
-                    follow = _mm_or_si128(follow, _mm_cmpeq_epi8(next, second[i]));
-                hit = _mm_and_si128(hit, follow);
-            }
-            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-            if (last - q < 15) mask &= (1u << (last - q + 1)) - 1;
-            for (; mask != 0; mask &= mask - 1)
-                if (hitAt(q + static_cast<size_t>(std::countr_zero(mask)))) return;
+    // when its leading bytes may each stand there in some needle. Bytes are compared
+    // with 0x20 set, which puts most letters' two cases together.
+    if (mWidth != 0 && text.size() >= 16 + mLead - 1) {
+        const auto* want = mWant;
+        switch (mLead * 10 + mWidth) {
+        case 14: ScanBlocks<1, 4>(text, from, last, want, hitAt); return;
+        case 18: ScanBlocks<1, 8>(text, from, last, want, hitAt); return;
+        case 24: ScanBlocks<2, 4>(text, from, last, want, hitAt); return;
+        case 28: ScanBlocks<2, 8>(text, from, last, want, hitAt); return;
+        case 34: ScanBlocks<3, 4>(text, from, last, want, hitAt); return;
+        case 38: ScanBlocks<3, 8>(text, from, last, want, hitAt); return;
+        default: break;
         }
     }
 #endif
-    for (; q <= last; ++q) {
-        if (!mFirst[static_cast<unsigned char>(s[q])]) continue;
-        if (mUseSecond && (q + 1 >= text.size() || !mSecond[static_cast<unsigned char>(s[q + 1])])) continue;
-        if (hitAt(q)) return;
+    const char* s = text.data();
+    for (size_t q = from; q <= last; ++q) {
+        bool may = true;
+        for (size_t j = 0; j < mLead && may; ++j) may = mLeadSet[j][static_cast<unsigned char>(s[q + j])];
+        if (may && hitAt(q)) return;
     }
 }
 

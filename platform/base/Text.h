@@ -29,6 +29,24 @@ size_t InStrNoCase(size_t start, std::string_view text, std::string_view find);
 // npos when none.
 size_t FindByteOf(std::string_view text, size_t from, std::string_view bytes);
 
+// The same search repeated through one text: each block of sixteen places is read once
+// however many of the bytes it holds.
+class ByteFinder {
+  public:
+    ByteFinder(std::string_view text, std::string_view bytes);
+    // The next place at or after `from` holding one of the bytes, npos when none.
+    size_t Next(size_t from);
+
+  private:
+    unsigned BlockAt(size_t at) const;
+
+    std::string_view mText, mBytes;
+    alignas(16) char mWant[4][16]{};
+    // The block read last: where it starts, and which of its places hold a byte.
+    size_t mBlock = std::string_view::npos;
+    unsigned mMask = 0;
+};
+
 // Several needles looked for together, without regard to case as InStrNoCase: one pass
 // over a text finds every needle it holds.
 class NeedleSet {
@@ -56,12 +74,17 @@ class NeedleSet {
     std::array<uint16_t, 257> mFrom{};
     std::vector<size_t> mEmpty;
     size_t mShortest = 0, mLongest = 0;
-    // Bytes a needle may start with, and (when every needle has two or more) the bytes
-    // that may follow: both cases of each.
-    std::array<bool, 256> mFirst{}, mSecond{};
-    bool mUseSecond = false;
-    // The same bytes with 0x20 set, for the block scan.
-    std::vector<unsigned char> mFirstList, mSecondList;
+    // The bytes that may stand at each of the first mLead places of a match (both
+    // cases of each), and the same with 0x20 set, for the block scan.
+    static constexpr size_t kMaxLead = 3;
+    size_t mLead = 0;
+    std::array<std::array<bool, 256>, kMaxLead> mLeadSet{};
+    std::array<std::vector<unsigned char>, kMaxLead> mLeadList;
+    // Each of those bytes sixteen times over, mWidth (4 or 8) per place; mWidth is 0
+    // when some place has more than kMaxWant.
+    static constexpr size_t kMaxWant = 8;
+    size_t mWidth = 0;
+    alignas(16) unsigned char mWant[kMaxLead][kMaxWant][16]{};
 };
 
 // Trims blanks (spaces only) at both ends, as the system's Trim does.
