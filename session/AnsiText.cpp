@@ -6,34 +6,37 @@
 
 namespace orv {
 
-Colour AnsiColor(std::string_view code) {
-    // Exactly the sixteen foreground codes and the reset; any other form (background,
-    // explicit 0) must come out black. Read by hand: it runs for every code of a flood.
-    static constexpr Colour normal[8] = {RGB(0, 0, 0),     RGB(200, 0, 0),   RGB(0, 200, 0),
-                                         RGB(200, 200, 0), RGB(0, 0, 200),   RGB(200, 0, 200),
-                                         RGB(0, 200, 200), RGB(200, 200, 200)};
-    static constexpr Colour bright[8] = {RGB(100, 100, 100), RGB(255, 100, 100), RGB(100, 255, 100),
-                                         RGB(255, 255, 100), RGB(100, 100, 255), RGB(255, 100, 255),
-                                         RGB(100, 255, 255), RGB(255, 255, 255)};
-    if (code.empty()) return RGB(255, 255, 255);
+int AnsiCodeIndex(std::string_view code) {
+    // Read by hand: it runs for every code of a flood.
+    if (code.empty()) return 0;
     const char d = code.back();
-    if (d < '0' || d > '7') return RGB(0, 0, 0);
-    if (code.size() == 3 && code[0] == ';' && code[1] == '3') return normal[d - '0'];
-    if (code.size() == 5 && code.substr(0, 4) == ";1;3") return bright[d - '0'];
-    return RGB(0, 0, 0);
+    if (d < '0' || d > '7') return -1;
+    if (code.size() == 3 && code[0] == ';' && code[1] == '3') return 1 + (d - '0');
+    if (code.size() == 5 && code.substr(0, 4) == ";1;3") return 9 + (d - '0');
+    return -1;
 }
 
-void WriteColorHex(Colour color, char* out) {
-    static const char digits[] = "0123456789ABCDEF";
-    for (uint8_t b : {RedOf(color), GreenOf(color), BlueOf(color)}) {
-        *out++ = digits[b >> 4];
-        *out++ = digits[b & 15];
-    }
+Colour AnsiIndexColor(int index) {
+    // Exactly the sixteen foreground codes and the reset; any other form (background,
+    // explicit 0) must come out black.
+    static constexpr Colour colours[17] = {
+        RGB(255, 255, 255),                                                               // reset
+        RGB(0, 0, 0),       RGB(200, 0, 0),     RGB(0, 200, 0),     RGB(200, 200, 0),     // ;30 - ;33
+        RGB(0, 0, 200),     RGB(200, 0, 200),   RGB(0, 200, 200),   RGB(200, 200, 200),   // ;34 - ;37
+        RGB(100, 100, 100), RGB(255, 100, 100), RGB(100, 255, 100), RGB(255, 255, 100),   // ;1;30 - ;1;33
+        RGB(100, 100, 255), RGB(255, 100, 255), RGB(100, 255, 255), RGB(255, 255, 255)};  // ;1;34 - ;1;37
+    return index >= 0 && index < 17 ? colours[index] : RGB(0, 0, 0);
 }
+
+Colour AnsiColor(std::string_view code) { return AnsiIndexColor(AnsiCodeIndex(code)); }
 
 std::string ColorToHex(Colour color) {
-    std::string out(6, '0');
-    WriteColorHex(color, out.data());
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (uint8_t b : {RedOf(color), GreenOf(color), BlueOf(color)}) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
     return out;
 }
 

@@ -11,11 +11,13 @@ namespace orv {
 // The colour of a code text (what stands between ESC "[0" and "m"); black for any
 // code text outside the sixteen foreground codes and the reset.
 Colour AnsiColor(std::string_view code);
+// The same in two steps: which of the codes it is (0 the reset, 1-8 ";30"-";37", 9-16
+// ";1;30"-";1;37", -1 any other), and that index's colour.
+int AnsiCodeIndex(std::string_view code);
+Colour AnsiIndexColor(int index);
 
 // Six upper-case hex digits: red, green, blue.
 std::string ColorToHex(Colour color);
-// The same six digits written to out[0] ... out[5].
-void WriteColorHex(Colour color, char* out);
 
 // Walks a raw text through its colour codes (ESC "[0" ... "m"): `text` receives each
 // run between codes, `code` each code text. A code start without its "m" ends the

@@ -1,6 +1,7 @@
 #include "session/PlayLog.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 
 #include "core/Files.h"
@@ -13,6 +14,17 @@ namespace orv {
 
 namespace {
 const char* const kSource = "uTextBox";
+
+// The font change for a code text, made once for each colour.
+const std::string& FontTag(std::string_view code) {
+    static const std::array<std::string, 18> tags = [] {
+        std::array<std::string, 18> t;
+        for (int i = -1; i < 17; ++i)
+            t[static_cast<size_t>(i + 1)] = "</font><font color=#" + ColorToHex(AnsiIndexColor(i)) + ">";
+        return t;
+    }();
+    return tags[static_cast<size_t>(AnsiCodeIndex(code) + 1)];
+}
 
 std::tm LocalToday() {
     std::time_t t = std::time(nullptr);
@@ -110,9 +122,7 @@ void PlayLog::AppendHtmlLine(std::string& out, std::string_view Stringa) {
         const size_t m = Stringa.find('m', i + 3);
         out.append(Stringa, run, i - run);
         if (m == std::string_view::npos) return;
-        char tag[] = "</font><font color=#000000>";
-        WriteColorHex(AnsiColor(Stringa.substr(i + 3, m - (i + 3))), tag + sizeof tag - 8);
-        out.append(tag, sizeof tag - 1);
+        out += FontTag(Stringa.substr(i + 3, m - (i + 3)));
         i = run = m + 1;
     }
     out.append(Stringa, run, n - run);

@@ -18,6 +18,7 @@ const std::string kCrLf = "\r\n";
 // The store is trimmed back from this many rows, by kTrimRows.
 constexpr size_t kMaxRows = 150;
 constexpr size_t kTrimRows = 50;
+constexpr size_t kSpareRowBytes = 1024;
 constexpr Colour kWhite = 0xFFFFFF;
 // "Object variable not set": a view whose Init never ran has no lists.
 constexpr int32_t kObjectVariableNotSet = 91;
@@ -158,7 +159,7 @@ void uTextBox::ProcessText(const std::string& Stringa) {
 void uTextBox::StartLine() {
     mFilter.NewLine();
     mRowStart = 0;
-    mRows.emplace_back();
+    NewRow();
     mOpenRow = true;
     TrimRows();
 }
@@ -179,23 +180,37 @@ void uTextBox::CutRows() {
     while (line.PlainLengthFrom(mRowStart) > cols) {
         const size_t w = FindWrapPoint(std::string_view(raw).substr(mRowStart), cols);
         if (!cut) {
+            // A fresh string: the open row may have grown to a whole received text.
             mRows.back() = raw.substr(mRowStart, w - 1);
             cut = true;
         } else {
-            mRows.push_back(raw.substr(mRowStart, w - 1));
+            NewRow().assign(raw, mRowStart, w - 1);
         }
         mRowStart += w - 1;
         TrimRows();
     }
-    if (cut) mRows.push_back(raw.substr(mRowStart));
+    if (cut) NewRow().assign(raw, mRowStart);
     TrimRows();
+}
+
+std::string& uTextBox::NewRow() {
+    // Rows trimmed off lend their buffers to new ones: a flood allocates no rows.
+    if (mSpareRows.empty()) return mRows.emplace_back();
+    mRows.push_back(std::move(mSpareRows.back()));
+    mSpareRows.pop_back();
+    mRows.back().clear();
+    return mRows.back();
 }
 
 void uTextBox::TrimRows() {
     // After any line, however many rows it took: the store stays near 150 rows.
     while (mRows.size() >= kMaxRows)
-        for (size_t i = 0; i < kTrimRows; ++i)
+        for (size_t i = 0; i < kTrimRows; ++i) {
+            // Only buffers of ordinary size are kept: a huge line's goes.
+            if (mSpareRows.size() < kTrimRows && mRows.front().capacity() <= kSpareRowBytes)
+                mSpareRows.push_back(std::move(mRows.front()));
             mRows.pop_front();
+        }
 }
 
 std::string uTextBox::JoinRows(int64_t First, int64_t Last) const {

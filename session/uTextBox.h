@@ -3,6 +3,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/uVScroll.h"
 #include "platform/base/Event.h"
@@ -78,6 +79,8 @@ class uTextBox : public UserControl {
     // Wraps the current line's last row while it is wider than the view.
     void CutRows();
     void TrimRows();
+    // An empty row at the end of the store.
+    std::string& NewRow();
     void UpdateView(bool KeepPosition);
     std::string JoinRows(int64_t First, int64_t Last) const;
     void DrawBlock(const std::string& Block);
@@ -89,6 +92,7 @@ class uTextBox : public UserControl {
     int16_t mLineHeight = 0;
     int32_t mCols = 0;
     std::deque<std::string> mRows;
+    std::vector<std::string> mSpareRows;
     // The last row belongs to the current (unterminated) line, whose raw text from
     // mRowStart on it holds; false only before the first text.
     bool mOpenRow = false;
