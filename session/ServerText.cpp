@@ -18,6 +18,10 @@ std::string ServerText::Telnet(std::string_view data) {
     out.reserve(data.size());
     for (char ch : data) {
         const auto c = static_cast<unsigned char>(ch);
+        if (mTel == Tel::SubIac && c != kSe && c != kIac) {
+            // IAC and a command inside a subnegotiation: the server left it open.
+            mTel = Tel::Iac;
+        }
         switch (mTel) {
         case Tel::Data:
             if (c == kIac)
@@ -34,6 +38,7 @@ std::string ServerText::Telnet(std::string_view data) {
                 mTel = Tel::Option;
             } else if (c == kSb) {
                 mTel = Tel::Sub;
+                mSubBytes = 0;
             } // anything else is a two-byte command (GA, NOP, EOR ...)
             break;
         case Tel::Option:
@@ -45,7 +50,10 @@ std::string ServerText::Telnet(std::string_view data) {
             mTel = Tel::Data;
             break;
         case Tel::Sub:
-            if (c == kIac) mTel = Tel::SubIac;
+            if (c == kIac)
+                mTel = Tel::SubIac;
+            else if (++mSubBytes >= kLongestSub)
+                mTel = Tel::Data; // what follows is text again
             break;
         case Tel::SubIac:
             mTel = c == kSe ? Tel::Data : Tel::Sub;

@@ -59,6 +59,19 @@ TEST(ServerText, TelnetCommandsAreDropped) {
         {"5 \xFF\xFF monete", "5 \xFF monete"},
         // A command option that looks like a line end is still the option.
         {"a\xFF\xFB\n" "b\xFF\xFD\r" "c", "abc"},
+        // A subnegotiation left open by any other command ends there; the command is
+        // read as one.
+        {"\xFF\xFA\xC9{\"hp\":10}\xFF\xF9" "dopo\r\n", "dopo\r\n"},
+        {"\xFF\xFA\x18x\xFF\xFB\x01" "Password: ", "\xFF\xFB\x01" "Password: "},
     };
     for (const auto& c : cases) ExpectText(c.in, c.out);
+}
+
+TEST(ServerText, ASubnegotiationNeverEndedGivesTheTextBack) {
+    // A server that never closes it loses the player no more than its longest
+    // subnegotiation's worth of text; what follows shows.
+    ServerText t;
+    // The option and kLongestSub - 2 bytes, then the last byte of the subnegotiation.
+    EXPECT_EQ(t.Take("\xFF\xFA\xC9" + std::string(ServerText::kLongestSub - 2, 'x')), "");
+    EXPECT_EQ(t.Take("yz ancora qui\r\n"), "z ancora qui\r\n");
 }
