@@ -18,20 +18,23 @@ const std::string kWontEcho = "\xFF\xFC\x01";
 
 void TerminalFilter::DropEchoSequences(std::string& text) {
     if (text.find('\xFF') == std::string::npos) return;
-    bool will = false;
+    bool any = false, will = false;
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         std::string_view at = std::string_view(text).substr(i, 3);
         if (at == kWillEcho || at == kWontEcho) {
-            will = will || at == kWillEcho;
+            // The later one decides: an automatic login gets the prompt's WILL ECHO and
+            // the WONT ECHO after the password in one text, and the game echoes again.
+            will = at == kWillEcho;
+            any = true;
             i += 3;
         } else {
             out += text[i++];
         }
     }
     text.swap(out);
-    if (will && PasswordMode) PasswordMode();
+    if (any && PasswordMode) PasswordMode(will);
 }
 
 void TerminalFilter::NewLine() {

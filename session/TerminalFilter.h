@@ -26,14 +26,15 @@ class TerminalFilter {
     cAlias* Triggers = nullptr;
     cParser* Parser = nullptr;
     bool ParsComplete = false;
-    // The server asked the client not to echo: the input box masks with "#".
-    std::function<void()> PasswordMode;
+    // The server asked the client not to echo (true: the input box masks with "#") or
+    // to echo again (false: it masks no more).
+    std::function<void(bool)> PasswordMode;
     // One firing trigger's commands, each ending in CR LF.
     std::function<void(const std::string&)> Esegui;
     std::shared_ptr<cErrors> ErrObj;
 
-    // Removes every echo sequence from `text`, wherever it stands; a WILL ECHO among
-    // them asks for password mode.
+    // Removes every echo sequence from `text`, wherever it stands; the last of them
+    // sets password mode on (WILL ECHO) or off (WONT ECHO).
     void DropEchoSequences(std::string& text);
 
     // Starts the next logical line.

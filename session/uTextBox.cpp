@@ -47,8 +47,8 @@ uTextBox::uTextBox(Widget& parent) : UserControl(parent), Scroller(*this) {
     SetMousePointer(vbIbeam);
     mFilter.ErrObj = mErr;
     mFilter.Esegui = [this](const std::string& s) { Esegui(s); };
-    mFilter.PasswordMode = [this] {
-        if (mTxtInput) mTxtInput->SetPasswordChar("#");
+    mFilter.PasswordMode = [this](bool on) {
+        if (mTxtInput) mTxtInput->SetPasswordChar(on ? "#" : "");
     };
     On(Scroller.Change, [this] { ScrollMoved(); });
     On(Scroller.Scroll, [this] { ScrollMoved(); });

@@ -169,7 +169,7 @@ TEST_F(ReceivedTextTest, PlayTextIsTheSameWholeAndCutAnywhere) {
     EXPECT_EQ(whole.fired,
               (V{"\r\n", "fuggi\r\nbevi\r\n", "difenditi\r\n", "fuggi\r\nbevi\r\n", "(prompt)cura\r\n"}));
     EXPECT_EQ(whole.chat, (V{"Bea dice 'attento <all'orco> & al drago'"}));
-    EXPECT_EQ(whole.mask, "#");
+    EXPECT_EQ(whole.mask, ""); // the echo-on after the password ends password mode
     EXPECT_EQ(whole.rows.back(), ESC + "[0;32m<100hp 50mn>" + ESC + "[0m ");
     EXPECT_NE(whole.log.find("Bea dice 'attento &lt;all'orco&gt; & al drago'\r\n"), std::string::npos);
     EXPECT_NE(whole.log.find("</font><font color=#C80000>Un orco"), std::string::npos);
@@ -204,7 +204,7 @@ TEST_F(ReceivedTextTest, TelnetCommandsNeverReachTheScreenOrTheLog) {
     Outcome whole = Replay({received.Take(kTelnetPlay)}, 0);
     EXPECT_EQ(whole.rows, (V{"Benvenuto", "Nome: Aldo", "Password: ", "Un orco costa 5 \xFF monete", "riga", "riga",
                              "", "fine\rx", "<100hp 50mn> "}));
-    EXPECT_EQ(whole.mask, "#");
+    EXPECT_EQ(whole.mask, ""); // the echo-on after the password ends password mode
     const std::string log = whole.log;
     EXPECT_NE(log.find("Password: \r\n"), std::string::npos);
     EXPECT_NE(log.find("Un orco costa 5 \xFF monete\r\n"), std::string::npos);

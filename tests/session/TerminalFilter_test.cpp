@@ -63,7 +63,7 @@ class FilterTest : public test::SessionTest {
         filter.Triggers = &triggers;
         filter.Parser = &parser;
         filter.Esegui = [this](const std::string& s) { events.push_back("esegui:" + s); };
-        filter.PasswordMode = [this] { events.push_back("password"); };
+        filter.PasswordMode = [this](bool on) { events.push_back(on ? "password" : "echo"); };
         // The parser's chat hook shows when, and with what, the parser was fed.
     }
     std::string Filter(std::string line) {
@@ -82,31 +82,34 @@ TEST_F(FilterTest, EchoSequencesAndPlainText) {
     struct Case {
         const char* what;
         std::string line, stored, plain;
-        bool password;
+        // What the last echo sequence asked: "password", "echo", or "" with none.
+        const char* mode;
     } cases[] = {
-        {"prompt ending in WILL ECHO", "Password: " + kWill, "Password: ", "Password: ", true},
-        {"line starting with WONT ECHO", kWont + "Benvenuto", "Benvenuto", "Benvenuto", false},
-        // Every sequence goes, wherever it stands: an automatic login puts both in one line.
-        {"both go", "Password:" + kWill + kWont + "\r", "Password:\r", "Password:\r", true},
-        {"WONT then WILL", kWont + "x" + kWill, "x", "x", true},
-        {"twice each", kWill + "a" + kWont + "b" + kWill + kWont, "ab", "ab", true},
-        {"a lone IAC stays", "\xFF" "a\xFF\xFB", "\xFF" "a\xFF\xFB", "\xFF" "a\xFF\xFB", false},
-        {"WILL in the middle goes where it stands", "ab" + kWill + "cdef", "abcdef", "abcdef", true},
-        {"WILL before a line end cut off", "Password: " + kWill + "\r", "Password: \r", "Password: \r", true},
-        {"WONT in the middle", "ab" + kWont + "cd", "abcd", "abcd", false},
+        {"prompt ending in WILL ECHO", "Password: " + kWill, "Password: ", "Password: ", "password"},
+        {"line starting with WONT ECHO", kWont + "Benvenuto", "Benvenuto", "Benvenuto", "echo"},
+        // Every sequence goes, wherever it stands, and the last one decides: an automatic
+        // login puts both in one line, and the game echoes again after it.
+        {"both go", "Password:" + kWill + kWont + "\r", "Password:\r", "Password:\r", "echo"},
+        {"WONT then WILL", kWont + "x" + kWill, "x", "x", "password"},
+        {"twice each", kWill + "a" + kWont + "b" + kWill + kWont, "ab", "ab", "echo"},
+        {"twice each, WILL last", kWont + "a" + kWill + "b" + kWont + kWill, "ab", "ab", "password"},
+        {"a lone IAC stays", "\xFF" "a\xFF\xFB", "\xFF" "a\xFF\xFB", "\xFF" "a\xFF\xFB", ""},
+        {"WILL in the middle goes where it stands", "ab" + kWill + "cdef", "abcdef", "abcdef", "password"},
+        {"WILL before a line end cut off", "Password: " + kWill + "\r", "Password: \r", "Password: \r", "password"},
+        {"WONT in the middle", "ab" + kWont + "cd", "abcd", "abcd", "echo"},
         {"colour codes come out", ESC + "[0;1;32mVerde" + ESC + "[0m e bianco",
-         ESC + "[0;1;32mVerde" + ESC + "[0m e bianco", "Verde e bianco", false},
-        {"bracket then 1 is no code", ESC + "[1;32mx", ESC + "[1;32mx", ESC + "[1;32mx", false},
+         ESC + "[0;1;32mVerde" + ESC + "[0m e bianco", "Verde e bianco", ""},
+        {"bracket then 1 is no code", ESC + "[1;32mx", ESC + "[1;32mx", ESC + "[1;32mx", ""},
         {"code start without m ends the text", "ok " + ESC + "[0;32 never", "ok " + ESC + "[0;32 never",
-         "ok ", false},
-        {"empty line", "", "", "", false},
+         "ok ", ""},
+        {"empty line", "", "", "", ""},
     };
     for (auto& c : cases) {
         events.clear();
         filter.Parser = nullptr;
         EXPECT_EQ(Filter(c.line), c.plain) << c.what;
         EXPECT_EQ(stored, c.stored) << c.what;
-        EXPECT_EQ(!events.empty() && events[0] == "password", c.password) << c.what;
+        EXPECT_EQ(events, *c.mode ? std::vector<std::string>{c.mode} : std::vector<std::string>{}) << c.what;
     }
 }
 

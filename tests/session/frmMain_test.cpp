@@ -272,6 +272,27 @@ TEST_F(MainTest, PasswordPromptMasksScreenHistoryAndLog) {
     EXPECT_EQ(log.find("segreto"), std::string::npos);
 }
 
+TEST_F(MainTest, EchoOffAndOnAgainInOneTextLeavesTheNextLineClear) {
+    // An automatic login gets the prompt's echo-off and the echo-on that follows the
+    // password in one text: what the player types next is no password.
+    test::FakeServer server;
+    server.Send("Parola segreta: " + test::Telnet(test::telnet::kWill, test::telnet::kEcho) +
+                test::Telnet(test::telnet::kWont, test::telnet::kEcho) + "\r\nBentornato.\r\n")
+        .WaitLine();
+    server.Start();
+    PointAt(server.Port());
+    Open();
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return !win->txtMud.Rows().empty() && win->txtMud.Rows().size() >= 2 &&
+                                   win->txtMud.Rows()[win->txtMud.Rows().size() - 2] == "Bentornato."; }));
+    screen.Type("guarda");
+    EXPECT_EQ(win->txtInput.DisplayText(), "guarda");
+    screen.Key(vbKeyReturn);
+    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
+    screen.Key(vbKeyUp);
+    EXPECT_EQ(win->txtInput.Text(), "guarda");
+}
+
 TEST_F(MainTest, TypedLinesAliasesAndSeparators) {
     test::FakeServer server;
     server.Send("Benvenuto\r\n").Pause(3000);
