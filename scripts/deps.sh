@@ -4,6 +4,7 @@ set -euo pipefail
 pkgs=(g++ clang libclang-rt-14-dev cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
       libsdl2-dev libfreetype-dev libfontconfig-dev libsodium-dev
       fonts-wine fonts-liberation2 fonts-dejavu-core
+      xdg-utils
       xvfb xauth openbox xdotool x11-utils imagemagick)
 missing=()
 for p in "${pkgs[@]}"; do
