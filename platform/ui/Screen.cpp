@@ -1,5 +1,8 @@
 #include "platform/ui/Screen.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/base/Rounding.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/Backend.h"
@@ -35,6 +38,30 @@ Rect TaskbarRect() {
     consider({s.Left, s.Top, w.Left, s.Bottom});
     consider({w.Right, s.Top, s.Right, s.Bottom});
     return best;
+}
+
+Point CascadePlace(int width, int height, const Rect& workArea, const std::vector<Point>& taken) {
+    Point p{workArea.Left + std::max(0, (workArea.Width() - width) / 2),
+            workArea.Top + std::max(0, (workArea.Height() - height) / 2)};
+    auto covers = [&p](const Point& q) {
+        return std::abs(q.x - p.x) < kCascadeStep && std::abs(q.y - p.y) < kCascadeStep;
+    };
+    // Bounded: a work area full of windows ends the walk wherever it is.
+    for (size_t i = 0; i <= taken.size() && std::any_of(taken.begin(), taken.end(), covers); ++i) {
+        p.x += kCascadeStep;
+        p.y += kCascadeStep;
+        if (p.x + width > workArea.Right) p.x = workArea.Left;
+        if (p.y + height > workArea.Bottom) p.y = workArea.Top;
+    }
+    return p;
+}
+
+Point DefaultPlaceFor(const Form& form) {
+    std::vector<Point> taken;
+    for (Form* f : UiState::Get().forms)
+        if (f != &form && f->Visible() && f->DefaultPlace() && !f->Popup())
+            taken.push_back({f->Bounds().Left, f->Bounds().Top});
+    return CascadePlace(form.Bounds().Width(), form.Bounds().Height(), WorkArea(), taken);
 }
 
 Point CursorPos() { return CurrentBackend().CursorPos(); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/Geometry.h"
 
@@ -22,6 +23,15 @@ Rect WorkArea();
 // The task bar: the strip of the screen outside the work area along one edge; empty
 // when the work area is the whole screen.
 Rect TaskbarRect();
+// The platform's default place for a new window of width x height: centred in the
+// work area, then one cascade step right and down (wrapping back inside the work area)
+// while it would cover one of the `taken` places (the top-left corners of the windows
+// placed so already standing): same-size windows never pile up exactly.
+constexpr int kCascadeStep = 24;
+Point CascadePlace(int width, int height, const Rect& workArea, const std::vector<Point>& taken);
+// The same for a form about to be shown, against the other shown forms that take the
+// default place.
+Point DefaultPlaceFor(const Form& form);
 Point CursorPos();
 // Keeps the pointer inside r (screen pixels); nullptr frees it.
 void ClipCursor(const Rect* r);

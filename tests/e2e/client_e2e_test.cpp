@@ -112,6 +112,15 @@ struct ClientE2E : ::testing::Test {
         StartAndWaitMain();
         Connect(server);
     }
+    // The chat in use, the server started, the client connected to it and settled.
+    void ConnectWithChat(test::FakeServer& server) {
+        server.Start();
+        client.PointAt(server.Port());
+        client.StoreSettings("UseChat = True\r\n");
+        StartAndWaitMain();
+        Connect(server);
+        ClientDriver::Pause(500);
+    }
     void Quit() {
         ClientDriver::Click(kCloseX, kCloseY);
         EXPECT_TRUE(client.WaitExit(8000)) << "the client did not end";
@@ -370,12 +379,7 @@ TEST_F(ClientE2E, ChatWindowsOpenedByATellLeaveTheKeyboardAndTheirBoxesTakeTheTy
         .Send("Pippo ti dice 'ciao'\r\n");
     // Every line the test types, each CR LF counted twice.
     for (int i = 0; i < 8; ++i) server.WaitLine(20000);
-    server.Start();
-    client.PointAt(server.Port());
-    client.StoreSettings("UseChat = True\r\n");
-    StartAndWaitMain();
-    Connect(server);
-    ClientDriver::Pause(500);
+    ConnectWithChat(server);
     // The tell arrives while the player types in the main input line.
     ClientDriver::Type("uno");
     ClientDriver::Key("Return");
@@ -409,6 +413,33 @@ TEST_F(ClientE2E, ChatWindowsOpenedByATellLeaveTheKeyboardAndTheirBoxesTakeTheTy
     ASSERT_TRUE(WaitFor([&] { return server.Received().find("di Pippo x") != std::string::npos; }))
         << server.Received();
     EXPECT_EQ(server.Received(), "uno\rdue\rtre\rparla salve\r\ndi Pippo ciao gente\r\ndi Pippo x\r\n");
+    Quit();
+}
+
+// Two private windows of one size open one cascade step apart, so neither hides the other.
+TEST_F(ClientE2E, TwoPrivateChatWindowsDoNotOpenOneOnTheOther) {
+    test::FakeServer server;
+    server.Send("Benvenuto.\r\n")
+        .WaitLine(20000)
+        .Send("Pippo ti dice 'come va?'\r\nAnna dice al gruppo 'andiamo'\r\n")
+        .WaitLine(20000);
+    ConnectWithChat(server);
+    ClientDriver::Type("uno");
+    ClientDriver::Key("Return");
+    XWindow pippo, gruppo;
+    auto titled = [](const std::string& title, XWindow* out) {
+        for (const auto& w : ClientDriver::Windows())
+            if (w.Title == title && w.Width == 450 && w.Height == 267) {
+                *out = w;
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(WaitFor([&] { return titled("Pippo", &pippo) && titled("Gruppo", &gruppo); }, 8000))
+        << "the two private windows never both showed";
+    ClientDriver::Shot("two_private_windows");
+    EXPECT_EQ(gruppo.X - pippo.X, 24) << pippo.X << "," << pippo.Y << " and " << gruppo.X << "," << gruppo.Y;
+    EXPECT_EQ(gruppo.Y - pippo.Y, 24) << pippo.X << "," << pippo.Y << " and " << gruppo.X << "," << gruppo.Y;
     Quit();
 }
 

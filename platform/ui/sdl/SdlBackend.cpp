@@ -16,6 +16,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/sdl/KeyMap.h"
 
 namespace orv {
@@ -120,11 +121,9 @@ void SdlBackend::WindowShown(Form& form) {
         // Out of the window manager's hands: a menu sits exactly where it was put, and
         // whether it has the keyboard is ours to say.
         if (form.Popup()) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
-        // The platform's default place (SDL centres the window on the screen).
-        const bool defaultPlace = form.DefaultPlace() && !form.Popup();
-        SDL_Window* sdl = SDL_CreateWindow(Cp1252ToUtf8(form.Caption()).c_str(),
-                                           defaultPlace ? SDL_WINDOWPOS_UNDEFINED : b.Left,
-                                           defaultPlace ? SDL_WINDOWPOS_UNDEFINED : b.Top, std::max(1, b.Width()),
+        // The platform's default place: centred, cascading past the windows placed so.
+        const Point at = form.DefaultPlace() && !form.Popup() ? screen::DefaultPlaceFor(form) : Point{b.Left, b.Top};
+        SDL_Window* sdl = SDL_CreateWindow(Cp1252ToUtf8(form.Caption()).c_str(), at.x, at.y, std::max(1, b.Width()),
                                            std::max(1, b.Height()), flags);
         if (!sdl) return;
         w = new Window;
@@ -132,7 +131,7 @@ void SdlBackend::WindowShown(Form& form) {
         w->id = SDL_GetWindowID(sdl);
         w->form = WidgetRef(&form);
         w->onTop = form.AlwaysOnTop();
-        w->place = {b.Left, b.Top};
+        w->place = at;
         byId_[w->id] = w;
         form.SetBackendData(w);
         // An owned window stays above its owner.

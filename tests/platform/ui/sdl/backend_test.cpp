@@ -10,6 +10,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TextBox.h"
 #include "platform/ui/sdl/SdlBackend.h"
 
@@ -175,6 +176,32 @@ TEST_F(SdlOffscreen, APopupFormOpensAsAPopupMenuWindowWithTheKeyboard) {
     EXPECT_EQ(SDL_GetWindowFromID(sdl->WindowId(menu)), w);
     EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_OPENGL);
     menu.Unload();
+}
+
+// Two windows of one size that the platform places open a cascade step apart, not one
+// on the other; a window shown again keeps the place it had.
+TEST_F(SdlOffscreen, DefaultPlacedWindowsCascadeInsteadOfPilingUp) {
+    Form first, second;
+    for (Form* f : {&first, &second}) {
+        f->SetDefaultPlace(true);
+        f->MovePixels(0, 0, 450, 267);
+    }
+    first.Show();
+    second.Show();
+    auto at = [&](Form& f) {
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(SDL_GetWindowFromID(sdl->WindowId(f)), &x, &y);
+        return Point{x, y};
+    };
+    const Point a = at(first), b = at(second);
+    EXPECT_EQ(b, (Point{a.x + screen::kCascadeStep, a.y + screen::kCascadeStep}));
+    EXPECT_EQ(second.Bounds(), (Rect{b.x, b.y, b.x + 450, b.y + 267}));
+    second.Hide();
+    first.Hide();
+    second.Show();
+    EXPECT_EQ(at(second), b);
+    first.Unload();
+    second.Unload();
 }
 
 TEST_F(SdlOffscreen, NativeInputReachesTheControls) {
