@@ -221,6 +221,8 @@ std::shared_ptr<FontFace> Load(const FontSpec& spec) {
         if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) continue;
         RenderGlyph(face, FT_Get_Char_Index(face, cp), fakeBold, fakeItalic, font->Glyphs[b]);
     }
+    // Except the tab: one blank keeps the words it separates apart.
+    font->Glyphs['\t'].Advance = font->Glyphs[' '].Advance;
     if (font->Metrics.AverageWidth <= 0) font->Metrics.AverageWidth = font->Glyphs['x'].Advance;
     FT_Done_Face(face);
     return font;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/gfx/Dc.h"
 
@@ -213,6 +214,32 @@ TEST(Text, WesternEuropeanBytesHaveGlyphs) {
     Dc dc;
     for (unsigned char c : std::string("\xE0\xE8\xE9\xEC\xF2\xF9\xC8\x80")) EXPECT_GT(dc.TextWidth(std::string(1, c)), 0) << int(c);
     EXPECT_EQ(dc.TextWidth("\x01\x02"), 0);
+}
+
+// A tab keeps the words it separates apart: it measures and draws as one blank, in
+// either background mode; every other control character still takes no room.
+TEST(Text, ATabMeasuresAndDrawsAsOneBlank) {
+    for (const FontSpec& spec : {kTahoma, kCourier})
+        for (BkMode mode : {BkMode::Transparent, BkMode::Opaque}) {
+            const std::string what = spec.Face + (mode == BkMode::Opaque ? " opaque" : " transparent");
+            Surface tabbed = Pattern(120, 20), spaced = Pattern(120, 20);
+            for (auto [s, text] : {std::pair{&tabbed, "Tab\tseparato"}, std::pair{&spaced, "Tab separato"}}) {
+                Dc dc(s);
+                dc.SetFont(spec);
+                dc.SetBkMode(mode);
+                dc.SetBkColour(RGB(0, 255, 0));
+                dc.SetTextColour(kInk);
+                dc.TextOut(2, 3, text);
+            }
+            Dc dc(&tabbed);
+            dc.SetFont(spec);
+            EXPECT_EQ(dc.TextWidth("Tab\tseparato"), dc.TextWidth("Tab separato")) << what;
+            EXPECT_EQ(dc.TextWidth("\t"), dc.TextWidth(" ")) << what;
+            EXPECT_GT(dc.TextWidth("\t"), 0) << what;
+            EXPECT_EQ(tabbed, spaced) << what;
+            for (const char* other : {"\x01", "\x08", "\x0B", "\x0C", "\x1B", "\x7F", "\x81", "\x9D"})
+                EXPECT_EQ(dc.TextWidth(other), 0) << what << " " << int(static_cast<unsigned char>(other[0]));
+        }
 }
 
 } // namespace
