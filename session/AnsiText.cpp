@@ -79,7 +79,7 @@ void GrowingLine::Finish() {
 void GrowingLine::Walk() {
     for (;;) {
         if (mInCode) {
-            const size_t m = mRaw.find('m', mScan);
+            const size_t m = CodeEnd(mRaw, mScan);
             if (m == std::string::npos) {
                 mScan = mRaw.size();
                 return;
@@ -123,7 +123,7 @@ size_t GrowingLine::CodeStartFrom(size_t from) {
 
 size_t GrowingLine::CodeEndFrom(size_t from) {
     if (mEndHit != std::string::npos && mEndHit >= from) return mEndHit;
-    const size_t p = mRaw.find('m', std::max(from, mEndClear));
+    const size_t p = CodeEnd(mRaw, std::max(from, mEndClear));
     if (p == std::string::npos) {
         mEndClear = std::max(from, mRaw.size());
         return p;

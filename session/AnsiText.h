@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -19,6 +20,14 @@ Colour AnsiIndexColor(int index);
 // Six upper-case hex digits: red, green, blue.
 std::string ColorToHex(Colour color);
 
+// The first "m" at or after `from` (npos when none): a colour code's end, which is
+// mostly a few bytes on, so looked for byte by byte before a search of the rest.
+inline size_t CodeEnd(std::string_view raw, size_t from) {
+    for (const size_t near = std::min(raw.size(), from + 8); from < near; ++from)
+        if (raw[from] == 'm') return from;
+    return raw.find('m', from);
+}
+
 // Walks a raw text through its colour codes (ESC "[0" ... "m"): `text` receives each
 // run between codes, `code` each code text. A code start without its "m" ends the
 // walk there: the rest is neither text nor code. Returns false in that case.
@@ -32,7 +41,7 @@ bool ForEachColourPiece(std::string_view raw, OnText&& text, OnCode&& code) {
             return true;
         }
         text(raw.substr(pos, esc - pos));
-        size_t m = raw.find('m', esc);
+        size_t m = CodeEnd(raw, esc);
         if (m == std::string_view::npos) return false;
         code(raw.substr(esc + 3, m - (esc + 3)));
         pos = m + 1;

@@ -119,7 +119,7 @@ void PlayLog::AppendHtmlLine(std::string& out, std::string_view Stringa) {
             ++i;
             continue;
         }
-        const size_t m = Stringa.find('m', i + 3);
+        const size_t m = CodeEnd(Stringa, i + 3);
         out.append(Stringa, run, i - run);
         if (m == std::string_view::npos) return;
         out += FontTag(Stringa.substr(i + 3, m - (i + 3)));

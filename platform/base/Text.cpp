@@ -286,11 +286,14 @@ void NeedleSet::Assign(const std::vector<std::string_view>& needles) {
         mLongest = std::max(mLongest, n.size());
     }
     if (mFolded.empty()) return;
-    // Filter on as many leading bytes as the shortest needle has, up to three.
+    // Filter on up to three places of a match: its first two bytes and the shortest
+    // needle's last (a place every needle has; it tells words apart better than a
+    // third byte).
     mLead = std::min(mShortest, kMaxLead);
+    mLeadAt = {0, 1, mShortest - 1};
     for (const std::string& n : mFolded)
         for (size_t j = 0; j < mLead; ++j) {
-            const auto c = static_cast<unsigned char>(n[j]);
+            const auto c = static_cast<unsigned char>(n[mLeadAt[j]]);
             mLeadSet[j][c] = mLeadSet[j][kCase.other[c]] = true;
         }
     // Slot ranges by lowered first byte (the slots are sorted by it).
@@ -331,15 +334,16 @@ bool NeedleSet::MatchesAt(std::string_view text, size_t q, size_t i) const {
 
 #if defined(__SSE2__)
 namespace {
-// The places of the 16 at `at` whose first Lead bytes (0x20 set) are each one of the
-// Width bytes wanted at that place.
+// The places of the 16 at `at` whose bytes at the Lead offsets (0x20 set) are each one
+// of the Width bytes wanted at that offset.
 template <size_t Lead, size_t Width>
-[[gnu::always_inline]] inline unsigned BlockCandidates(const char* at, const unsigned char (*want)[8][16]) {
+[[gnu::always_inline]] inline unsigned BlockCandidates(const char* at, const size_t* offsets,
+                                                       const unsigned char (*want)[8][16]) {
     const __m128i caseBit = _mm_set1_epi8(0x20);
     __m128i hit = _mm_set1_epi8(-1);
 #pragma GCC unroll 3
     for (size_t j = 0; j < Lead; ++j) {
-        const __m128i v = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + j)), caseBit);
+        const __m128i v = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offsets[j])), caseBit);
         __m128i any = _mm_cmpeq_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(want[j][0])));
 #pragma GCC unroll 8
         for (size_t i = 1; i < Width; ++i)
@@ -352,11 +356,12 @@ template <size_t Lead, size_t Width>
 // Blocks from q on, then one that ends where the text does (its places before q were
 // seen, those after `last` can hold no match). False when hitAt asked to stop.
 template <size_t Lead, size_t Width, class Hit>
-bool ScanBlocks(std::string_view text, size_t q, size_t last, const unsigned char (*want)[8][16], Hit& hitAt) {
-    const size_t reach = 16 + Lead - 1; // bytes one block reads
+bool ScanBlocks(std::string_view text, size_t q, size_t last, const size_t* offsets,
+                const unsigned char (*want)[8][16], Hit& hitAt) {
+    const size_t reach = 16 + offsets[Lead - 1]; // bytes one block reads
     for (;;) {
         const size_t at = q + reach > text.size() ? text.size() - reach : q;
-        unsigned mask = BlockCandidates<Lead, Width>(text.data() + at, want) >> (q - at) << (q - at);
+        unsigned mask = BlockCandidates<Lead, Width>(text.data() + at, offsets, want) >> (q - at) << (q - at);
         if (last - at < 15) mask &= (1u << (last - at + 1)) - 1;
         for (; mask != 0; mask &= mask - 1)
             if (hitAt(at + static_cast<size_t>(std::countr_zero(mask)))) return false;
@@ -375,15 +380,16 @@ template <class Hit> void NeedleSet::Candidates(std::string_view text, size_t fr
     // Sixteen places at a time while the set's bytes are few: a place is a candidate
     // when its leading bytes may each stand there in some needle. Bytes are compared
     // with 0x20 set, which puts most letters' two cases together.
-    if (mWidth != 0 && text.size() >= 16 + mLead - 1) {
+    if (mWidth != 0 && text.size() >= 16 + mLeadAt[mLead - 1]) {
         const auto* want = mWant;
+        const size_t* at = mLeadAt.data();
         switch (mLead * 10 + mWidth) {
-        case 14: ScanBlocks<1, 4>(text, from, last, want, hitAt); return;
-        case 18: ScanBlocks<1, 8>(text, from, last, want, hitAt); return;
-        case 24: ScanBlocks<2, 4>(text, from, last, want, hitAt); return;
-        case 28: ScanBlocks<2, 8>(text, from, last, want, hitAt); return;
-        case 34: ScanBlocks<3, 4>(text, from, last, want, hitAt); return;
-        case 38: ScanBlocks<3, 8>(text, from, last, want, hitAt); return;
+        case 14: ScanBlocks<1, 4>(text, from, last, at, want, hitAt); return;
+        case 18: ScanBlocks<1, 8>(text, from, last, at, want, hitAt); return;
+        case 24: ScanBlocks<2, 4>(text, from, last, at, want, hitAt); return;
+        case 28: ScanBlocks<2, 8>(text, from, last, at, want, hitAt); return;
+        case 34: ScanBlocks<3, 4>(text, from, last, at, want, hitAt); return;
+        case 38: ScanBlocks<3, 8>(text, from, last, at, want, hitAt); return;
         default: break;
         }
     }
@@ -391,7 +397,7 @@ template <class Hit> void NeedleSet::Candidates(std::string_view text, size_t fr
     const char* s = text.data();
     for (size_t q = from; q <= last; ++q) {
         bool may = true;
-        for (size_t j = 0; j < mLead && may; ++j) may = mLeadSet[j][static_cast<unsigned char>(s[q + j])];
+        for (size_t j = 0; j < mLead && may; ++j) may = mLeadSet[j][static_cast<unsigned char>(s[q + mLeadAt[j]])];
         if (may && hitAt(q)) return;
     }
 }

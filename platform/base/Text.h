@@ -74,10 +74,11 @@ class NeedleSet {
     std::array<uint16_t, 257> mFrom{};
     std::vector<size_t> mEmpty;
     size_t mShortest = 0, mLongest = 0;
-    // The bytes that may stand at each of the first mLead places of a match (both
-    // cases of each), and the same with 0x20 set, for the block scan.
+    // The bytes that may stand at each of mLead places of a match (at offsets
+    // mLeadAt; both cases of each), and the same with 0x20 set, for the block scan.
     static constexpr size_t kMaxLead = 3;
     size_t mLead = 0;
+    std::array<size_t, kMaxLead> mLeadAt{};
     std::array<std::array<bool, 256>, kMaxLead> mLeadSet{};
     std::array<std::vector<unsigned char>, kMaxLead> mLeadList;
     // Each of those bytes sixteen times over, mWidth (4 or 8) per place; mWidth is 0
