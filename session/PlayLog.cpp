@@ -1,7 +1,10 @@
 #include "session/PlayLog.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
 
 #include "core/Files.h"
@@ -41,13 +44,25 @@ PlayLog::~PlayLog() {
 }
 
 void PlayLog::WriteLine(std::string_view s) {
-    mLine.assign(s);
-    WriteBuffered();
+    mPending += s;
+    mPending += "\r\n";
 }
 
-void PlayLog::WriteBuffered() {
-    mLine += "\r\n";
-    if (std::fwrite(mLine.data(), 1, mLine.size(), mLogFile) != mLine.size()) Raise(err::kDeviceIo);
+void PlayLog::WritePending() {
+    // Straight to the file, without a second buffer: what was logged is on disk (in the
+    // system's cache) when this returns.
+    const int fd = ::fileno(mLogFile);
+    size_t done = 0;
+    while (done < mPending.size()) {
+        const ssize_t n = ::write(fd, mPending.data() + done, mPending.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            mPending.clear();
+            Raise(err::kDeviceIo);
+        }
+        done += static_cast<size_t>(n);
+    }
+    mPending.clear();
 }
 
 void PlayLog::StartLog() {
@@ -64,7 +79,7 @@ void PlayLog::StartLog() {
         if (!mLogFile) return;
         WriteLine("<body bgcolor=#000000>");
         WriteLine("<pre><font color=#FFFFFF>");
-        std::fflush(mLogFile);
+        WritePending();
     } catch (...) {
         // Logging simply stays off.
     }
@@ -73,10 +88,15 @@ void PlayLog::StartLog() {
 void PlayLog::StopLog() {
     Guard(mErr, kSource, [&] {
         if (!IsOpen()) return;
+        WriteLine("</font></pre>");
+        bool ok = true;
+        try {
+            WritePending();
+        } catch (...) {
+            ok = false;
+        }
         std::FILE* f = mLogFile;
         mLogFile = nullptr;
-        std::string line = "</font></pre>\r\n";
-        bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
         ok = std::fclose(f) == 0 && ok;
         if (!ok) Raise(err::kDeviceIo);
     });
@@ -130,17 +150,18 @@ void PlayLog::AppendHtmlLine(std::string& out, std::string_view Stringa) {
 
 void PlayLog::Flush() {
     Guard(mErr, kSource, [&] {
-        if (IsOpen() && std::fflush(mLogFile) != 0) Raise(err::kDeviceIo);
+        if (IsOpen()) WritePending();
     });
 }
 
 void PlayLog::AddLineLog(const std::string& Stringa) {
     Guard(mErr, kSource, [&] {
         if (!IsOpen()) return;
-        // One buffer for every line: a flood allocates nothing here.
-        mLine.clear();
-        AppendHtmlLine(mLine, Stringa);
-        WriteBuffered();
+        // Lines gather until the next flush (the view flushes once per received text);
+        // a caller that never flushes still writes every so often.
+        AppendHtmlLine(mPending, Stringa);
+        mPending += "\r\n";
+        if (mPending.size() >= kPendingLimit) WritePending();
     });
 }
 

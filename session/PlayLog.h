@@ -29,7 +29,7 @@ class PlayLog {
     // Flushes and hands the file to the desktop's default program.
     void ShowLog();
     void AddLineLog(const std::string& Stringa);
-    // Hands what was written so far to the file, so that a killed client loses none of it.
+    // Hands what was logged so far to the file, so that a killed client loses none of it.
     void Flush();
 
     // The line as written: "<" and ">" escaped, colour codes as font changes.
@@ -39,16 +39,18 @@ class PlayLog {
     void SetToday(std::function<std::tm()> today) { mToday = std::move(today); }
 
   private:
+    // Adds a line to what the next write takes.
     void WriteLine(std::string_view s);
-    // Writes mLine with its line end.
-    void WriteBuffered();
+    // Writes what was added; raises a device error when the file takes not all of it.
+    void WritePending();
+    static constexpr size_t kPendingLimit = 1 << 16;
     static void AppendHtmlLine(std::string& out, std::string_view Stringa);
 
     std::FILE* mLogFile = nullptr;
     std::string mLogPath;
     std::function<std::tm()> mToday;
     std::shared_ptr<cErrors> mErr;
-    std::string mLine;
+    std::string mPending;
 };
 
 } // namespace orv

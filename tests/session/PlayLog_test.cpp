@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "session/AnsiText.h"
@@ -110,6 +113,28 @@ TEST_F(PlayLogTest, AFolderThatCannotBeWrittenLeavesLoggingOff) {
     log.ShowLog();
     log.StopLog();
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PlayLogTest, AWriteTheFileRefusesIsReportedAndTheRestStillWritten) {
+    log.StartLog();
+    ASSERT_TRUE(log.IsOpen());
+    const auto size = std::filesystem::file_size(log.Path());
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto* oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = size; // not one byte more
+    setrlimit(RLIMIT_FSIZE, &small);
+    log.AddLineLog("perso");
+    log.Flush();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(boxes.size(), 1u);
+    log.AddLineLog("dopo");
+    log.StopLog();
+    const std::string text = Read("logs/OrvelantLog_05-03-2026.htm");
+    EXPECT_EQ(text.find("perso"), std::string::npos);
+    EXPECT_NE(text.find("dopo\r\n</font></pre>\r\n"), std::string::npos);
 }
 
 TEST_F(PlayLogTest, ShowLogHandsTheFileToTheDesktop) {
