@@ -38,7 +38,7 @@ endforeach()
 set(exceptions)
 
 # Outside libraries and the one folder that may include each.
-set(outside "SDL2/=platform/ui/sdl" "SDL.h=platform/ui/sdl" "ft2build.h=platform/gfx"
+set(outside "SDL2/=platform/ui/sdl" "SDL.h=platform/ui/sdl" "X11/=platform/ui/sdl" "ft2build.h=platform/gfx"
             "freetype/=platform/gfx" "fontconfig/=platform/gfx" "sodium=platform/sys")
 
 # The layer folder holding a path (the longest folder of the table that prefixes it).

@@ -2,7 +2,7 @@
 # Installs the Debian packages the client and its tests need, when any is missing.
 set -euo pipefail
 pkgs=(g++ clang libclang-rt-14-dev cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
-      libsdl2-dev libfreetype-dev libfontconfig-dev libsodium-dev
+      libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libsodium-dev
       fonts-wine fonts-liberation2 fonts-dejavu-core
       xdg-utils
       xvfb xauth openbox xdotool x11-utils imagemagick)

@@ -28,6 +28,7 @@ public:
     virtual void WindowHidden(Form&) {}
     virtual void WindowPlaced(Form&) {} // moved, resized, caption, on-top, state
     virtual void WindowRaised(Form&) {} // activated: in front, with the keyboard
+    virtual void WindowOwnerChanged(Form&) {} // given an owner, or its owner taken away
     virtual void WindowDestroyed(Form&) {}
 
     // A modal loop found nothing to do this turn; false ends the modal window (the

@@ -158,7 +158,12 @@ void Form::Forget() {
 }
 
 Form* Form::Owner() const { return static_cast<Form*>(owner_.get()); }
-void Form::SetOwner(Form* owner) { owner_ = WidgetRef(owner); }
+void Form::SetOwner(Form* owner) {
+    if (Owner() == owner) return;
+    owner_ = WidgetRef(owner);
+    // A window not made yet takes its owner when it is.
+    if (loaded_) CurrentBackend().WindowOwnerChanged(*this);
+}
 
 void Form::SetAlwaysOnTop(bool on) {
     onTop_ = on;

@@ -57,6 +57,7 @@ public:
     bool IsModal() const { return modalRunning_; }
     void SetVisible(bool v) override;
 
+    // An owned window stays above its owner; a change reaches the window at once.
     Form* Owner() const;
     void SetOwner(Form* owner);
     bool AlwaysOnTop() const { return onTop_; }

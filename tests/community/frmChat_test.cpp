@@ -218,6 +218,20 @@ TEST_F(ChatWindowTest, TheToggleMakesTheMainWindowTheOwnerOfEveryChatWindow) {
     p->SetOwner(nullptr);
 }
 
+// The toggle reaches the windows on the screen while they are open, both ways.
+TEST_F(ChatWindowTest, TheToggleChangesTheOwnerOfTheOpenWindowsAtOnce) {
+    using Change = HeadlessScreen::OwnerChange;
+    chat->AddMessage("Pippo", "ehi", 1, "Pippo");
+    frmPrivate* p = PrivateOf("Pippo");
+    ASSERT_EQ(chat->Owner(), nullptr);
+    PressToggle();
+    PressToggle();
+    EXPECT_EQ(screen.OwnerChanges(), (std::vector<Change>{{p, main.get()},
+                                                          {chat.get(), main.get()},
+                                                          {p, nullptr},
+                                                          {chat.get(), nullptr}}));
+}
+
 TEST_F(ChatWindowTest, AClickIntoTheInputLineLeavesItsTextSelected) {
     chat->AddMessage("Pippo", "ehi", 1, "Pippo");
     frmPrivate* p = PrivateOf("Pippo");

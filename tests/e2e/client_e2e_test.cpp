@@ -443,6 +443,49 @@ TEST_F(ClientE2E, TwoPrivateChatWindowsDoNotOpenOneOnTheOther) {
     Quit();
 }
 
+// The window a client window is transient for ("" for none), as the window manager reads it.
+std::string TransientFor(const XWindow& w) {
+    const std::string out = Capture("xprop -id " + w.Id + " WM_TRANSIENT_FOR 2>/dev/null");
+    const auto at = out.find("# ");
+    return at == std::string::npos ? "" : out.substr(at + 2, out.find_first_of("\r\n", at) - at - 2);
+}
+
+// Whether the window manager stacks `upper` above `lower` (its list runs bottom to top).
+bool StackedAbove(const XWindow& upper, const XWindow& lower) {
+    const std::string list = Capture("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null");
+    auto at = [&](const XWindow& w) { return list.find(w.Id); };
+    return at(upper) != std::string::npos && at(lower) != std::string::npos && at(upper) > at(lower);
+}
+
+// "In primo piano" keeps the open chat window above the main window at once, and lets it
+// go at once when released.
+TEST_F(ClientE2E, InPrimoPianoTakesEffectWhileTheChatWindowIsOpen) {
+    test::FakeServer server;
+    server.Send("Benvenuto.\r\n").WaitLine(20000).Send("Luca urla 'aiuto!'\r\n").WaitLine(20000);
+    ConnectWithChat(server);
+    ClientDriver::Type("uno");
+    ClientDriver::Key("Return");
+    XWindow main, pub;
+    ASSERT_TRUE(FindWindow(client, kScreenW, kScreenH, &main));
+    ASSERT_TRUE(FindWindow(client, 620, 420, &pub)) << "no public chat window";
+    const int toggleX = pub.X + 513 + 50, toggleY = pub.Y + 27 + 10;
+    auto clickMain = [] { ClientDriver::Click(100, 700); };
+    ASSERT_EQ(TransientFor(pub), "");
+    ClientDriver::Click(toggleX, toggleY);
+    auto number = [](const std::string& id) { return id.empty() ? 0ul : std::stoul(id, nullptr, 16); };
+    EXPECT_TRUE(WaitFor([&] { return number(TransientFor(pub)) == number(main.Id); }, 3000))
+        << "owned by " << TransientFor(pub) << ", not " << main.Id;
+    clickMain();
+    EXPECT_TRUE(WaitFor([&] { return StackedAbove(pub, main); }, 3000)) << "the chat went behind";
+    ClientDriver::Shot("chat_in_front");
+    ClientDriver::Click(toggleX, toggleY);
+    EXPECT_TRUE(WaitFor([&] { return TransientFor(pub).empty(); }, 3000)) << "still owned by " << TransientFor(pub);
+    clickMain();
+    EXPECT_TRUE(WaitFor([&] { return StackedAbove(main, pub); }, 3000)) << "the chat stayed in front";
+    ClientDriver::Shot("chat_let_go");
+    Quit();
+}
+
 TEST_F(ClientE2E, AKeyTypedWhileScrolledBackReachesTheServer) {
     std::string many;
     for (int i = 1; i <= 80; ++i) many += "riga " + std::to_string(i) + "\r\n";

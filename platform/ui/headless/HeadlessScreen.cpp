@@ -206,4 +206,6 @@ bool HeadlessScreen::ModalIdle(Form& modal) {
 
 bool HeadlessScreen::PumpInput() { return false; }
 
+void HeadlessScreen::WindowOwnerChanged(Form& form) { ownerChanges_.push_back({&form, form.Owner()}); }
+
 } // namespace orv

@@ -72,6 +72,14 @@ public:
     const std::vector<std::string>& Failures() const { return failures_; }
     void OnFailure(std::function<void(const std::string&)> hook) { failureHook_ = std::move(hook); }
 
+    // Every owner change a window heard: the form and its new owner (nullptr: none).
+    struct OwnerChange {
+        const Form* Window = nullptr;
+        const Form* Owner = nullptr;
+        bool operator==(const OwnerChange&) const = default;
+    };
+    const std::vector<OwnerChange>& OwnerChanges() const { return ownerChanges_; }
+
     // What the screen services were asked.
     int16_t CursorShape() const { return cursorShape_; }
     int FlashCount() const { return flashes_; }
@@ -85,6 +93,7 @@ public:
     void SetCursorShape(int16_t pointer) override { cursorShape_ = pointer; }
     void Flash(Form&) override { ++flashes_; }
     bool PumpInput() override;
+    void WindowOwnerChanged(Form& form) override;
 
 private:
     void Fail(const std::string& what);
@@ -103,6 +112,7 @@ private:
     std::function<void(const std::string&)> failureHook_;
     int16_t cursorShape_ = 0;
     int flashes_ = 0;
+    std::vector<OwnerChange> ownerChanges_;
     long modalIdleTurns_ = 0;
     Backend* previous_ = nullptr;
 };

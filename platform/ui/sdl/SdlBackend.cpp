@@ -18,6 +18,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/sdl/KeyMap.h"
+#include "platform/ui/sdl/NativeWindow.h"
 
 namespace orv {
 
@@ -37,6 +38,8 @@ struct SdlBackend::Window {
     Point place{};
     // Shown without taking the keyboard, and not chosen by the player since.
     bool quiet = false;
+    // The window it was last made to stay above (nullptr: none).
+    SDL_Window* owner = nullptr;
 };
 
 namespace {
@@ -134,8 +137,7 @@ void SdlBackend::WindowShown(Form& form) {
         w->place = at;
         byId_[w->id] = w;
         form.SetBackendData(w);
-        // An owned window stays above its owner.
-        if (Form* owner = form.Owner(); owner && DataOf(*owner)) SDL_SetWindowModalFor(sdl, DataOf(*owner)->sdl);
+        ApplyOwner(form, *w);
     }
     w->quiet = !form.ShowActivates() && !form.Popup();
     SDL_ShowWindow(w->sdl);
@@ -200,11 +202,31 @@ void SdlBackend::WindowRaised(Form& form) {
     SDL_SetWindowInputFocus(w->sdl);
 }
 
+// An owned window stays above its owner (on X11 it is transient for it).
+void SdlBackend::ApplyOwner(Form& form, Window& w) {
+    const Window* o = form.Owner() ? DataOf(*form.Owner()) : nullptr;
+    SDL_Window* owner = o ? o->sdl : nullptr;
+    if (owner == w.owner) return;
+    w.owner = owner;
+    if (owner) {
+        SDL_SetWindowModalFor(w.sdl, owner);
+        return;
+    }
+    ForgetOwner(w.sdl);
+}
+
+void SdlBackend::WindowOwnerChanged(Form& form) {
+    if (Window* w = DataOf(form)) ApplyOwner(form, *w);
+}
+
 void SdlBackend::WindowDestroyed(Form& form) {
     Window* w = DataOf(form);
     if (!w) return;
     form.SetBackendData(nullptr);
     byId_.erase(w->id);
+    // A window it owned has none now (and a later window at the same address is another).
+    for (auto& [id, other] : byId_)
+        if (other->owner == w->sdl) other->owner = nullptr;
     SDL_DestroyWindow(w->sdl);
     delete w;
 }

@@ -32,6 +32,7 @@ public:
     void WindowHidden(Form& form) override;
     void WindowPlaced(Form& form) override;
     void WindowRaised(Form& form) override;
+    void WindowOwnerChanged(Form& form) override;
     void WindowDestroyed(Form& form) override;
 
     Rect ScreenBounds() override;
@@ -53,6 +54,7 @@ private:
     Form* FormOf(uint32_t windowId);
     void Translate(const void* sdlEvent);
     void Confine();
+    void ApplyOwner(Form& form, Window& w);
 
     bool ok_ = false;
     std::string error_;

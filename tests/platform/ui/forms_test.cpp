@@ -259,6 +259,21 @@ TEST_F(FormsTest, AQuitRequestUnloadsWindowsWithoutOwnerFirstAndKeepsThoseThatCa
     stubborn.Hide();
 }
 
+// The window of a loaded form follows its owner as it changes, shown or hidden; a form
+// not loaded yet gets its owner with its window.
+TEST_F(FormsTest, AnOwnerChangeReachesTheWindowOfALoadedForm) {
+    using Change = HeadlessScreen::OwnerChange;
+    Form chat, later;
+    chat.Show();
+    chat.SetOwner(&form);
+    chat.SetOwner(&form);
+    chat.Hide();
+    chat.SetOwner(nullptr);
+    later.SetOwner(&form);
+    EXPECT_EQ(screen.OwnerChanges(), (std::vector<Change>{{&chat, &form}, {&chat, nullptr}}));
+    chat.Unload();
+}
+
 TEST_F(FormsTest, DoubleClickFollowsThePressReleaseClickOrder) {
     std::vector<std::string> log;
     auto a = form.uc.MouseDown.Connect([&](int16_t, int16_t, float, float) { log.push_back("down"); });
