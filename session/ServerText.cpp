@@ -1,11 +1,14 @@
 #include "session/ServerText.h"
 
+#include <algorithm>
+
+#include "platform/base/Text.h"
+
 namespace orv {
 
 namespace {
 constexpr unsigned char kIac = 255, kSb = 250, kSe = 240, kWill = 251, kWont = 252, kDont = 254;
 constexpr unsigned char kEcho = 1;
-constexpr char kSection = '\xA7';
 const std::string kCrLf = "\r\n";
 } // namespace
 
@@ -16,7 +19,16 @@ std::string ServerText::Take(std::string_view data) {
 std::string ServerText::Telnet(std::string_view data) {
     std::string out;
     out.reserve(data.size());
-    for (char ch : data) {
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (mTel == Tel::Data) {
+            // Text up to the next IAC goes as one run.
+            const size_t iac = data.find(static_cast<char>(kIac), i);
+            const size_t end = iac == std::string_view::npos ? data.size() : iac;
+            out.append(data, i, end - i);
+            if (end == data.size()) break;
+            i = end;
+        }
+        const char ch = data[i];
         const auto c = static_cast<unsigned char>(ch);
         if (mTel == Tel::SubIac && c != kSe && c != kIac) {
             // IAC and a command inside a subnegotiation: the server left it open.
@@ -81,7 +93,13 @@ std::string ServerText::LineEnds(std::string_view text) {
         i = 1;
     }
     mHeldCr = mAfterLf = false;
+    ByteFinder ends(text, "\r\n\xA7");
     for (; i < text.size(); ++i) {
+        // Text up to the next line end goes as one run.
+        const size_t stop = std::min(ends.Next(i), text.size());
+        out.append(text, i, stop - i);
+        if (stop == text.size()) break;
+        i = stop;
         const char c = text[i];
         const bool last = i + 1 == text.size();
         const char next = last ? '\0' : text[i + 1];
@@ -100,10 +118,8 @@ std::string ServerText::LineEnds(std::string_view text) {
                 mAfterLf = true;
             else if (next == '\r')
                 ++i;
-        } else if (c == kSection) {
+        } else { // the section sign
             out += kCrLf;
-        } else {
-            out += c;
         }
     }
     return out;
