@@ -8,6 +8,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -187,8 +189,31 @@ void BM_MegabyteInEightyByteLines(benchmark::State& state) {
     Megabyte(state, true);
 }
 
+// Ten megabytes without a line end arriving in the pieces a flood turn takes (256 KB,
+// drawn), then its line end: the longest single append is how long typing would wait.
+void BM_TenMegabyteLineLongestAppend(benchmark::State& state) {
+    Road road(580);
+    std::string text;
+    while (text.size() < 10'000'000)
+        text += MegabyteOfWords(false);
+    for (auto _ : state) {
+        double longest = 0;
+        auto timed = [&](const std::string& piece) {
+            const auto start = std::chrono::steady_clock::now();
+            road.View().AppendText(piece);
+            longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        };
+        for (size_t i = 0; i < text.size(); i += 256 * 1024)
+            timed(text.substr(i, 256 * 1024));
+        timed("\r\n");
+        state.counters["longest_append_ms"] = longest * 1000;
+        state.counters["peak_rss_kb"] = static_cast<double>(PeakRssKb());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_TenMegabyteLineLongestAppend)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MegabyteUnterminatedLine)->Arg(580)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MegabyteInEightyByteLines)->Arg(580)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReceivedTextDrawn)->Arg(1460)->Arg(256 * 1024)->Unit(benchmark::kMillisecond);

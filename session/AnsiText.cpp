@@ -53,11 +53,16 @@ std::string PlainText(std::string_view raw) {
 namespace orv {
 
 void GrowingLine::Clear() {
-    // Field by field, so the buffers are kept for the next line.
+    // Field by field, so the buffers are kept for the next line; those a huge line
+    // grew go.
+    constexpr size_t kKeep = 1 << 16;
+    if (mRaw.capacity() > kKeep) std::string().swap(mRaw);
+    if (mPlain.capacity() > kKeep) std::string().swap(mPlain);
     mRaw.clear();
     mPlain.clear();
     mScan = 0;
     mInCode = false;
+    mCodeStart = 0;
     mFinished = false;
     mCodeEnds.clear();
     mStartHit = std::string::npos;
@@ -98,6 +103,7 @@ void GrowingLine::Walk() {
         }
         mPlain.append(mRaw, mScan, esc - mScan);
         mInCode = true;
+        mCodeStart = esc;
         mScan = esc + 3;
     }
 }

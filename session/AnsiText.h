@@ -64,6 +64,9 @@ class GrowingLine {
     void Finish();
 
     const std::string& Raw() const { return mRaw; }
+    // How much of Raw() more text can no longer change: whole codes and the plain text
+    // between them, not a code still waiting for its "m" or a trailing ESC or ESC "[".
+    size_t Settled() const { return mInCode ? mCodeStart : mScan; }
     const std::string& Plain() const { return mPlain; }
     // The plain length of Raw() from `from` (0-based) on, as PlainText of that part of
     // the text so far would count it, the unsettled end left out. Calls after a
@@ -83,6 +86,7 @@ class GrowingLine {
     // Where the walk through the codes goes on, and whether it is inside a code.
     size_t mScan = 0;
     bool mInCode = false;
+    size_t mCodeStart = 0; // of the code it is inside
     bool mFinished = false;
     // Each code end the walk passed with the plain length before it, oldest first;
     // entries before the last query's code are dropped.

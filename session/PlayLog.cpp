@@ -63,6 +63,7 @@ void PlayLog::WritePending() {
         done += static_cast<size_t>(n);
     }
     mPending.clear();
+    if (mPending.capacity() > 4 * kPendingLimit) std::string().swap(mPending);
 }
 
 void PlayLog::StartLog() {
@@ -154,13 +155,21 @@ void PlayLog::Flush() {
     });
 }
 
-void PlayLog::AddLineLog(const std::string& Stringa) {
+void PlayLog::AddLineLog(std::string_view Stringa) {
     Guard(mErr, kSource, [&] {
         if (!IsOpen()) return;
         // Lines gather until the next flush (the view flushes once per received text);
         // a caller that never flushes still writes every so often.
         AppendHtmlLine(mPending, Stringa);
         mPending += "\r\n";
+        if (mPending.size() >= kPendingLimit) WritePending();
+    });
+}
+
+void PlayLog::AddLinePart(std::string_view Part) {
+    Guard(mErr, kSource, [&] {
+        if (!IsOpen()) return;
+        AppendHtmlLine(mPending, Part);
         if (mPending.size() >= kPendingLimit) WritePending();
     });
 }

@@ -28,7 +28,10 @@ class PlayLog {
     void StopLog();
     // Flushes and hands the file to the desktop's default program.
     void ShowLog();
-    void AddLineLog(const std::string& Stringa);
+    void AddLineLog(std::string_view Stringa);
+    // The start of a line that goes on (a long line still arriving): no line end yet.
+    // It must end where the line's colour walk is between codes.
+    void AddLinePart(std::string_view Part);
     // Hands what was logged so far to the file, so that a killed client loses none of it.
     void Flush();
 

@@ -143,21 +143,31 @@ void uTextBox::ProcessText(const std::string& Stringa) {
             TakePiece(std::string_view(text).substr(pos, e - pos));
             mFilter.Complete();
             CutRows();
-            if (mLog.IsOpen()) mLog.AddLineLog(mFilter.Line().Raw());
+            if (mLog.IsOpen()) mLog.AddLineLog(std::string_view(mFilter.Line().Raw()).substr(mLogged));
             StartLine();
         }
-        // Once per received text, not per line: a flood stays cheap.
-        if (mLog.IsOpen()) mLog.Flush();
         flip();
         TakePiece(std::string_view(text).substr(pos));
         mFilter.Unterminated();
         CutRows();
+        // A long line still arriving is logged as it settles, so that its end costs
+        // no more than what came last, and the log holds what was shown.
+        if (mLog.IsOpen()) {
+            const GrowingLine& line = mFilter.Line();
+            if (line.Raw().size() - mLogged >= kLogInPieces && line.Settled() > mLogged) {
+                mLog.AddLinePart(std::string_view(line.Raw()).substr(mLogged, line.Settled() - mLogged));
+                mLogged = line.Settled();
+            }
+            // Once per received text, not per line: a flood stays cheap.
+            mLog.Flush();
+        }
         UpdateView(false);
     });
 }
 
 void uTextBox::StartLine() {
     mFilter.NewLine();
+    mLogged = 0;
     mRowStart = 0;
     NewRow();
     mOpenRow = true;

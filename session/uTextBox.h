@@ -45,6 +45,8 @@ class uTextBox : public UserControl {
     void StopLog() { mLog.StopLog(); }
     void ShowLog() { mLog.ShowLog(); }
     void AddLineLog(const std::string& Stringa) { mLog.AddLineLog(Stringa); }
+    // A line still arriving is logged in parts of at least this many bytes.
+    static constexpr size_t kLogInPieces = 1 << 16;
     const PlayLog& Log() const { return mLog; }
     PlayLog& Log() { return mLog; }
 
@@ -97,6 +99,8 @@ class uTextBox : public UserControl {
     // mRowStart on it holds; false only before the first text.
     bool mOpenRow = false;
     size_t mRowStart = 0;
+    // How much of the open line the log holds already.
+    size_t mLogged = 0;
     // The end of the last text that may begin a CR LF or an echo sequence.
     std::string mHeld;
     bool mUpdating = false;

@@ -214,24 +214,33 @@ TEST_F(ReceivedTextTest, TelnetCommandsNeverReachTheScreenOrTheLog) {
 }
 
 TEST_F(ReceivedTextTest, ALongUnterminatedLineIsLoggedWholeAndFiresOnce) {
-    // 100 KB without a line end in socket-sized pieces, triggers at its start, in its
-    // middle and at its end, then the line end.
+    // 200 KB without a line end in pieces (some cutting codes, ESC "[" and entities),
+    // triggers at its start, in its middle and at its end, then the line end. The log
+    // takes such a line in parts while it arrives: together they are the line.
     std::string line = "Un orco ";
     while (line.size() < 50000)
         line += ESC + "[0;32mparola " + ESC + "[0m";
     line += "ATTACCA ";
-    while (line.size() < 100000)
-        line += "e ancora ";
+    while (line.size() < 200000)
+        line += "e <ancora> " + ESC + "[0;1;31m" + ESC + "[1m ";
     line += "password";
-    V pieces;
-    for (size_t i = 0; i < line.size(); i += 1460)
-        pieces.push_back(line.substr(i, 1460));
-    pieces.push_back("\r\n");
-    Outcome o = Replay(pieces, 0);
-    EXPECT_EQ(o.fired, (V{"(prompt)fuggi\r\nbevi\r\n", "(prompt)difenditi\r\n", "(prompt)\r\n"}));
-    EXPECT_NE(o.log.find(PlayLog::HtmlLine(line) + "\r\n"), std::string::npos);
-    EXPECT_LT(o.rows.size(), 150u);
-    EXPECT_EQ(o.rows.back(), "");
+    for (size_t piece : {size_t{1460}, size_t{997}}) {
+        V pieces;
+        for (size_t i = 0; i < line.size(); i += piece)
+            pieces.push_back(line.substr(i, piece));
+        pieces.push_back("\r\n");
+        Outcome o = Replay(pieces, 0);
+        EXPECT_EQ(o.fired, (V{"(prompt)fuggi\r\nbevi\r\n", "(prompt)difenditi\r\n", "(prompt)\r\n"}));
+        EXPECT_NE(o.log.find(PlayLog::HtmlLine(line) + "\r\n"), std::string::npos) << "pieces of " << piece;
+        EXPECT_LT(o.rows.size(), 150u);
+        EXPECT_EQ(o.rows.back(), "");
+    }
+    // The first part ends in a code, or on an ESC or ESC "[" that may start one.
+    const size_t code = line.find(ESC + "[0;1;31m", 70000);
+    for (size_t into : {0, 1, 2, 3, 5, 9}) {
+        Outcome o = Replay({line.substr(0, code + into), line.substr(code + into), "\r\n"}, 0);
+        EXPECT_NE(o.log.find(PlayLog::HtmlLine(line) + "\r\n"), std::string::npos) << "cut " << into << " into a code";
+    }
 }
 
 TEST_F(ReceivedTextTest, NotesListAndPageLengthRepliesCutAnywhere) {
