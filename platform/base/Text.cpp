@@ -286,16 +286,33 @@ void NeedleSet::Assign(const std::vector<std::string_view>& needles) {
         mLongest = std::max(mLongest, n.size());
     }
     if (mFolded.empty()) return;
-    // Filter on up to three places of a match: its first two bytes and the shortest
-    // needle's last (a place every needle has; it tells words apart better than a
-    // third byte).
-    mLead = std::min(mShortest, kMaxLead);
-    mLeadAt = {0, 1, mShortest - 1};
-    for (const std::string& n : mFolded)
-        for (size_t j = 0; j < mLead; ++j) {
-            const auto c = static_cast<unsigned char>(n[mLeadAt[j]]);
-            mLeadSet[j][c] = mLeadSet[j][kCase.other[c]] = true;
+    // Filter on up to three places of a match: its first byte, then its second and the
+    // shortest needle's last (a place every needle has; it tells words apart better
+    // than a third byte) or, when the needles differ too much there, its third. A place
+    // is kept only when the block scan can take its bytes.
+    auto bytesAt = [&](size_t at, std::array<bool, 256>& set, std::vector<unsigned char>& list) {
+        set = {};
+        list.clear();
+        for (const std::string& n : mFolded) {
+            const auto c = static_cast<unsigned char>(n[at]);
+            set[c] = set[kCase.other[c]] = true;
         }
+        // The block scan's bytes, 0x20 set: both cases of most letters become one.
+        std::array<bool, 256> seen{};
+        for (int b = 0; b < 256; ++b)
+            if (set[static_cast<size_t>(b)]) seen[static_cast<size_t>(b | 0x20)] = true;
+        for (int b = 0; b < 256; ++b)
+            if (seen[static_cast<size_t>(b)]) list.push_back(static_cast<unsigned char>(b));
+        return list.size() <= kMaxWant;
+    };
+    bytesAt(0, mLeadSet[0], mLeadList[0]);
+    mLeadAt[0] = 0;
+    mLead = 1;
+    const size_t third[] = {mShortest - 1, 2};
+    for (size_t at : {size_t{1}, third[0], third[1]}) {
+        if (mLead == kMaxLead || at >= mShortest || at <= mLeadAt[mLead - 1]) continue;
+        if (bytesAt(at, mLeadSet[mLead], mLeadList[mLead])) mLeadAt[mLead++] = at;
+    }
     // Slot ranges by lowered first byte (the slots are sorted by it).
     size_t slot = 0;
     for (int b = 0; b < 256; ++b) {
@@ -304,15 +321,6 @@ void NeedleSet::Assign(const std::vector<std::string_view>& needles) {
             ++slot;
     }
     mFrom[256] = static_cast<uint16_t>(slot);
-    // The block scan's bytes, 0x20 set: each byte of a set with that bit set (both
-    // cases of most letters become one).
-    for (size_t j = 0; j < mLead; ++j) {
-        std::array<bool, 256> seen{};
-        for (int b = 0; b < 256; ++b)
-            if (mLeadSet[j][static_cast<size_t>(b)]) seen[static_cast<size_t>(b | 0x20)] = true;
-        for (int b = 0; b < 256; ++b)
-            if (seen[static_cast<size_t>(b)]) mLeadList[j].push_back(static_cast<unsigned char>(b));
-    }
     // Each list padded to 4 or 8 with its first byte again, which changes no result.
     size_t widest = 0;
     for (size_t j = 0; j < mLead; ++j) widest = std::max(widest, mLeadList[j].size());

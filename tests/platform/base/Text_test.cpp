@@ -133,6 +133,10 @@ TEST(CaseFolding, NeedleSetAgreesWithEachSearch) {
         {"dici", "urli", "chatti", "dice", "urla", "chatta"},
         {"alfa", "beta", "gamma", "delta", "eco", "fox", "golf", "hotel", "india", "juliet"},
         {"lupo", "x", "\xC8vviva!"},
+        {"Lu", "orco", "\x8A" "ala"},
+        // Too many last bytes for the block scan: the third byte is looked at instead.
+        {"parola0", "parola1", "parola2", "parola3", "parola4", "parola5", "parola6", "parola7", "parola8",
+         "parola9", "parola10"},
         {"", "drago"},
         {"citt\xE0", "CITT\xC0", "<font>", "drago rosso ulula"},
     };
