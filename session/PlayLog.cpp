@@ -9,8 +9,8 @@
 
 #include "core/Files.h"
 #include "core/cErrors.h"
-#include "platform/sys/Sys.h"
 #include "platform/base/Text.h"
+#include "platform/sys/Sys.h"
 #include "session/AnsiText.h"
 
 namespace orv {
@@ -156,20 +156,20 @@ void PlayLog::Flush() {
 }
 
 void PlayLog::AddLineLog(std::string_view Stringa) {
+    AddHtml(Stringa, true);
+}
+
+void PlayLog::AddLinePart(std::string_view Part) {
+    AddHtml(Part, false);
+}
+
+void PlayLog::AddHtml(std::string_view raw, bool lineEnd) {
     Guard(mErr, kSource, [&] {
         if (!IsOpen()) return;
         // Lines gather until the next flush (the view flushes once per received text);
         // a caller that never flushes still writes every so often.
-        AppendHtmlLine(mPending, Stringa);
-        mPending += "\r\n";
-        if (mPending.size() >= kPendingLimit) WritePending();
-    });
-}
-
-void PlayLog::AddLinePart(std::string_view Part) {
-    Guard(mErr, kSource, [&] {
-        if (!IsOpen()) return;
-        AppendHtmlLine(mPending, Part);
+        AppendHtmlLine(mPending, raw);
+        if (lineEnd) mPending += "\r\n";
         if (mPending.size() >= kPendingLimit) WritePending();
     });
 }

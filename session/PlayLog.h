@@ -46,6 +46,8 @@ class PlayLog {
     void WriteLine(std::string_view s);
     // Writes what was added; raises a device error when the file takes not all of it.
     void WritePending();
+    // A line's HTML, with its line end or without.
+    void AddHtml(std::string_view raw, bool lineEnd);
     static constexpr size_t kPendingLimit = 1 << 16;
     static void AppendHtmlLine(std::string& out, std::string_view Stringa);
 

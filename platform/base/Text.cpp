@@ -218,10 +218,6 @@ size_t InStrNoCase(size_t start, std::string_view text, std::string_view find) {
     return at == std::string_view::npos ? 0 : at + 1;
 }
 
-size_t FindByteOf(std::string_view text, size_t from, std::string_view bytes) {
-    return ByteFinder(text, bytes).Next(from);
-}
-
 ByteFinder::ByteFinder(std::string_view text, std::string_view bytes) : mText(text), mBytes(bytes) {
     // Four bytes always, the first again in the places of those missing.
     for (size_t i = 0; i < 4 && !bytes.empty(); ++i)
@@ -305,13 +301,14 @@ void NeedleSet::Assign(const std::vector<std::string_view>& needles) {
             if (seen[static_cast<size_t>(b)]) list.push_back(static_cast<unsigned char>(b));
         return list.size() <= kMaxWant;
     };
-    bytesAt(0, mLeadSet[0], mLeadList[0]);
+    std::array<std::vector<unsigned char>, kMaxLead> lists;
+    bytesAt(0, mLeadSet[0], lists[0]);
     mLeadAt[0] = 0;
     mLead = 1;
     const size_t third[] = {mShortest - 1, 2};
     for (size_t at : {size_t{1}, third[0], third[1]}) {
         if (mLead == kMaxLead || at >= mShortest || at <= mLeadAt[mLead - 1]) continue;
-        if (bytesAt(at, mLeadSet[mLead], mLeadList[mLead])) mLeadAt[mLead++] = at;
+        if (bytesAt(at, mLeadSet[mLead], lists[mLead])) mLeadAt[mLead++] = at;
     }
     // Slot ranges by lowered first byte (the slots are sorted by it).
     size_t slot = 0;
@@ -323,11 +320,11 @@ void NeedleSet::Assign(const std::vector<std::string_view>& needles) {
     mFrom[256] = static_cast<uint16_t>(slot);
     // Each list padded to 4 or 8 with its first byte again, which changes no result.
     size_t widest = 0;
-    for (size_t j = 0; j < mLead; ++j) widest = std::max(widest, mLeadList[j].size());
+    for (size_t j = 0; j < mLead; ++j) widest = std::max(widest, lists[j].size());
     mWidth = widest <= 4 ? 4 : widest <= kMaxWant ? kMaxWant : 0;
     for (size_t j = 0; j < mLead && mWidth != 0; ++j)
         for (size_t i = 0; i < mWidth; ++i) {
-            const unsigned char b = mLeadList[j][i < mLeadList[j].size() ? i : 0];
+            const unsigned char b = lists[j][i < lists[j].size() ? i : 0];
             std::fill(std::begin(mWant[j][i]), std::end(mWant[j][i]), b);
         }
 }

@@ -25,12 +25,8 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 // 1-based position of `find` in `text` from `start` without regard to case, 0 when none.
 size_t InStrNoCase(size_t start, std::string_view text, std::string_view find);
 
-// 0-based position of the first of up to four `bytes` in `text` at or after `from`,
-// npos when none.
-size_t FindByteOf(std::string_view text, size_t from, std::string_view bytes);
-
-// The same search repeated through one text: each block of sixteen places is read once
-// however many of the bytes it holds.
+// Finds up to four bytes through one text, from place to place: each block of sixteen
+// places is read once however many of the bytes it holds.
 class ByteFinder {
   public:
     ByteFinder(std::string_view text, std::string_view bytes);
@@ -75,14 +71,13 @@ class NeedleSet {
     std::vector<size_t> mEmpty;
     size_t mShortest = 0, mLongest = 0;
     // The bytes that may stand at each of mLead places of a match (at offsets
-    // mLeadAt; both cases of each), and the same with 0x20 set, for the block scan.
+    // mLeadAt; both cases of each).
     static constexpr size_t kMaxLead = 3;
     size_t mLead = 0;
     std::array<size_t, kMaxLead> mLeadAt{};
     std::array<std::array<bool, 256>, kMaxLead> mLeadSet{};
-    std::array<std::vector<unsigned char>, kMaxLead> mLeadList;
-    // Each of those bytes sixteen times over, mWidth (4 or 8) per place; mWidth is 0
-    // when some place has more than kMaxWant.
+    // The block scan's bytes (0x20 set) sixteen times over, mWidth (4 or 8) per place;
+    // mWidth is 0 when some place has more than kMaxWant.
     static constexpr size_t kMaxWant = 8;
     size_t mWidth = 0;
     alignas(16) unsigned char mWant[kMaxLead][kMaxWant][16]{};

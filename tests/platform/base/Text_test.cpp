@@ -180,18 +180,26 @@ TEST(CaseFolding, NeedleSetLeavesFoundNeedlesAlone) {
     EXPECT_EQ(found, (std::vector<uint8_t>{2, 1}));
 }
 
-TEST(CaseFolding, FindByteOfAgreesAtEveryPlace) {
-    // One wanted byte (or none) planted at each place of texts around the 16-byte
-    // blocks, searched from before, at and after it.
+TEST(CaseFolding, ByteFinderAgreesAtEveryPlace) {
+    // Wanted bytes planted around the 16-byte blocks, searched from before, at and after
+    // one, and walked through from one to the next as the log does.
     const std::string sets[] = {"<", "<>\x1b", "abcd", "", "abcde"};
     for (const std::string& bytes : sets)
         for (size_t len = 0; len <= 40; ++len)
             for (size_t at = 0; at <= len; ++at) {
                 std::string text(len, '-');
-                if (at < len && !bytes.empty()) text[at] = bytes.back();
+                if (!bytes.empty())
+                    for (size_t p = at; p < len; p += 7) text[p] = bytes[p % bytes.size()];
                 for (size_t from : {size_t{0}, at, at + 1, len + 1})
-                    ASSERT_EQ(FindByteOf(text, from, bytes), from > len ? std::string::npos : text.find_first_of(bytes, from))
+                    ASSERT_EQ(ByteFinder(text, bytes).Next(from),
+                              from > len ? std::string::npos : text.find_first_of(bytes, from))
                         << bytes << " in " << text << " from " << from;
+                ByteFinder walk(text, bytes);
+                for (size_t p = walk.Next(0), want = text.find_first_of(bytes); ;
+                     p = walk.Next(p + 1), want = text.find_first_of(bytes, want + 1)) {
+                    ASSERT_EQ(p, want) << bytes << " in " << text;
+                    if (p == std::string::npos) break;
+                }
             }
 }
 
