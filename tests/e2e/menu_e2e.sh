@@ -5,34 +5,16 @@
 # delivering nothing. Exits 77 (skipped) without a display or the X tools.
 set -uo pipefail
 app=$1
-work=$2
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then echo "no X display: skipped"; exit 77; fi
-for tool in xdotool import compare; do
-  command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
-done
-rm -rf "$work" && mkdir -p "$work"
-log=$work/events.log
-
-# wait_for <pattern> [count]: polls the log until the pattern is there (count times), 10 s at most.
-wait_for() {
-  for _ in $(seq 100); do
-    [ "$(grep -c -- "$1" "$log" 2>/dev/null || true)" -ge "${2:-1}" ] 2>/dev/null && return 0
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "never saw: $1"; cat "$log" 2>/dev/null
-  return 1
-}
-fail() { echo "FAIL: $*"; touch "$log.quit"; exit 1; }
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$2"
+# field <start> <n>: the n-th word of the last log line with that start.
 field() { grep -- "^$1" "$log" | tail -1 | cut -d' ' -f"$2"; }
 
 "$app" "$log" &
 pid=$!
 trap 'touch "$log.quit"; sleep 0.3; kill $pid 2>/dev/null || true' EXIT
 wait_for '^shown' || fail "the window did not open"
-wid=$(timeout 10 xdotool search --sync --name '^OrvControls$' | head -1)
-[ -n "$wid" ] || fail "no window named OrvControls"
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+find_window OrvControls
 hx=$((X + $(field shown 2))); hy=$((Y + $(field shown 3)))
 
 # The head opens the drop-down, and it stays open.
@@ -43,11 +25,7 @@ grep -q '^menu closed' "$log" && fail "the menu closed by itself"
 read -r _ ml mt mr mb < <(grep '^menu [0-9]' "$log" | tail -1)
 [ "$mt" -ge "$hy" ] && [ "$ml" -le "$hx" ] && [ "$mr" -gt "$hx" ] || fail "the menu is not under its head"
 import -window root -crop "$((mr - ml))x$((mb - mt))+$ml+$mt" +repage "$work/menu.png" || fail "screenshot failed"
-diff=$(compare -metric AE -fuzz 10% "$work/menu.png" "$log.menu.bmp" "$work/menu-diff.png" 2>&1 >/dev/null)
-diff=${diff%%.*}
-echo "menu: differing pixels: $diff of $(((mr - ml) * (mb - mt)))"
-[[ "$diff" =~ ^[0-9]+$ ]] || fail "compare said: $diff"
-[ "$diff" -le $(((mr - ml) * (mb - mt) / 20)) ] || fail "the menu is not what the screen shows"
+same_picture "$work/menu.png" "$log.menu.bmp" 10% $(((mr - ml) * (mb - mt) / 20)) menu
 
 # Rows follow the pointer; a click on the second row delivers it and closes the menu.
 xdotool mousemove "$(field 'row 0' 3)" "$(field 'row 0' 4)"
@@ -68,6 +46,5 @@ sleep 0.3
 [ "$(grep -c '^click [0-9]* mnu' "$log")" = 1 ] || fail "a click elsewhere chose a row"
 kill -0 "$pid" 2>/dev/null || fail "the program ended early"
 touch "$log.quit"
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-wait "$pid" || fail "the program ended with $?"
+ends_well
 echo "ok"

@@ -5,35 +5,16 @@
 # Exits 77 (skipped) without a display or the X tools.
 set -uo pipefail
 app=$1
-work=$2
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then echo "no X display: skipped"; exit 77; fi
-for tool in xdotool import compare; do
-  command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
-done
-rm -rf "$work" && mkdir -p "$work"
-log=$work/events.log
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$2"
 
-# wait_for <pattern>: polls the program's log, at most 10 seconds.
-wait_for() {
-  for _ in $(seq 100); do
-    grep -q -- "$1" "$log" 2>/dev/null && return 0
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "never saw: $1"; cat "$log" 2>/dev/null
-  return 1
-}
-fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null; exit 1; }
-
-"$app" --snapshot "$work/expected.bmp" || { echo "headless snapshot failed"; exit 1; }
+"$app" --snapshot "$work/expected.bmp" || fail "headless snapshot failed"
 
 "$app" --run "$log" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 wait_for shown || fail "the window did not open"
-wid=$(timeout 10 xdotool search --sync --name '^OrvE2E$' | head -1)
-[ -n "$wid" ] || fail "no window named OrvE2E"
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+find_window OrvE2E
 [ "$WIDTH" = 320 ] && [ "$HEIGHT" = 160 ] || fail "window is ${WIDTH}x${HEIGHT}, not 320x160"
 
 # Click into the text box, type, then click the label.
@@ -60,12 +41,7 @@ grep -q '^press 67$' "$log" || fail "no key-press C"
 grep -q '^press 232$' "$log" || fail "no key-press code 232 for è"
 
 import -window root -crop "320x160+$X+$Y" +repage "$work/screen.png" || fail "screenshot failed"
-# Pixels that differ by more than a little, allowing for text antialiasing.
-diff=$(compare -metric AE -fuzz 10% "$work/screen.png" "$work/expected.bmp" "$work/diff.png" 2>&1 >/dev/null)
-diff=${diff%%.*}
-echo "differing pixels: $diff of $((320 * 160))"
-[[ "$diff" =~ ^[0-9]+$ ]] || fail "compare said: $diff"
-[ "$diff" -le 512 ] || fail "the screen differs from the headless snapshot in $diff pixels"
+same_picture "$work/screen.png" "$work/expected.bmp" 10% 512 "the form"
 
 # F2 opens a drawn message box; Enter answers with its first button, Yes.
 xdotool key F2
@@ -74,9 +50,6 @@ box=$(timeout 10 xdotool search --sync --name '^Conferma$' | head -1)
 sleep 0.3
 xdotool key Return
 wait_for 'answer 6' || fail "the box did not answer Yes"
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-wait "$pid"
-rc=$?
-[ "$rc" = 0 ] || fail "the program ended with $rc"
+ends_well
 grep -q closed "$log" || fail "the form did not close"
 echo "ok"
