@@ -4,13 +4,48 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
+
+#include <cstdio>
 
 namespace orv {
 
+namespace {
+bool X11Of(SDL_Window* window, SDL_SysWMinfo& info) {
+    SDL_VERSION(&info.version);
+    return window && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
+}
+
+// Xlib's default handler ends the program at any protocol error. They are answers to
+// requests already made about windows the window manager or a close may have changed
+// meanwhile: the program goes on. A focus, raise or stacking refusal is ordinary (a
+// window not yet viewable, a frame not yet mapped); anything else is worth a line.
+int KeepGoing(Display* display, XErrorEvent* e) {
+    switch (e->request_code) {
+    case X_SetInputFocus:
+    case X_ConfigureWindow:
+    case X_CirculateWindow: return 0;
+    default: break;
+    }
+    char text[128] = "";
+    XGetErrorText(display, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error ignored: %s (request %d.%d)\n", text, e->request_code, e->minor_code);
+    return 0;
+}
+} // namespace
+
+void KeepGoingOnXErrors() { XSetErrorHandler(KeepGoing); }
+
+bool Viewable(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (!X11Of(window, info)) return true;
+    XWindowAttributes a;
+    return XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a) != 0 && a.map_state == IsViewable;
+}
+
 void ForgetOwner(SDL_Window* window) {
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    if (!X11Of(window, info)) return;
     XDeleteProperty(info.info.x11.display, info.info.x11.window, XA_WM_TRANSIENT_FOR);
     XFlush(info.info.x11.display);
 }

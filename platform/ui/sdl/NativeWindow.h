@@ -5,6 +5,15 @@ struct SDL_Window;
 
 namespace orv {
 
+// From now on no X protocol error ends the program (Xlib's default handler exits).
+// Installed after SDL's video starts, which puts its own in place.
+void KeepGoingOnXErrors();
+
+// Whether the window is on screen as far as the X server knows: mapped, and every
+// window it sits in mapped too (a focus asked of it before then is refused). True
+// where there is no X.
+bool Viewable(SDL_Window* window);
+
 // Takes away the window's owner (SDL can give one but not remove it): on X11 the window
 // is no longer transient for any other. Elsewhere nothing happens.
 void ForgetOwner(SDL_Window* window);

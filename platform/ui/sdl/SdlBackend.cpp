@@ -40,6 +40,8 @@ struct SdlBackend::Window {
     bool quiet = false;
     // The window it was last made to stay above (nullptr: none).
     SDL_Window* owner = nullptr;
+    // The keyboard was asked for before the window was on screen: asked again once it is.
+    bool focusWanted = false;
 };
 
 namespace {
@@ -81,6 +83,7 @@ SdlBackend::SdlBackend() {
         return;
     }
     ok_ = true;
+    KeepGoingOnXErrors();
     SDL_StartTextInput();
     previous_ = InstalledBackend();
     SetBackend(this);
@@ -198,8 +201,17 @@ void SdlBackend::WindowRaised(Form& form) {
     // back later, after a menu opened by the same click had taken it.
     if (!w || SDL_GetKeyboardFocus() == w->sdl) return;
     SDL_RaiseWindow(w->sdl);
-    // Without this a window manager may leave the keyboard where it was.
-    SDL_SetWindowInputFocus(w->sdl);
+    // Without this a window manager may leave the keyboard where it was. Not before the
+    // window is viewable (a window manager may map its frame later): the X server refuses.
+    w->focusWanted = !Viewable(w->sdl);
+    if (!w->focusWanted) SDL_SetWindowInputFocus(w->sdl);
+}
+
+// Once on screen, a window that was to take the keyboard takes it, if still the one in use.
+void SdlBackend::FocusIfWanted(Form& form, Window& w) {
+    if (!w.focusWanted || !Viewable(w.sdl)) return;
+    w.focusWanted = false;
+    if (ActiveForm() == &form && SDL_GetKeyboardFocus() != w.sdl) SDL_SetWindowInputFocus(w.sdl);
 }
 
 // An owned window stays above its owner (on X11 it is transient for it).
@@ -412,6 +424,8 @@ void SdlBackend::Translate(const void* ev) {
         }
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
+            if (w) FocusIfWanted(*f, *w);
+            [[fallthrough]];
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             if (w) w->stale = true;
             f->MarkDirty();

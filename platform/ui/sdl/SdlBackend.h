@@ -55,6 +55,7 @@ private:
     void Translate(const void* sdlEvent);
     void Confine();
     void ApplyOwner(Form& form, Window& w);
+    void FocusIfWanted(Form& form, Window& w);
 
     bool ok_ = false;
     std::string error_;
