@@ -138,8 +138,10 @@ TEST_F(PlayLogTest, AWriteTheFileRefusesIsReportedAndTheRestStillWritten) {
 }
 
 TEST_F(PlayLogTest, ShowLogHandsTheFileToTheDesktop) {
-    // A stand-in desktop opener that records what it was given and what it could read.
-    Write("xdg-open", "#!/bin/sh\ncat \"$1\" > \"$0.seen\"\necho \"$1\" > \"$0.arg\"\n");
+    // A stand-in desktop opener that records what it could read, then what it was given:
+    // the argument is written aside and renamed, so the file the test waits for is whole.
+    Write("xdg-open", "#!/bin/sh\ncat \"$1\" > \"$0.seen\"\necho \"$1\" > \"$0.arg.part\"\n"
+                      "mv \"$0.arg.part\" \"$0.arg\"\n");
     std::filesystem::permissions(Path("xdg-open"), std::filesystem::perms::owner_all);
     std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (Path("").string() + ":" + oldPath).c_str(), 1);

@@ -290,8 +290,13 @@ TEST(TcpClient, ClientMayGoAwayAtAnyMoment) {
             early.Connect();
         }
         *release = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        PumpTurns(20);
+        // The late result is the only work posted to the loop: run posted work until it
+        // came, so what is tested is its arrival after the client went.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        bool arrived = false;
+        while (!(arrived = orv::RunPosted()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(arrived);
     }
 
     // Closed and connected again before the first lookup answered: only the second counts.

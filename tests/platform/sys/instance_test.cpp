@@ -48,6 +48,17 @@ class InstanceTest : public ::testing::Test {
         result = static_cast<FolderClaim>(r);
         return pid;
     }
+    // Reaps the process if it ends within 5 s; kills it otherwise, so a broken lock
+    // fails the test instead of hanging it.
+    static bool EndsByItself(pid_t pid) {
+        for (int i = 0; i < 500; ++i) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
+            usleep(10000);
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return false;
+    }
     fs::path root_;
 };
 
@@ -67,7 +78,7 @@ TEST_F(InstanceTest, OneProcessPerProgramFolderEvenAfterACrash) {
     const pid_t second = StartOther(other);
     ASSERT_GT(second, 0);
     EXPECT_EQ(other, FolderClaim::kHeldByAnother);
-    waitpid(second, nullptr, 0);
+    EXPECT_TRUE(EndsByItself(second)); // refused, it leaves; let in, it would wait forever
 
     // Another folder is another client's.
     const fs::path elsewhere = root_ / "elsewhere";
