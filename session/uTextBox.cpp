@@ -303,8 +303,10 @@ void uTextBox::ScrollMoved() {
 bool uTextBox::BackToInput() {
     bool back = false;
     Guard(mErr, kSource, [&] {
-        if (!mTxtInput || Scroller.Value() == Scroller.Max()) return;
-        Scroller.Value(Scroller.Max());
+        if (!mTxtInput) return;
+        if (Scroller.Value() != Scroller.Max()) Scroller.Value(Scroller.Max());
+        // New text may have brought the view back already, leaving the keyboard here.
+        if (!mTxtInput->HasFocus()) FocusInput();
         back = mTxtInput->HasFocus();
     });
     return back;

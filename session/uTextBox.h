@@ -88,7 +88,8 @@ class uTextBox : public UserControl {
     void DrawBlock(const std::string& Block);
     void ScrollMoved();
     void FocusInput();
-    // Scrolled back: to the bottom, the input line shown with the keyboard. True when it has it.
+    // A key typed into the view: to the bottom, the input line shown with the keyboard.
+    // True when it has it.
     bool BackToInput();
 
     int16_t mLineHeight = 0;

@@ -489,8 +489,10 @@ TEST_F(ClientE2E, InPrimoPianoTakesEffectWhileTheChatWindowIsOpen) {
 TEST_F(ClientE2E, AKeyTypedWhileScrolledBackReachesTheServer) {
     std::string many;
     for (int i = 1; i <= 80; ++i) many += "riga " + std::to_string(i) + "\r\n";
+    // After the first line, a line of the game comes while the player reads back again.
+    constexpr int kArrivesAfterMs = 2500;
     test::FakeServer server;
-    server.Send(many).WaitLine(20000);
+    server.Send(many).WaitLine(20000).Pause(kArrivesAfterMs).Send("Un goblin arriva.\r\n").WaitLine(20000);
     server.Start();
     client.PointAt(server.Port());
     StartAndWaitMain();
@@ -505,6 +507,15 @@ TEST_F(ClientE2E, AKeyTypedWhileScrolledBackReachesTheServer) {
     ClientDriver::Key("Return");
     ASSERT_TRUE(WaitFor([&] { return !server.Lines().empty(); })) << server.Received();
     EXPECT_EQ(server.Received(), "look\r");
+
+    ClientDriver::Click(barX, arrowY);
+    ClientDriver::Click(barX, arrowY);
+    ClientDriver::Pause(kArrivesAfterMs + 1500);
+    ClientDriver::Shot("back_at_the_bottom");
+    ClientDriver::Type("guarda");
+    ClientDriver::Key("Return");
+    ASSERT_TRUE(WaitFor([&] { return server.Lines().size() >= 2; })) << server.Received();
+    EXPECT_EQ(server.Received(), "look\rguarda\r");
     Quit();
 }
 

@@ -176,24 +176,36 @@ TEST_F(ViewTest, AKeyTypedWhileScrolledBackGoesToTheInputLine) {
     struct Case {
         const char* how;
         std::function<void()> scrollBack;
+        bool hidden; // the input line is still hidden when the key comes
     } cases[] = {
-        {"the bar moved by code", [&] { view.Scroller.Value(3); }},
+        {"the bar moved by code", [&] { view.Scroller.Value(3); }, true},
         {"a press on the text", [&] {
              view.Scroller.Value(3);
              screen.Click(view, 10, 10);
-         }},
+         }, true},
+        // The append brings the view back to the bottom, the keyboard still with the view.
+        {"text arrived meanwhile", [&] {
+             view.Scroller.Value(3);
+             view.AppendText("Un goblin arriva.\r\n");
+         }, false},
+        {"the bar dragged back to the bottom", [&] {
+             view.Scroller.Value(3);
+             screen.Click(view, 10, 10);
+             view.Scroller.Value(view.Scroller.Max());
+         }, false},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.how);
         input.SetFocus();
         c.scrollBack();
-        ASSERT_FALSE(input.Visible());
+        ASSERT_EQ(input.Visible(), !c.hidden);
+        const size_t before = typed.size();
         screen.Type("look");
         screen.Key(vbKeyReturn);
         EXPECT_EQ(view.Scroller.Value(), view.Scroller.Max());
         EXPECT_TRUE(input.Visible());
         EXPECT_TRUE(input.HasFocus());
-        ASSERT_FALSE(typed.empty());
+        ASSERT_EQ(typed.size(), before + 1);
         EXPECT_EQ(typed.back(), "look");
         input.SetText("");
     }
