@@ -40,6 +40,7 @@ void TerminalFilter::DropEchoSequences(std::string& text) {
 void TerminalFilter::NewLine() {
     mLine.Clear();
     mFired.clear();
+    mFiredOnLine.clear();
     mSearched = 0;
 }
 
@@ -76,30 +77,46 @@ void TerminalFilter::RunTriggers() {
     // the text that arrived since the last pass is searched, with enough of the old
     // text before it to hold a match that the new text completes; all triggers in one
     // pass over it.
+    if (!Triggers) return;
     const std::string& plain = mLine.Plain();
-    if (!Triggers || plain.size() == mSearched) return;
-    const size_t searched = mSearched;
+    const bool changed = mNeedlesOf != Triggers || mNeedlesVersion != Triggers->Version();
+    if (!changed && plain.size() == mSearched) return;
+    size_t searched = mSearched;
     mSearched = plain.size();
-    if (mNeedlesOf != Triggers || mNeedlesVersion != Triggers->Version()) {
+    if (changed) {
         std::vector<std::string_view> texts;
         for (int16_t i = 1; i <= Triggers->Count(); ++i)
             texts.push_back(Triggers->AzioneText(i));
         mNeedles.Assign(texts);
         mNeedlesOf = Triggers;
         mNeedlesVersion = Triggers->Version();
+        // A list loaded again in the middle of a line (the editor closed over a
+        // prompt): all of the line is searched with it, and only a trigger whose text
+        // and commands already fired on it stays silent.
+        mFired.assign(mNeedles.Size(), 0);
+        for (size_t k = 0; k < mFired.size() && !mFiredOnLine.empty(); ++k) {
+            const int16_t i = static_cast<int16_t>(k + 1);
+            const std::pair<std::string, std::string> entry{std::string(Triggers->AzioneText(i)), Triggers->Comando(i)};
+            if (std::find(mFiredOnLine.begin(), mFiredOnLine.end(), entry) != mFiredOnLine.end()) mFired[k] = 2;
+        }
+        searched = 0;
     }
     mFired.resize(mNeedles.Size(), 0);
+    if (plain.empty()) return;
     mNeedles.MarkFound(plain, searched, mFired);
     for (size_t k = 0; k < mFired.size(); ++k) {
         if (mFired[k] != 1) continue;
-        // A firing that changed the list: what was found belongs to the old one.
+        // A firing that changed the list: what was found belongs to the old one, and
+        // the next pass searches the line with the new one.
         if (Triggers->Version() != mNeedlesVersion) {
             std::replace(mFired.begin() + static_cast<std::ptrdiff_t>(k), mFired.end(), uint8_t{1}, uint8_t{0});
             break;
         }
         mFired[k] = 2;
         const int16_t i = static_cast<int16_t>(k + 1);
-        if (Esegui) Esegui(ReplaceText(Triggers->Comando(i), "|", "\r\n") + "\r\n");
+        const std::string commands = Triggers->Comando(i);
+        mFiredOnLine.emplace_back(std::string(Triggers->AzioneText(i)), commands);
+        if (Esegui) Esegui(ReplaceText(commands, "|", "\r\n") + "\r\n");
     }
 }
 

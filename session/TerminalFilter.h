@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Text.h"
@@ -68,6 +69,8 @@ class TerminalFilter {
     // and how much of its plain text they have been looked for in.
     std::vector<uint8_t> mFired;
     size_t mSearched = 0;
+    // The text and commands of each trigger fired on the current line.
+    std::vector<std::pair<std::string, std::string>> mFiredOnLine;
     // The trigger texts as one set, made again when the list changes.
     NeedleSet mNeedles;
     const cAlias* mNeedlesOf = nullptr;

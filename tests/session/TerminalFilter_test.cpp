@@ -171,6 +171,47 @@ TEST_F(FilterTest, AFiringThatChangesTheListEndsItsPass) {
     EXPECT_EQ(events, (std::vector<std::string>{"esegui:a\r\n"}));
 }
 
+TEST_F(FilterTest, AListLoadedAgainInTheMiddleOfALineIsMatchedAgainstAllOfIt) {
+    // The editor closes while the prompt is pending: the completed line meets the list
+    // as it is then, and only what already fired on the line stays silent.
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    auto load = [&](const Entries& entries) {
+        std::string file = "profile = 0\r\ncount = " + std::to_string(entries.size()) + "\r\n";
+        for (const auto& [text, commands] : entries)
+            file += text + " = " + commands + "\r\n";
+        Write("trigger.txt", file);
+        triggers.LoadTriggers(0);
+    };
+    struct Case {
+        const char* what;
+        Entries before, after;
+        std::vector<std::string> fired;
+    } cases[] = {
+        {"a trigger moves into a fired one's place", {{"hp>", "cura"}}, {{"drago", "fuggi"}, {"hp>", "cura"}},
+         {"cura", "fuggi"}},
+        {"the fired trigger removed", {{"hp>", "cura"}, {"drago", "fuggi"}}, {{"drago", "fuggi"}}, {"cura", "fuggi"}},
+        {"a trigger added for text already pending", {{"drago", "fuggi"}}, {{"drago", "fuggi"}, {"100hp", "bevi"}},
+         {"fuggi", "bevi"}},
+        {"a fired trigger's commands changed", {{"hp>", "cura"}}, {{"hp>", "bevi"}}, {"cura", "bevi"}},
+        {"the same trigger loaded again", {{"hp>", "cura"}}, {{"hp>", "cura"}}, {"cura"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        load(c.before);
+        filter.NewLine();
+        filter.Take("<100hp> ");
+        filter.Unterminated();
+        load(c.after);
+        filter.Take("Un drago arriva");
+        filter.Complete();
+        std::vector<std::string> want;
+        for (const std::string& f : c.fired)
+            want.push_back("esegui:" + f + "\r\n");
+        EXPECT_EQ(events, want);
+    }
+}
+
 TEST_F(FilterTest, EmptyTriggerTextMatchesEveryNonEmptyLine) {
     triggers.Add("", "tutto");
     Filter("qualcosa");
