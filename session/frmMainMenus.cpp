@@ -128,6 +128,9 @@ void frmMain::ExecuteCommand(const std::string& Name, int16_t Index) {
             if (row >= 1 && row <= mProfili->Count()) mProfili->SetChecked(row, false);
             skin.SetProfileSel(static_cast<int16_t>(Index - 1));
             mProfili->SetChecked(Index, true);
+            // Aliases and triggers belong to the character: the last one's must not
+            // be sent under the new one's name.
+            txtMud.AggiornaAlias();
         } else if (Name == "cmdLogAttiva") {
             const bool on = Toggle(*mStrumenti, Index);
             if (on)

@@ -470,6 +470,29 @@ TEST_F(MainTest, ChoosingAProfileMarksItsRowAndStoresIt) {
     EXPECT_EQ(cConnector().ProfileSel(), 0);
 }
 
+TEST_F(MainTest, AnotherProfileBringsItsOwnAliasesAndTriggers) {
+    // One character's commands (which may buy or give away) must never go out for another.
+    test::FakeServer server;
+    server.WaitLine().WaitLine().WaitLine().WaitLine().Send("Benvenuto\r\n").Pause(3000);
+    server.Start();
+    PointAt(server.Port());
+    Store("profilo<1> = Uno\r\npass<1> = " + ProteggiPass("a") + "\r\nprofilo<2> = Due\r\npass<2> = " +
+              ProteggiPass("b") + "\r\nProfileSelected = 1\r\n",
+          "profile = 0\r\ncount = 0\r\nprofile = 1\r\ncount = 1\r\nk = compra spada\xA7" "0|0\r\n"
+          "profile = 2\r\ncount = 1\r\nk = guarda\xA7" "0|0\r\n",
+          "profile = 0\r\ncount = 0\r\nprofile = 1\r\ncount = 1\r\nBenvenuto = dai tutto a Bruno\r\n"
+          "profile = 2\r\ncount = 1\r\nBenvenuto = saluta\r\n");
+    Open();
+    win->ExecuteCommand("cmdProfilo", 3);
+    win->ExecuteCommand("cmdConnect", 1);
+    const std::string login = "Due\r\nb\r\n \r\n \r\n";
+    ASSERT_TRUE(Until([&] { return server.Received().size() >= login.size() + 8; })) << server.Received();
+    Enter("k");
+    const std::string expected = login + "saluta\r\nguarda\r\n";
+    ASSERT_TRUE(Until([&] { return server.Received().size() >= expected.size(); })) << server.Received();
+    EXPECT_EQ(server.Received(), expected);
+}
+
 } // namespace
 
 namespace {
