@@ -112,18 +112,14 @@ void uTextBox::AppendText(const std::string& Stringa) {
 
 void uTextBox::ProcessText(const std::string& Stringa) {
     Guard(mErr, kSource, [&] {
-        // A CR that ends a text may be the first half of a CR LF, and an IAC (with its
-        // WILL or WONT) the start of an echo sequence, that the next text completes:
-        // they wait for it.
+        // A CR that ends a text may be the first half of a CR LF that the next text
+        // completes: it waits for it. A telnet command cut by a read is joined on the
+        // socket's road; here a final 0xFF is a character like any other.
         std::string text = mHeld + Stringa;
         mHeld.clear();
-        for (const char* tail : {"\r", "\xFF", "\xFF\xFB", "\xFF\xFC"}) {
-            const std::string_view t(tail);
-            if (text.size() >= t.size() && text.compare(text.size() - t.size(), t.size(), t) == 0) {
-                mHeld = t;
-                text.resize(text.size() - t.size());
-                break;
-            }
+        if (!text.empty() && text.back() == '\r') {
+            mHeld = "\r";
+            text.pop_back();
         }
         mFilter.DropEchoSequences(text);
         auto flip = [&] {

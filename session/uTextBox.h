@@ -102,7 +102,7 @@ class uTextBox : public UserControl {
     size_t mRowStart = 0;
     // How much of the open line the log holds already.
     size_t mLogged = 0;
-    // The end of the last text that may begin a CR LF or an echo sequence.
+    // A CR that ended the last text: it may begin a CR LF.
     std::string mHeld;
     bool mUpdating = false;
     cParser* mBoundParser = nullptr;

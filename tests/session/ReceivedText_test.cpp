@@ -174,15 +174,17 @@ TEST_F(ReceivedTextTest, PlayTextIsTheSameWholeAndCutAnywhere) {
     EXPECT_NE(whole.log.find("Bea dice 'attento &lt;all'orco&gt; & al drago'\r\n"), std::string::npos);
     EXPECT_NE(whole.log.find("</font><font color=#C80000>Un orco"), std::string::npos);
     EXPECT_EQ(whole.log.find("100hp"), std::string::npos); // the prompt is not complete
-    ExpectCutIndependent(kPlay);
+    ExpectCutIndependent(kPlay, true);
 }
 
 TEST_F(ReceivedTextTest, ManySmallPiecesGiveTheSameAsTheWhole) {
     Outcome whole = Replay({kPlay}, 0);
     for (size_t step : {1u, 2u, 3u, 7u, 13u}) {
+        // Socket reads: the echo sequences cut between them are joined on that road.
+        ServerText received;
         V pieces;
         for (size_t i = 0; i < kPlay.size(); i += step)
-            pieces.push_back(kPlay.substr(i, step));
+            pieces.push_back(received.Take(kPlay.substr(i, step)));
         Outcome cut = Replay(pieces, 0);
         // Only when a trigger fired may differ: on a piece of its line or at its end.
         for (auto* o : {&cut, &whole})

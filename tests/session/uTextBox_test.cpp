@@ -38,6 +38,15 @@ TEST_F(ViewTest, ALineEndCutBetweenItsCrAndItsLf) {
     EXPECT_EQ(Rows(), (V{"abc", "def\rx", ""})); // a lone CR is a character
 }
 
+TEST_F(ViewTest, ALocalTextEndingInIacShowsWhole) {
+    // Only the socket's road holds back a cut telnet command: a chat message ending in
+    // "\xFF" (a "y" with diaeresis) is all there is.
+    for (const std::string tail : {"\xFF", "\xFF\xFB", "\xFF\xFC"}) {
+        view.AppendText("\r\nScegli " + tail);
+        EXPECT_EQ(Rows().back(), "Scegli " + tail);
+    }
+}
+
 TEST_F(ViewTest, WrappingAtTenColumns) {
     SizeFor(10, 20);
     view.SetParser(nullptr); // untrimmed plain text
