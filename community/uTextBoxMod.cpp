@@ -393,6 +393,8 @@ void uTextBoxMod::DrawSelection() {
         const int w = CharWidth();
         const int h = mLineHeight;
         Dc& dc = pctText.hDC();
+        // Delete may have removed rows that the selection still spans: they hold nothing.
+        const int rows = LineCount();
         auto band = [&](int line, int fromCol, int toCol) {
             const int top = line * h + mScrollY;
             dc.FillRect({fromCol * w, top, toCol * w, top + h}, static_cast<Colour>(colour));
@@ -402,17 +404,18 @@ void uTextBoxMod::DrawSelection() {
                 mSelEnd = mSelStart;
                 return;
             }
-            band(mSelStart.Line, mSelStart.Col, mSelEnd.Col);
+            if (mSelStart.Line < rows) band(mSelStart.Line, mSelStart.Col, mSelEnd.Col);
             return;
         }
         if (mSelEnd.Line < mSelStart.Line) {
             mSelEnd = mSelStart;
             return;
         }
-        band(mSelStart.Line, mSelStart.Col, TextLength(mLines[static_cast<size_t>(mSelStart.Line)]));
-        for (int i = mSelStart.Line + 1; i < mSelEnd.Line; ++i)
+        if (mSelStart.Line < rows)
+            band(mSelStart.Line, mSelStart.Col, TextLength(mLines[static_cast<size_t>(mSelStart.Line)]));
+        for (int i = mSelStart.Line + 1; i < mSelEnd.Line && i < rows; ++i)
             band(i, 0, TextLength(mLines[static_cast<size_t>(i)]));
-        band(mSelEnd.Line, 0, mSelEnd.Col);
+        if (mSelEnd.Line < rows) band(mSelEnd.Line, 0, mSelEnd.Col);
     });
 }
 
@@ -422,20 +425,23 @@ std::string uTextBoxMod::SelText() const {
     std::string out;
     Guard(errObj_, kSource, [&] {
         if (mSelStart == mSelEnd) return;
-        auto textOf = [&](int16_t line) { return TrueText(mLines.at(static_cast<size_t>(line))); };
+        auto textOf = [&](int16_t line) { return TrueText(mLines[static_cast<size_t>(line)]); };
         auto mid = [](const std::string& s, size_t from, size_t count) {
             return from >= s.size() ? std::string() : s.substr(from, count);
         };
         if (mSelStart.Line == mSelEnd.Line) {
-            if (mSelEnd.Col > mSelStart.Col)
+            if (mSelEnd.Col > mSelStart.Col && mSelStart.Line < LineCount())
                 out = mid(textOf(mSelStart.Line), static_cast<size_t>(mSelStart.Col),
                           static_cast<size_t>(mSelEnd.Col - mSelStart.Col));
             return;
         }
-        if (mSelEnd.Line < mSelStart.Line) return;
+        // Delete may have removed rows that the selection still spans: they add nothing.
+        const int16_t rows = LineCount();
+        if (mSelEnd.Line < mSelStart.Line || mSelStart.Line >= rows) return;
         out = mid(textOf(mSelStart.Line), static_cast<size_t>(mSelStart.Col), std::string::npos);
-        for (int16_t i = static_cast<int16_t>(mSelStart.Line + 1); i < mSelEnd.Line; ++i) out += "\r\n" + textOf(i);
-        out += "\r\n" + mid(textOf(mSelEnd.Line), 0, static_cast<size_t>(mSelEnd.Col));
+        for (int16_t i = static_cast<int16_t>(mSelStart.Line + 1); i < mSelEnd.Line && i < rows; ++i)
+            out += "\r\n" + textOf(i);
+        if (mSelEnd.Line < rows) out += "\r\n" + mid(textOf(mSelEnd.Line), 0, static_cast<size_t>(mSelEnd.Col));
     });
     return out;
 }

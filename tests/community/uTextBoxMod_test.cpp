@@ -226,6 +226,40 @@ TEST_F(EditorTest, SelectionOverSeveralRowsJoinsTheirTexts) {
     EXPECT_EQ(editor().SelText(), "cde\r\nfg\r\nh");
 }
 
+TEST_F(EditorTest, RowsDeletedUnderASelectionAreNeitherPaintedNorCopied) {
+    // Delete removes empty rows that the selection still spans: the selection keeps
+    // its rows, and those past the last one hold nothing.
+    struct Case {
+        const char* what;
+        std::string text;
+        int pressLine, pressCol, dragLine;
+        std::vector<int16_t> keys;
+        int rowsLeft;
+        std::string copied;
+    } cases[] = {
+        // The fuzzer's find: the drag ends on the last row, and the rows under both
+        // ends go, the last one among them.
+        {"both ends gone", "a\rb\rc\r\r", 3, 0, 9, {vbKeyBack, vbKeyDelete, vbKeyDelete}, 3, ""},
+        {"the end gone", "a\rb\rc\rd\r\r\r\r\r\r\rx", 3, 1, 9, std::vector<int16_t>(6, vbKeyDelete), 5, "\r\nx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(c.text, 0, 0, 35);
+        Press(c.pressLine, c.pressCol);
+        Drag(c.dragLine, 0);
+        Release(c.dragLine, 0);
+        for (int16_t key : c.keys) screen.Key(key);
+        ASSERT_EQ(editor().LineCount(), c.rowsLeft);
+        EXPECT_EQ(editor().SelText(), c.copied);
+        const Surface selected = editor().pctText.Image();
+        Press(0, 0);
+        const Surface plain = editor().pctText.Image();
+        for (int y = c.rowsLeft * editor().LineHeight(); y < plain.Height(); ++y)
+            for (int x = 0; x < plain.Width(); ++x)
+                ASSERT_EQ(selected.GetPixel(x, y), plain.GetPixel(x, y)) << x << "," << y;
+    }
+}
+
 TEST_F(EditorTest, LockedViewerCopiesToo) {
     Start("abcde", 0, 0);
     editor().SetLocked(true);
