@@ -1,5 +1,8 @@
 #include "core/cErrors.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/Globals.h"
 #include "core/cBinary.h"
 #include "core/cSkin.h"
@@ -25,13 +28,59 @@ std::string ErrorBoxText(int32_t code, std::string_view source, bool saved) {
     return text;
 }
 
-void cErrors::RaiseError(int32_t Code, const std::string& Source) {
+namespace {
+
+struct Failure {
+    int32_t code;
+    std::string source;
+    bool operator==(const Failure&) const = default;
+};
+
+// The reporter's boxes come one at a time: a box's loop goes on receiving, and a failure
+// it meets must not open a box inside the box. Such a failure waits for the box to close;
+// one equal to a failure told (or waiting) since the first box opened counts as told, so
+// a failure that repeats with every received text costs one box.
+struct Reporting {
+    bool open = false;
+    std::vector<Failure> told; // shown or waiting, in order
+    size_t next = 0;           // the first of `told` not shown yet
+};
+Reporting& reporting() {
+    static Reporting r;
+    return r;
+}
+constexpr size_t kMaxTold = 16;
+
+void Report(const Failure& f) {
     bool saved = true;
     if (gSettingsOut) {
         cBinary bin;
         saved = bin.SalvaSettings(false);
     }
-    MsgBox(ErrorBoxText(Code, Source, saved), vbOKOnly);
+    MsgBox(ErrorBoxText(f.code, f.source, saved), vbOKOnly);
+}
+
+} // namespace
+
+void cErrors::RaiseError(int32_t Code, const std::string& Source) {
+    Reporting& r = reporting();
+    Failure failure{Code, Source};
+    if (std::find(r.told.begin(), r.told.end(), failure) != r.told.end()) return;
+    if (r.told.size() < kMaxTold) r.told.push_back(std::move(failure));
+    if (r.open) return;
+    r.open = true;
+    struct Closed {
+        Reporting& r;
+        ~Closed() {
+            r.open = false;
+            r.told.clear();
+            r.next = 0;
+        }
+    } closed{r};
+    while (r.next < r.told.size()) {
+        const Failure shown = r.told[r.next++];
+        Report(shown);
+    }
 }
 
 std::shared_ptr<cErrors> InitErrObj() {

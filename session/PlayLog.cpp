@@ -57,7 +57,11 @@ void PlayLog::WritePending() {
         const ssize_t n = ::write(fd, mPending.data() + done, mPending.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            mPending.clear();
+            // Every later text would fail again: the log ends here.
+            std::string().swap(mPending);
+            std::fclose(mLogFile);
+            mLogFile = nullptr;
+            ClosedOnFailure();
             Raise(err::kDeviceIo);
         }
         done += static_cast<size_t>(n);
@@ -90,16 +94,10 @@ void PlayLog::StopLog() {
     Guard(mErr, kSource, [&] {
         if (!IsOpen()) return;
         WriteLine("</font></pre>");
-        bool ok = true;
-        try {
-            WritePending();
-        } catch (...) {
-            ok = false;
-        }
+        WritePending(); // a failure closes the log itself
         std::FILE* f = mLogFile;
         mLogFile = nullptr;
-        ok = std::fclose(f) == 0 && ok;
-        if (!ok) Raise(err::kDeviceIo);
+        if (std::fclose(f) != 0) Raise(err::kDeviceIo);
     });
 }
 

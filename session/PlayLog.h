@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/Event.h"
+
 namespace orv {
 
 class cErrors;
@@ -38,13 +40,18 @@ class PlayLog {
     // The line as written: "<" and ">" escaped, colour codes as font changes.
     static std::string HtmlLine(const std::string& Stringa);
 
+    // Raised when a write failed and the log closed itself (logging is off from then on),
+    // before the failure is reported.
+    Event<> ClosedOnFailure;
+
     // Today's date for the file name (tests set another day).
     void SetToday(std::function<std::tm()> today) { mToday = std::move(today); }
 
   private:
     // Adds a line to what the next write takes.
     void WriteLine(std::string_view s);
-    // Writes what was added; raises a device error when the file takes not all of it.
+    // Writes what was added; when the file takes not all of it (a full disk), closes the
+    // log and raises a device error, so the failure is reported once.
     void WritePending();
     // A line's HTML, with its line end or without.
     void AddHtml(std::string_view raw, bool lineEnd);

@@ -60,6 +60,12 @@ frmMain::frmMain() : Menus(*this), Toolbar(*this), txtMud(*this), txtInput(txtMu
     On(txtMud.DrawBack, [this] { txtMud_DrawBack(); });
     On(txtMud.Resize, [this] { txtMud_Resize(); });
     On(txtMud.Esegui, [this](const std::string& s) { txtMud_Esegui(s); });
+    // A log that could not be written closed itself: the menu shows logging off.
+    On(txtMud.Log().ClosedOnFailure, [this] {
+        if (!mStrumenti) return;
+        for (int16_t i = 1; i <= mStrumenti->Count(); ++i)
+            if (mStrumenti->Name(i) == "cmdLogAttiva") mStrumenti->SetChecked(i, false);
+    });
     On(Menus.Click, [this](int16_t i, const std::string& n) { ExecuteCommand(n, i); });
     On(Toolbar.Click, [this](int16_t i, const std::string& n) { ExecuteCommand(n, i); });
     On(Winsock.DataArrival, [this](int32_t) { Winsock_DataArrival(); });

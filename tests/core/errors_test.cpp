@@ -91,5 +91,35 @@ TEST_F(ErrorReporter, BeforeTheSettingsAreOutNothingIsCreated) {
     EXPECT_FALSE(Exists(Program("config.ini")));
 }
 
+TEST_F(ErrorReporter, OneBoxAtATimeAndAFailureRepeatedMeanwhileCountsAsTold) {
+    // A box's loop goes on receiving: failures met inside it are raised from inside it.
+    cErrors reporter;
+    std::vector<std::string> firstLines;
+    int depth = 0, deepest = 0;
+    SetMsgBoxHandler([&](const MsgBoxRequest& r) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        firstLines.push_back(r.Text.substr(0, r.Text.find('\r')));
+        if (firstLines.size() == 1) {
+            for (int i = 0; i < 1000; ++i) reporter.RaiseError(57, "uTextBox");
+            reporter.RaiseError(13, "cParser");
+            reporter.RaiseError(13, "cParser");
+        } else if (firstLines.size() == 2) {
+            reporter.RaiseError(57, "uTextBox"); // told already, in the first box
+            reporter.RaiseError(13, "cParser");
+        }
+        --depth;
+        return vbOK;
+    });
+    reporter.RaiseError(57, "uTextBox");
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(firstLines, (std::vector<std::string>{"Si e' verificato l'errore 57 in 'uTextBox'",
+                                                    "Si e' verificato l'errore 13 in 'cParser'"}));
+    // Once every box is closed, the next failure has its own box again.
+    firstLines = {"", ""};
+    reporter.RaiseError(13, "cParser");
+    EXPECT_EQ(firstLines.size(), 3u);
+}
+
 } // namespace
 } // namespace orv::test

@@ -115,9 +115,14 @@ TEST_F(PlayLogTest, AFolderThatCannotBeWrittenLeavesLoggingOff) {
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(PlayLogTest, AWriteTheFileRefusesIsReportedAndTheRestStillWritten) {
+TEST_F(PlayLogTest, AWriteTheFileRefusesIsReportedOnceAndEndsTheLog) {
     log.StartLog();
     ASSERT_TRUE(log.IsOpen());
+    int closings = 0;
+    auto closed = log.ClosedOnFailure.Connect([&] {
+        ++closings;
+        EXPECT_TRUE(boxes.empty()); // the menu hears of it before the box
+    });
     const auto size = std::filesystem::file_size(log.Path());
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
@@ -125,16 +130,20 @@ TEST_F(PlayLogTest, AWriteTheFileRefusesIsReportedAndTheRestStillWritten) {
     rlimit small = saved;
     small.rlim_cur = size; // not one byte more
     setrlimit(RLIMIT_FSIZE, &small);
-    log.AddLineLog("perso");
-    log.Flush();
+    for (int i = 0; i < 50; ++i) {
+        log.AddLineLog("perso");
+        log.Flush();
+    }
+    log.StopLog();
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(closings, 1);
+    EXPECT_FALSE(log.IsOpen());
     log.AddLineLog("dopo");
     log.StopLog();
     const std::string text = Read("logs/OrvelantLog_05-03-2026.htm");
-    EXPECT_EQ(text.find("perso"), std::string::npos);
-    EXPECT_NE(text.find("dopo\r\n</font></pre>\r\n"), std::string::npos);
+    EXPECT_EQ(text, "<body bgcolor=#000000>\r\n<pre><font color=#FFFFFF>\r\n");
 }
 
 TEST_F(PlayLogTest, ShowLogHandsTheFileToTheDesktop) {

@@ -1,5 +1,9 @@
 // The main window on the headless screen against the scripted fake game server.
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -353,6 +357,57 @@ TEST_F(MainTest, ServerCloseAndRefusedConnectionPrintTheEnd) {
     EXPECT_NE(log.find("Sessione 1 terminata."), std::string::npos) << log;
     EXPECT_NE(log.find("Socket error 10061: "), std::string::npos) << log;
     EXPECT_NE(log.find("Sessione 2 terminata."), std::string::npos) << log;
+}
+
+TEST_F(MainTest, ALogOntoAFullDiskIsToldInOneBoxAndLoggingGoesOff) {
+    // A minute of play, a line every 100 ms, while the disk holds no more of the log.
+    test::FakeServer server;
+    const std::string line = std::string(200, 'x') + "\r\n";
+    for (int i = 0; i < 600; ++i) server.Send(line).Pause(1);
+    server.Start();
+    PointAt(server.Port());
+    Store("Logging = True\r\n");
+    Open();
+    cMenu& tools = *win->PopupStrumenti();
+    ASSERT_TRUE(tools.Checked(3));
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto* oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024; // room for the settings, not for the log
+    setrlimit(RLIMIT_FSIZE, &small);
+
+    // A box's loop goes on receiving, as the drawn boxes do.
+    int steps = 0, depth = 0, deepest = 0;
+    std::vector<std::string> shown;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto play = [&] {
+        while ((steps < 600 || !server.Finished()) && std::chrono::steady_clock::now() < deadline && depth < 20) {
+            screen.Advance(100);
+            ++steps;
+        }
+    };
+    SetMsgBoxHandler([&](const MsgBoxRequest& r) {
+        shown.push_back(r.Text);
+        ++depth;
+        deepest = std::max(deepest, depth);
+        play();
+        --depth;
+        return vbOK;
+    });
+    win->ExecuteCommand("cmdConnect", 1);
+    play();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(server.Failure(), "");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(shown[0].rfind("Si e' verificato l'errore 57 in 'uTextBox'\r\nLe tue impostazioni sono state salvate", 0),
+              0u)
+        << shown[0];
+    EXPECT_FALSE(win->txtMud.Log().IsOpen());
+    EXPECT_FALSE(tools.Checked(3));
+    SetMsgBoxHandler(nullptr);
 }
 
 TEST_F(MainTest, ASessionTheServerEndsWhileTheBoxAsksEndsOnce) {
