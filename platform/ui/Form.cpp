@@ -62,6 +62,19 @@ void Form::SetVisible(bool v) {
         Hide();
 }
 
+namespace {
+// The window a modal one belongs to: the one active when it opened, or, when that is a
+// menu (it closes) or none, the frontmost window that takes input.
+Form* OpenedOver(const Form* modal) {
+    Form* active = ActiveForm();
+    if (active && active != modal && !active->Popup()) return active;
+    const std::vector<Form*>& forms = UiState::Get().forms;
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+        if (*it != modal && !(*it)->Popup() && AcceptsInput(**it)) return *it;
+    return nullptr;
+}
+} // namespace
+
 void Form::Load() {
     if (loaded_) return;
     loaded_ = true;
@@ -78,6 +91,8 @@ void Form::ShowWindow(bool modal, bool activate) {
     if (!loaded_) Load();
     if (t.expired() || !loaded_) return;
     auto& st = UiState::Get();
+    // Transient for it, so that every window manager keeps it above.
+    if (modal && !Owner()) SetOwner(OpenedOver(this));
     if (modal) st.modal.push_back(this);
     modalLevel_ = static_cast<int>(st.modal.size());
     const bool wasVisible = Visible();

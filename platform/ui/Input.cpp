@@ -55,8 +55,15 @@ Widget* KeyTarget(Form** form) {
     return (*form)->FocusedWidget();
 }
 
+// Input to a window a modal one blocks: the modal window comes to the front with the
+// keyboard, each time (the window manager may have put the other above it).
 void ShowModalInstead() {
-    if (Form* m = ModalForm()) m->Activate();
+    Form* m = ModalForm();
+    if (!m) return;
+    if (m->Active())
+        CurrentBackend().WindowRaised(*m);
+    else
+        m->Activate();
 }
 } // namespace
 
@@ -201,6 +208,10 @@ void Activated(Form& form) {
         ShowModalInstead();
 }
 
+void KeyAt(Form& form) {
+    if (!AcceptsInput(form)) ShowModalInstead();
+}
+
 void FocusLost(Form& form) {
     if (UiState::Get().active == &form && !MenuKeepsTheFocus(form)) UiState::Deactivate();
 }
@@ -214,7 +225,7 @@ void QuitRequested() {
     const std::vector<Form*> forms = Forms();
     for (int ownerless = 1; ownerless >= 0; --ownerless)
         for (auto it = forms.rbegin(); it != forms.rend(); ++it)
-            if (((*it)->Owner() == nullptr) == (ownerless == 1)) order.emplace_back(*it);
+            if (((*it)->Owner() == nullptr || (*it)->IsModal()) == (ownerless == 1)) order.emplace_back(*it);
     // Each unload may close or destroy others: only those still loaded are asked.
     for (auto& ref : order)
         if (auto* f = static_cast<Form*>(ref.get()); f && f->Loaded()) f->Unload(vbAppTaskManager);

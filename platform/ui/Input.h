@@ -19,10 +19,14 @@ void KeyUp(int16_t keyCode, int16_t shift);
 // The window was activated or lost the keyboard to another program or window.
 void Activated(Form& form);
 void FocusLost(Form& form);
+// The system sent a key to this window: a modal window that blocks it comes to the
+// front with the keyboard (the key itself goes where every key goes).
+void KeyAt(Form& form);
 // The window's close request (QueryUnload with vbFormControlMenu).
 void CloseRequested(Form& form);
 // The system asks the program to end (a termination signal): every loaded form is
-// unloaded with vbAppTaskManager, windows without an owner first, front to back, so
+// unloaded with vbAppTaskManager, windows without an owner (and modal ones, whose owner
+// is the window they opened over) first, front to back, so
 // the main window's QueryUnload and Unload run as on its own close. A form that
 // cancels stays.
 void QuitRequested();

@@ -79,6 +79,8 @@ public:
         bool operator==(const OwnerChange&) const = default;
     };
     const std::vector<OwnerChange>& OwnerChanges() const { return ownerChanges_; }
+    // Every window brought to the front, in order.
+    const std::vector<const Form*>& Raised() const { return raised_; }
 
     // What the screen services were asked.
     int16_t CursorShape() const { return cursorShape_; }
@@ -94,6 +96,7 @@ public:
     void Flash(Form&) override { ++flashes_; }
     bool PumpInput() override;
     void WindowOwnerChanged(Form& form) override;
+    void WindowRaised(Form& form) override { raised_.push_back(&form); }
 
 private:
     void Fail(const std::string& what);
@@ -113,6 +116,7 @@ private:
     int16_t cursorShape_ = 0;
     int flashes_ = 0;
     std::vector<OwnerChange> ownerChanges_;
+    std::vector<const Form*> raised_;
     long modalIdleTurns_ = 0;
     Backend* previous_ = nullptr;
 };

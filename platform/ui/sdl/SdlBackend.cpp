@@ -363,6 +363,7 @@ void SdlBackend::Translate(const void* ev) {
         return;
     }
     case SDL_KEYDOWN: {
+        if (Form* at = FormOf(e.key.windowID)) input::KeyAt(*at);
         const int16_t vk = sdl::VirtualKey(e.key.keysym.sym, e.key.keysym.scancode);
         const int16_t shift = sdl::ShiftState(e.key.keysym.mod);
         if (vk) input::KeyDown(vk, shift);

@@ -181,6 +181,43 @@ TEST_F(FormsTest, AModalWindowBlocksInputToTheOthersWhileTimersTick) {
     EXPECT_EQ(form.txt.Text(), "ok");
 }
 
+// A modal window belongs to the window it opened over (the window manager keeps it above
+// that one); a click or key on the window it blocks brings it back to the front, each time.
+TEST_F(FormsTest, AModalWindowBelongsToTheWindowItOpenedOverAndComesBackWhenThatIsUsed) {
+    Form dialog, box, menu;
+    menu.SetPopup(true);
+    bool scriptRan = false;
+    PostToLoop([&] {
+        scriptRan = true;
+        EXPECT_EQ(dialog.Owner(), &form);
+        form.log.clear();
+        const size_t before = screen.Raised().size();
+        screen.Click(form.txt);
+        screen.Click(form.lbl);
+        input::KeyAt(form);
+        const std::vector<const Form*> after(screen.Raised().begin() + static_cast<long>(before), screen.Raised().end());
+        EXPECT_EQ(after, (std::vector<const Form*>{&dialog, &dialog, &dialog}));
+        EXPECT_TRUE(form.log.empty());
+        // Opened from a menu over the dialog: it belongs to the dialog, not to the menu.
+        menu.Show();
+        PostToLoop([&] {
+            EXPECT_EQ(box.Owner(), &dialog);
+            box.Hide();
+        });
+        box.Show(true);
+        menu.Unload();
+        dialog.Hide();
+    });
+    dialog.Show(true);
+    EXPECT_TRUE(scriptRan);
+    // One given by the program stays.
+    Form owned;
+    owned.SetOwner(&dialog);
+    PostToLoop([&] { owned.Hide(); });
+    owned.Show(true);
+    EXPECT_EQ(owned.Owner(), &dialog);
+}
+
 TEST_F(FormsTest, AModalWindowNobodyAnswersEndsWithAFailure) {
     Form dialog;
     dialog.SetCaption("Attesa");
