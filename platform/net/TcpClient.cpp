@@ -131,6 +131,8 @@ TcpClient::TcpClient() : alive_(std::make_shared<bool>(true)) {
 TcpClient::~TcpClient() {
     *alive_ = false;
     RemovePoller(poller_);
+    // A handler may send its answers and then destroy the client: they still go.
+    if (fd_ >= 0 && state_ == state::kConnected) Flush();
     ReleaseSocket();
 }
 
@@ -144,7 +146,7 @@ void TcpClient::Connect() {
     if (port_ < 1 || port_ > 65535) Raise(err::kInvalidProperty);
     ReleaseSocket();
     in_.clear();
-    out_.clear();
+    out_.Clear();
     pendingError_ = 0;
     peerClosed_ = false;
     addresses_.clear();
@@ -250,8 +252,8 @@ bool TcpClient::Poll() {
     if (fd_ < 0) return false;
     // Past the limit, received bytes wait in the kernel until the owner takes some.
     const bool reading = state_ == state::kConnected && in_.size() < kReceiveLimit;
-    if (!reading && state_ != state::kConnecting && out_.empty()) return false;
-    pollfd p{fd_, static_cast<short>(state_ == state::kConnecting || !out_.empty() ? POLLOUT : 0), 0};
+    if (!reading && state_ != state::kConnecting && out_.Empty()) return false;
+    pollfd p{fd_, static_cast<short>(state_ == state::kConnecting || !out_.Empty() ? POLLOUT : 0), 0};
     if (reading) p.events |= POLLIN;
     if (poll(&p, 1, 0) <= 0 || p.revents == 0) return false;
 
@@ -268,7 +270,7 @@ bool TcpClient::Poll() {
         return true;
     }
     if (state_ != state::kConnected) return false;
-    if (!out_.empty()) {
+    if (!out_.Empty()) {
         if (int32_t e = Flush()) {
             Fail(e);
             return true;
@@ -278,8 +280,18 @@ bool TcpClient::Poll() {
     size_t before = in_.size();
     if (!ReadAvailable()) return true; // failed and reported
     if (in_.size() > before) {
+        // Its handlers' sends wait until they return: one send for all the answers.
+        struct Delivering {
+            TcpClient& c;
+            const std::shared_ptr<bool>& alive;
+            ~Delivering() {
+                if (*alive) --c.delivering_;
+            }
+        } delivering{*this, alive};
+        ++delivering_;
         DataArrival(static_cast<int32_t>(in_.size()));
         if (!*alive) return true;
+        if (state_ == state::kConnected) FlushOrHoldError();
     }
     if (peerClosed_ && state_ == state::kConnected) {
         state_ = state::kClosing;
@@ -319,12 +331,10 @@ bool TcpClient::ReadAvailable() {
 
 // Sends what the kernel takes now; the rest waits for the next turn. 0 or an error number.
 int32_t TcpClient::Flush() {
-    while (!out_.empty()) {
-        ssize_t n = send(fd_, out_.data(), out_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    while (!out_.Empty()) {
+        ssize_t n = send(fd_, out_.Data(), out_.Size(), MSG_DONTWAIT | MSG_NOSIGNAL);
         if (n > 0) {
-            // What left may be a password: no copy of it stays in the queue's buffer.
-            sys::Wipe(out_.data(), static_cast<size_t>(n));
-            out_.erase(0, static_cast<size_t>(n));
+            out_.Consume(static_cast<size_t>(n));
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -336,8 +346,12 @@ int32_t TcpClient::Flush() {
 
 void TcpClient::SendData(const std::string& data) {
     if (state_ != state::kConnected) Raise(err::kWrongSocketState);
-    out_ += data;
-    // A failure is reported from the loop, not from inside the caller's send.
+    out_.Append(data);
+    if (delivering_ == 0) FlushOrHoldError();
+}
+
+// A failure is reported from the loop, not from inside the caller's send.
+void TcpClient::FlushOrHoldError() {
     if (int32_t e = Flush(); e != 0 && pendingError_ == 0) pendingError_ = e;
 }
 
@@ -352,7 +366,7 @@ void TcpClient::Close() {
     ++attempt_; // a lookup still under way is dropped
     state_ = state::kClosed;
     in_.clear();
-    out_.clear();
+    out_.Release();
     pendingError_ = 0;
     peerClosed_ = false;
     addresses_.clear();
@@ -360,7 +374,7 @@ void TcpClient::Close() {
 
 void TcpClient::Fail(int32_t number) {
     ReleaseSocket();
-    out_.clear();
+    out_.Release();
     pendingError_ = 0;
     state_ = state::kError;
     ++attempt_;

@@ -7,6 +7,7 @@
 
 #include "platform/base/Event.h"
 #include "platform/base/Loop.h"
+#include "platform/net/WipingBuffer.h"
 
 namespace orv::net {
 
@@ -77,7 +78,9 @@ public:
     // From closed only (a port outside 1-65535 raises run-time error 380).
     void Connect();
     void Close();
-    // Connected only; each character goes out as one byte.
+    // Connected only; each character goes out as one byte. Sent at once, except from
+    // inside DataArrival: what its handlers send (the answers of triggers) goes out
+    // together as soon as they return.
     void SendData(const std::string& data);
     // All received bytes not yet taken, one character per byte.
     void GetData(std::string& data);
@@ -102,6 +105,7 @@ private:
     void FinishConnect();
     bool ReadAvailable();
     int32_t Flush();
+    void FlushOrHoldError();
     void Fail(int32_t number);
     void ReleaseSocket();
 
@@ -112,7 +116,9 @@ private:
     uint64_t attempt_ = 0; // a lookup result for an older attempt is dropped
     std::vector<Address> addresses_;
     size_t nextAddress_ = 0;
-    std::string in_, out_;
+    std::string in_;
+    WipingBuffer out_;
+    int delivering_ = 0; // DataArrival handlers running (a nested loop may raise it again)
     int32_t pendingError_ = 0;
     bool peerClosed_ = false;
     std::shared_ptr<bool> alive_;

@@ -235,6 +235,45 @@ TEST(TcpClient, HighBytesSurviveBothWays) {
     EXPECT_EQ(server.Received(), high + "\r");
 }
 
+// Waits in real time for `done` without running the loop: what should have left in the
+// turns already run must reach the server by itself.
+bool WithoutTurns(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+}
+
+// The answers of a received text (the triggers' commands) leave in the turn that read
+// it, in the order they were given, also when the handler then destroys the client.
+TEST(TcpClient, AnswersToAReceivedTextLeaveInOrderWithinItsTurn) {
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed by the handler" : "kept");
+        FakeServer server;
+        server.Send("uno\r\ndue\r\ntre\r\n");
+        server.Start();
+        auto client = std::make_unique<TcpClient>();
+        Aim(*client, server.Port());
+        std::string taken, sent;
+        auto c = client->DataArrival.Connect([&](int32_t) {
+            std::string chunk;
+            client->GetData(chunk);
+            taken += chunk;
+            for (size_t e; (e = taken.find("\r\n")) != std::string::npos; taken.erase(0, e + 2)) {
+                const std::string answer = "visto " + taken.substr(0, e) + "\r\n";
+                client->SendData(answer);
+                sent += answer;
+            }
+            if (destroy && sent.size() == std::string("visto uno\r\nvisto due\r\nvisto tre\r\n").size())
+                client.reset();
+        });
+        client->Connect();
+        ASSERT_TRUE(PumpUntil([&] { return !client || (taken.empty() && sent.find("tre") != std::string::npos); }));
+        EXPECT_EQ(sent, "visto uno\r\nvisto due\r\nvisto tre\r\n");
+        EXPECT_TRUE(WithoutTurns([&] { return server.Received() == sent; })) << server.Received();
+    }
+}
+
 TEST(TcpClient, OperationsOutOfStateRaiseTheRunTimeError) {
     auto expectWrongState = [](auto&& op, const char* what) {
         try {
