@@ -186,6 +186,12 @@ bool frmMain::OpenSession() {
 
 void frmMain::EndSession() {
     Winsock.Close();
+    // A prompt's echo-off ends with the session: what is typed next is no password,
+    // and a password half typed is neither shown nor kept.
+    if (!txtInput.PasswordChar().empty()) {
+        txtInput.SetText("");
+        txtInput.SetPasswordChar("");
+    }
     txtMud.AppendText(SessionEndText(mSessions));
     if (mParser) mParser->ChiudiChat();
 }

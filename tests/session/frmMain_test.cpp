@@ -276,6 +276,26 @@ TEST_F(MainTest, PasswordPromptMasksScreenHistoryAndLog) {
     EXPECT_EQ(log.find("segreto"), std::string::npos);
 }
 
+TEST_F(MainTest, PasswordModeEndsWithTheSession) {
+    test::FakeServer server;
+    server.Send("Parola segreta: " + test::Telnet(test::telnet::kWill, test::telnet::kEcho)).Pause(1000).Close();
+    server.Start();
+    PointAt(server.Port());
+    Open();
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return win->txtInput.PasswordChar() == "#"; }));
+    screen.Type("segr");
+    ASSERT_TRUE(Until([&] {
+        const auto& rows = win->txtMud.Rows();
+        return std::find(rows.begin(), rows.end(), "#> Sessione 1 terminata.") != rows.end();
+    }));
+    // The half-typed password is neither shown nor left for the next session.
+    EXPECT_EQ(win->txtInput.Text(), "");
+    screen.Type("guarda");
+    EXPECT_EQ(win->txtInput.DisplayText(), "guarda");
+    EXPECT_EQ(win->txtInput.PasswordChar(), "");
+}
+
 TEST_F(MainTest, EchoOffAndOnAgainInOneTextLeavesTheNextLineClear) {
     // An automatic login gets the prompt's echo-off and the echo-on that follows the
     // password in one text: what the player types next is no password.
