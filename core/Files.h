@@ -25,6 +25,8 @@ std::string ReadWholeFile(const std::filesystem::path& path);
 // The file is the player's alone (0600): settings, credentials and the notes cache.
 // Raises 75 when any step fails.
 void WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
+// Puts the entries of the folder holding `path` on disk (a file made or removed there).
+void SyncFolderOf(const std::filesystem::path& path);
 // Opens a file for appending, created 0600 and made so when it exists; nullptr on failure.
 std::FILE* OpenPrivateForAppend(const std::filesystem::path& path);
 

@@ -179,10 +179,41 @@ bool AnyLooseSettingsFile() {
 
 // The settings files that the last unpacking could not write out. Their loose files
 // (missing, or made afresh by the session) are not the player's: the stored copies
-// are packed in their place.
+// are packed in their place. Each is marked by an empty file beside the package, so
+// that a later start still knows after a kill or a failed exit packing; an empty file
+// can be made on a disk too full for the member itself.
 std::set<std::string>& Held() {
     static std::set<std::string> held;
     return held;
+}
+
+fs::path HeldMark(const std::string& name) {
+    return ProgramPath("." + name + kHeldSuffix);
+}
+
+void Hold(const std::string& name) {
+    Held().insert(name);
+    const int fd = ::open(HeldMark(name).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+    SyncFolderOf(HeldMark(name));
+}
+
+void Release(const std::string& name) {
+    Held().erase(name);
+    std::error_code ec;
+    if (fs::remove(HeldMark(name), ec)) SyncFolderOf(HeldMark(name));
+}
+
+void ReleaseAll() {
+    for (const std::string& name : StandardNames()) Release(name);
+}
+
+// What an earlier session marked as held (any entry under a mark's name counts).
+void LoadHeld() {
+    Held().clear();
+    std::error_code ec;
+    for (const std::string& name : StandardNames())
+        if (fs::exists(fs::symlink_status(HeldMark(name), ec))) Held().insert(name);
 }
 
 bool SameFile(const fs::path& a, const fs::path& b) {
@@ -260,18 +291,18 @@ cBinary::Listing cBinary::LeggiSettings(Package& Out, bool Extract) {
     }
     if (!Extract) return result;
     // Only the settings files are ever written; any other member stays in the package.
-    Held().clear();
     bool reported = false;
     for (const std::string& name : StandardNames()) {
         const Member* m = Out.Stored(name);
-        if (m) {
-            if (Boxed([&] { WriteFileReplacing(ProgramPath(name), m->Bytes); }, !reported)) {
-                Out.Extracted = true;
-                continue;
-            }
+        if (!m) {
+            Release(name);
+        } else if (Boxed([&] { WriteFileReplacing(ProgramPath(name), m->Bytes); }, !reported)) {
+            Out.Extracted = true;
+            Release(name);
+        } else {
             reported = true;
+            Hold(name);
         }
-        Held().insert(name);
     }
     return result;
 }
@@ -337,8 +368,9 @@ bool cBinary::ScriviSettings(const Package& Old, bool Delete) {
 }
 
 void cBinary::EstraiSettings() {
-    // A new session: what an earlier one held back is no longer known to be stale.
-    Held().clear();
+    // What an earlier session could not unpack is still held: its loose file is not the
+    // player's, whatever happened to that session.
+    LoadHeld();
     // Loose settings files at start were left by a session that did not end (a crash,
     // a kill): they are the newest copies, packed before anything is unpacked over them.
     if (AnyLooseSettingsFile() && !SalvaSettings(false)) {
@@ -357,7 +389,7 @@ bool cBinary::SalvaSettings(bool Delete) {
     if (!ScriviSettings(package, Delete)) return false;
     if (Delete) {
         gSettingsOut = false;
-        Held().clear();
+        ReleaseAll();
     }
     return true;
 }

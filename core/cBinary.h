@@ -11,6 +11,8 @@ namespace orv {
 inline constexpr const char* kSettingsPackage = "orvelant.ini";
 // A settings package that could not be read whole is kept as orvelant.ini + this.
 inline constexpr const char* kUnreadableSuffix = ".illeggibile";
+// A settings file that could not be unpacked is marked by the empty ".<name>" + this.
+inline constexpr const char* kHeldSuffix = ".trattenuto";
 
 // Reads and writes the settings package and skin packages. Short-lived: create, call
 // one operation (or a series of title reads), release. Reports its own failures in

@@ -148,6 +148,54 @@ TEST_F(SettingsFaults, AFileSizeLimitLosesNothing) {
     signal(SIGXFSZ, oldHandler);
 }
 
+// A member that could not come out is still the stored one after the session ends
+// badly (its exit packing refused, or a kill) and a later start finds the loose file
+// that the session made afresh in its place.
+TEST_F(SettingsFaults, AMemberThatNeverCameOutIsNotPackedOverByALaterStart) {
+    const struct {
+        const char* what;
+        bool killed;
+    } cases[] = {{"the exit packing refused", false}, {"killed", true}};
+    for (const auto& c : cases) {
+        for (const auto& e : fs::directory_iterator(Program())) fs::remove_all(e.path());
+        Write(Program("orvelant.ini"), SettingsPackage(kBefore));
+        fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            SetMsgBoxHandler([](const MsgBoxRequest&) { return vbOK; });
+            rlimit small{};
+            getrlimit(RLIMIT_FSIZE, &small);
+            small.rlim_cur = 150;
+            setrlimit(RLIMIT_FSIZE, &small);
+            cBinary().EstraiSettings();
+            // The session stores the selected profile in a config.ini of its own.
+            std::ofstream(Program("config.ini"), std::ios::binary) << "ProfileSelected = 0\r\n";
+            if (c.killed) kill(getpid(), SIGKILL);
+            const bool packed = cBinary().SalvaSettings(true);
+            _exit(packed ? 1 : 0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (c.killed)
+            ASSERT_TRUE(WIFSIGNALED(status)) << c.what;
+        else
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what;
+
+        boxes.clear();
+        cBinary().EstraiSettings();
+        EXPECT_EQ(Read(Program("orvelant.ini")), SettingsPackage(kBefore)) << c.what;
+        EXPECT_EQ(Read(Program("config.ini")), kConfig) << c.what;
+        EXPECT_TRUE(boxes.empty()) << c.what;
+        EXPECT_TRUE(cBinary().SalvaSettings(true)) << c.what;
+        EXPECT_EQ(Read(Program("orvelant.ini")), SettingsPackage(kBefore)) << c.what;
+        // Nothing is left to say that a file is held.
+        EXPECT_EQ(AllFiles(), std::vector<std::string>{fs::relative(Program("orvelant.ini"), Root()).string()})
+            << c.what;
+    }
+}
+
 // A program folder on a nearly full disk: one page left, which the first member takes.
 TEST_F(SettingsFaults, AFullDiskLosesNothing) {
     const fs::path disk = Root() / "disk";
