@@ -39,6 +39,21 @@ bool AnyBoxStarts(const std::vector<MsgBoxRequest>& boxes, const std::string& pr
 
 class SettingsFaults : public CoreTest {
   protected:
+    // A fresh program folder holding kBefore packed, then one session in a child process;
+    // its wait status.
+    int SessionInAChild(const std::function<void()>& session) {
+        for (const auto& e : fs::directory_iterator(Program())) fs::remove_all(e.path());
+        Write(Program("orvelant.ini"), SettingsPackage(kBefore));
+        fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            session();
+            _exit(0);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child) ADD_FAILURE() << "no child session";
+        return status;
+    }
     void RefusedWrites(const fs::path& folder, const std::function<void()>& refuse,
                        const std::function<void()>& allow);
 };
@@ -62,19 +77,11 @@ TEST_F(SettingsFaults, ARestartAfterAKillKeepsTheChangedFiles) {
          kBefore},
     };
     for (const auto& c : cases) {
-        for (const auto& e : fs::directory_iterator(Program())) fs::remove_all(e.path());
-        Write(Program("orvelant.ini"), SettingsPackage(kBefore));
-        fflush(nullptr);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const int status = SessionInAChild([&] {
             cBinary().EstraiSettings();
             c.change();
             kill(getpid(), SIGKILL);
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
+        });
         ASSERT_TRUE(WIFSIGNALED(status)) << c.what;
 
         boxes.clear();
@@ -157,12 +164,7 @@ TEST_F(SettingsFaults, AMemberThatNeverCameOutIsNotPackedOverByALaterStart) {
         bool killed;
     } cases[] = {{"the exit packing refused", false}, {"killed", true}};
     for (const auto& c : cases) {
-        for (const auto& e : fs::directory_iterator(Program())) fs::remove_all(e.path());
-        Write(Program("orvelant.ini"), SettingsPackage(kBefore));
-        fflush(nullptr);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const int status = SessionInAChild([&] {
             signal(SIGXFSZ, SIG_IGN);
             SetMsgBoxHandler([](const MsgBoxRequest&) { return vbOK; });
             rlimit small{};
@@ -173,11 +175,8 @@ TEST_F(SettingsFaults, AMemberThatNeverCameOutIsNotPackedOverByALaterStart) {
             // The session stores the selected profile in a config.ini of its own.
             std::ofstream(Program("config.ini"), std::ios::binary) << "ProfileSelected = 0\r\n";
             if (c.killed) kill(getpid(), SIGKILL);
-            const bool packed = cBinary().SalvaSettings(true);
-            _exit(packed ? 1 : 0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
+            if (cBinary().SalvaSettings(true)) _exit(1);
+        });
         if (c.killed)
             ASSERT_TRUE(WIFSIGNALED(status)) << c.what;
         else
