@@ -82,6 +82,7 @@ void PlayLog::StartLog() {
         mLogPath = ProgramPath(std::string("logs/") + name).string();
         mLogFile = OpenPrivateForAppend(mLogPath);
         if (!mLogFile) return;
+        mInLine = false;
         WriteLine("<body bgcolor=#000000>");
         WriteLine("<pre><font color=#FFFFFF>");
         WritePending();
@@ -93,6 +94,9 @@ void PlayLog::StartLog() {
 void PlayLog::StopLog() {
     Guard(mErr, kSource, [&] {
         if (!IsOpen()) return;
+        // The closing line stands on its own, after the part of a line logged last.
+        if (mInLine) mPending += "\r\n";
+        mInLine = false;
         WriteLine("</font></pre>");
         WritePending(); // a failure closes the log itself
         std::FILE* f = mLogFile;
@@ -117,29 +121,24 @@ std::string PlayLog::HtmlLine(const std::string& Stringa) {
 }
 
 void PlayLog::AppendHtmlLine(std::string& out, std::string_view Stringa) {
-    // One pass through the line, from one special byte to the next: "<" and ">" are
-    // escaped, a colour code (ESC "[0" ... "m") becomes a font change, and a code start
-    // without its "m" drops the rest of the line. This is escaping the whole line and
-    // then walking its codes: the entities hold no code start and no "m", and a code
-    // text holding "<" or ">" is black either way.
-    static constexpr std::string_view kSpecial("<>\x1b", 3);
+    // One pass through the line, from one special byte to the next, so that the log
+    // reads as the screen: a colour code (ESC "[0" ... "m") becomes a font change, a
+    // code start without its "m" drops the rest of the line, "<", ">" and "&" are
+    // escaped, and an ESC that starts no code is left out (the view draws nothing for
+    // it). Bytes inside a code text are never text: a code holding one is black.
+    static constexpr std::string_view kSpecial("<>&\x1b", 4);
     const size_t n = Stringa.size();
     size_t run = 0;
     ByteFinder special(Stringa, kSpecial);
     for (size_t i = special.Next(0); i != std::string_view::npos; i = special.Next(i)) {
         const char c = Stringa[i];
-        if (c != '\x1b') {
-            out.append(Stringa, run, i - run);
-            out += c == '<' ? "&lt;" : "&gt;";
+        out.append(Stringa, run, i - run);
+        if (c != '\x1b' || Stringa.substr(i, 3) != "\x1b[0") {
+            out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : "";
             run = ++i;
             continue;
         }
-        if (Stringa.substr(i, 3) != "\x1b[0") {
-            ++i;
-            continue;
-        }
         const size_t m = CodeEnd(Stringa, i + 3);
-        out.append(Stringa, run, i - run);
         if (m == std::string_view::npos) return;
         out += FontTag(Stringa.substr(i + 3, m - (i + 3)));
         i = run = m + 1;
@@ -168,6 +167,7 @@ void PlayLog::AddHtml(std::string_view raw, bool lineEnd) {
         // a caller that never flushes still writes every so often.
         AppendHtmlLine(mPending, raw);
         if (lineEnd) mPending += "\r\n";
+        mInLine = !lineEnd;
         if (mPending.size() >= kPendingLimit) WritePending();
     });
 }

@@ -32,12 +32,13 @@ class PlayLog {
     void ShowLog();
     void AddLineLog(std::string_view Stringa);
     // The start of a line that goes on (a long line still arriving): no line end yet.
-    // It must end where the line's colour walk is between codes.
+    // It must end where the line's colour walk is between codes. A stop ends it.
     void AddLinePart(std::string_view Part);
     // Hands what was logged so far to the file, so that a killed client loses none of it.
     void Flush();
 
-    // The line as written: "<" and ">" escaped, colour codes as font changes.
+    // The line as written: what the view prints, with "<", ">" and "&" escaped and
+    // colour codes as font changes.
     static std::string HtmlLine(const std::string& Stringa);
 
     // Raised when a write failed and the log closed itself (logging is off from then on),
@@ -63,6 +64,8 @@ class PlayLog {
     std::function<std::tm()> mToday;
     std::shared_ptr<cErrors> mErr;
     std::string mPending;
+    // The last thing logged was a part of a line, without its line end.
+    bool mInLine = false;
 };
 
 } // namespace orv

@@ -41,7 +41,11 @@ class uTextBox : public UserControl {
     bool RicezState() const { return mRicezState; }
     void SetParsComplete(bool v) { mParsComplete = v; }
 
-    void StartLog() { mLog.StartLog(); }
+    // A line that a closed block holds a part of goes whole into the next block.
+    void StartLog() {
+        if (!mLog.IsOpen()) mLogged = 0;
+        mLog.StartLog();
+    }
     void StopLog() { mLog.StopLog(); }
     void ShowLog() { mLog.ShowLog(); }
     void AddLineLog(const std::string& Stringa) { mLog.AddLineLog(Stringa); }

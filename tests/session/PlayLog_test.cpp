@@ -21,7 +21,13 @@ TEST(PlayLogLineTest, EscapesAndFontChanges) {
     } cases[] = {
         {ESC + "[0;1;32mHello" + ESC + "[0ma<b",
          "</font><font color=#64FF64>Hello</font><font color=#FFFFFF>a&lt;b"},
-        {"a & b > c", "a & b &gt; c"},
+        // The log reads as the screen: text that looks like an entity stays text.
+        {"a & b > c", "a &amp; b &gt; c"},
+        {"&lt;b&gt;", "&amp;lt;b&amp;gt;"},
+        // An ESC that starts no colour code draws nothing; what follows it shows.
+        {ESC + "[33mgiallo" + ESC + "[1;31m", "[33mgiallo[1;31m"},
+        {"a" + ESC + "b" + ESC, "ab"},
+        {ESC + "[0;3&1m&", "</font><font color=#000000>&amp;"}, // "&" in a code text
         {"", ""},
         {"x" + ESC + "[0;31", "x"}, // a code without its "m" drops the rest
         {ESC + "[0;44mbg", "</font><font color=#000000>bg"},
@@ -32,21 +38,25 @@ TEST(PlayLogLineTest, EscapesAndFontChanges) {
         EXPECT_EQ(PlayLog::HtmlLine(c.line), c.html) << c.line;
 }
 
-// The log line as first defined: the whole line escaped, then its codes walked.
+// The log line by its definition: the line's codes walked as the screen walks them,
+// and what the screen prints between them escaped (an ESC prints nothing).
 std::string ReferenceHtml(const std::string& line) {
-    std::string escaped;
-    for (char c : line) escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
     std::string out;
     ForEachColourPiece(
-        escaped, [&](std::string_view t) { out.append(t); },
+        line,
+        [&](std::string_view t) {
+            for (char c : t)
+                out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : c == '\x1b' ? "" : std::string(1, c);
+        },
         [&](std::string_view code) { out += "</font><font color=#" + ColorToHex(AnsiColor(code)) + ">"; });
     return out;
 }
 
-TEST(PlayLogLineTest, EverySpecialAtEveryPlaceAsTheWholeLineEscaped) {
+TEST(PlayLogLineTest, EverySpecialAtEveryPlaceAsItsDefinition) {
     // Escapes, codes, an ESC that starts no code, and a code cut short, at each place
     // of lines long enough to cross the scan's 16-byte blocks.
-    const std::string pieces[] = {"<", ">", ESC + "[0;1;31m", ESC + "[0m", ESC + "[1m", ESC, ESC + "[", ESC + "[0;3"};
+    const std::string pieces[] = {"<",      ">",         "&",      ESC + "[0;1;31m", ESC + "[0m",
+                                  ESC + "[1m", ESC, ESC + "[", ESC + "[0;3", ESC + "[0;&m"};
     for (const std::string& piece : pieces)
         for (size_t len = 0; len <= 40; ++len)
             for (size_t at = 0; at <= len; ++at) {

@@ -154,7 +154,7 @@ class ReceivedTextTest : public test::ViewTest {
     }
 };
 
-const std::string kPlay = "Benvenuto in " + ESC + "[0;1;33mOrvelant" + ESC + "[0m!\r\n" + "Nome: Aldo\r\n" +
+const std::string kPlay = "Benvenuto in " + ESC + "[0;1;33mOrvelant" + ESC + "[0m!\r\n" + "Nome: " + ESC + "[1mAldo\r\n" +
                           "Password: \xFF\xFB\x01" + "\r\n" + "\xFF\xFC\x01" + "Bentornato.\r\n" + ESC +
                           "[0;31mUn orco ti ATTACCA!" + ESC + "[0m\r\n" +
                           "Bea dice 'attento <all'orco> & al drago'\r\n" +
@@ -171,7 +171,10 @@ TEST_F(ReceivedTextTest, PlayTextIsTheSameWholeAndCutAnywhere) {
     EXPECT_EQ(whole.chat, (V{"Bea dice 'attento <all'orco> & al drago'"}));
     EXPECT_EQ(whole.mask, ""); // the echo-on after the password ends password mode
     EXPECT_EQ(whole.rows.back(), ESC + "[0;32m<100hp 50mn>" + ESC + "[0m ");
-    EXPECT_NE(whole.log.find("Bea dice 'attento &lt;all'orco&gt; & al drago'\r\n"), std::string::npos);
+    EXPECT_NE(whole.log.find("Bea dice 'attento &lt;all'orco&gt; &amp; al drago'\r\n"), std::string::npos);
+    // A code of another form shows as its characters, the ESC drawing nothing.
+    EXPECT_NE(whole.log.find("Nome: [1mAldo\r\n"), std::string::npos);
+    EXPECT_EQ(whole.log.find(ESC), std::string::npos);
     EXPECT_NE(whole.log.find("</font><font color=#C80000>Un orco"), std::string::npos);
     EXPECT_EQ(whole.log.find("100hp"), std::string::npos); // the prompt is not complete
     ExpectCutIndependent(kPlay, true);

@@ -18,6 +18,13 @@ using test::ViewTest;
 using V = std::vector<std::string>;
 const std::string ESC = "\x1b";
 
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 TEST_F(ViewTest, AnUnterminatedRowIsTakenBackAndCompleted) {
     WriteFile("trigger.txt", "profile = 0\r\ncount = 1\r\nabc = visto\r\n");
     view.AggiornaAlias();
@@ -225,13 +232,7 @@ TEST_F(ViewTest, TheLogIsOnDiskAfterEveryReceivedText) {
     const std::string head = "<body bgcolor=#000000>\r\n<pre><font color=#FFFFFF>\r\n";
     view.StartLog();
     ASSERT_TRUE(view.Log().IsOpen());
-    const std::string path = view.Log().Path();
-    auto onDisk = [&] {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
+    auto onDisk = [&] { return FileText(view.Log().Path()); };
     EXPECT_EQ(onDisk(), head);
     view.AppendText("uno\r\ndue\r\nNome: ");
     EXPECT_EQ(onDisk(), head + "uno\r\ndue\r\n");
@@ -239,6 +240,35 @@ TEST_F(ViewTest, TheLogIsOnDiskAfterEveryReceivedText) {
     EXPECT_EQ(onDisk(), head + "uno\r\ndue\r\nNome: risposta\r\n");
     view.StopLog();
     EXPECT_EQ(onDisk(), head + "uno\r\ndue\r\nNome: risposta\r\n</font></pre>\r\n");
+}
+
+TEST_F(ViewTest, LoggingOffAndOnDuringALongPendingLine) {
+    // A line still arriving is logged in parts once it is long: stopping the log ends
+    // that part as a line before the closing line, and the next block gets the line
+    // whole, not only its tail.
+    const std::string head = "<body bgcolor=#000000>\r\n<pre><font color=#FFFFFF>\r\n";
+    const std::string tail = "</font></pre>\r\n";
+    const std::string xs(70000, 'x');
+    // Runs of "x" written as their length, so that a failure reads.
+    auto squeezed = [](const std::string& s) {
+        std::string out;
+        for (size_t i = 0; i < s.size();) {
+            const size_t run = std::min(s.find_first_not_of('x', i), s.size()) - i;
+            out += run ? "x{" + std::to_string(run) + "}" : std::string(1, s[i]);
+            i += run ? run : 1;
+        }
+        return out;
+    };
+    view.StartLog();
+    ASSERT_TRUE(view.Log().IsOpen());
+    view.AppendText(xs);
+    view.StopLog();
+    EXPECT_EQ(squeezed(FileText(view.Log().Path())), squeezed(head + xs + "\r\n" + tail));
+    view.StartLog();
+    view.AppendText("fine\r\n");
+    view.StopLog();
+    EXPECT_EQ(squeezed(FileText(view.Log().Path())),
+              squeezed(head + xs + "\r\n" + tail + head + xs + "fine\r\n" + tail));
 }
 
 TEST_F(ViewTest, AResizeKeepsTheStoredRows) {
