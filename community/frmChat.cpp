@@ -196,10 +196,10 @@ void frmChat::OpenPrivateChat(const std::string& Person, bool Activate) {
         frmPrivate* p = nullptr;
         if (mFound && mFoundWindow) {
             p = mFoundWindow;
-            if (Activate)
-                p->Show();
-            else if (p->Visible())
+            if (p->Visible())
                 FlashTaskbarButton(static_cast<Form*>(p));
+            else if (Activate)
+                p->Show();
             else
                 p->ShowNoActivate();
             mFoundWindow = nullptr;

@@ -64,7 +64,8 @@ public:
 private:
     void Form_Load();
     void Form_QueryUnload();
-    // Received text opens it without taking the keyboard; the player's choice activates it.
+    // A shown window only has its task-bar button flashed. Received text opens or shows it
+    // without taking the keyboard; the player's choice opens or shows it active.
     void OpenPrivateChat(const std::string& Person, bool Activate = false);
     void lstPeople_Click(int16_t Index, const std::string& Name);
     void Menus_Click(const std::string& Name);

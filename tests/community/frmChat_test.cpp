@@ -315,9 +315,26 @@ TEST_F(ChatWindowTest, TheWindowTheViewAndTheListPassTheKeyboardToTheInputLine) 
         screen.Type("x");
         EXPECT_EQ(c.box.Text(), "x");
     }
-    // The player's choice of a person activates that person's window.
-    typing.SetFocus();
+}
+
+TEST_F(ChatWindowTest, ThePlayersChoiceOfAPersonFlashesAShownWindowAndBringsBackAHiddenOne) {
+    chat->AddMessage("Pippo", "ehi", 1, "Pippo");
+    frmPrivate* p = PrivateOf("Pippo");
+    ASSERT_NE(p, nullptr);
+    chat->Activate();
+    flashed.clear();
     ClickPerson(4);
+    EXPECT_EQ(flashed, (std::vector<WindowHandle>{static_cast<Form*>(p)}));
+    EXPECT_TRUE(chat->Active());
+    EXPECT_FALSE(p->Active());
+
+    CloseByFrame(*p, *p->Frame());
+    ASSERT_FALSE(p->Visible());
+    chat->Activate();
+    flashed.clear();
+    ClickPerson(4);
+    EXPECT_TRUE(flashed.empty());
+    EXPECT_TRUE(p->Visible());
     EXPECT_TRUE(p->Active());
     EXPECT_TRUE(p->txtInput.HasFocus());
 }

@@ -253,6 +253,11 @@ void ClientDriver::Click(int x, int y, int button) {
     Pause(150);
 }
 
+void ClientDriver::Activate(const XWindow& window) {
+    RunArgs({"xdotool", "windowactivate", "--sync", window.Id});
+    Pause(150);
+}
+
 void ClientDriver::Type(const std::string& text) {
     RunArgs({"xdotool", "type", "--delay", "30", text});
     Pause(100);

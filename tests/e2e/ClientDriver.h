@@ -53,6 +53,8 @@ public:
 
     static void Click(int x, int y, int button = 1);
     static void MoveTo(int x, int y);
+    // Asks the window manager to bring a window to the front, as a task-bar click does.
+    static void Activate(const XWindow& window);
     static void Type(const std::string& text);
     static void Key(const std::string& keysym);
     static std::string Shot(const std::string& name);

@@ -401,8 +401,10 @@ TEST_F(ClientE2E, ChatWindowsOpenedByATellLeaveTheKeyboardAndTheirBoxesTakeTheTy
     ClientDriver::Click(pub.X + 60, pub.Y + 403);
     ClientDriver::Type("salve");
     ClientDriver::Key("Return");
-    // Pippo in the people list brings his window back in front.
+    // Pippo in the people list flashes his window's task-bar button; the player brings
+    // the window to the front there and clicks into its box.
     ClientDriver::Click(pub.X + 478 + 30, pub.Y + 72 + 2 + 3 * 18 + 8);
+    ClientDriver::Activate(priv);
     ClientDriver::Click(priv.X + 60, priv.Y + 250);
     ClientDriver::Type("ciao gente");
     ClientDriver::Key("Return");
