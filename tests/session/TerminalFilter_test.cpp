@@ -212,6 +212,30 @@ TEST_F(FilterTest, AListLoadedAgainInTheMiddleOfALineIsMatchedAgainstAllOfIt) {
     }
 }
 
+TEST_F(FilterTest, ARemainderLongerThanAnyPromptReachesTheRecogniserOnlyWhenComplete) {
+    // The recogniser reads the whole line at every piece: a long line cut into many
+    // pieces would cost its length at each. The triggers read only what is new.
+    triggers.Add("ciao", "saluta");
+    for (const size_t size : {TerminalFilter::kLongestPrompt, TerminalFilter::kLongestPrompt + 1}) {
+        SCOPED_TRACE(size);
+        const bool prompt = size <= TerminalFilter::kLongestPrompt;
+        parser.chat.clear();
+        events.clear();
+        std::string line = "Aldo dice 'ciao' ";
+        line.resize(size, 'x');
+        filter.NewLine();
+        filter.Take(line);
+        filter.Unterminated();
+        EXPECT_EQ(parser.chat.size(), prompt ? 1u : 0u);
+        EXPECT_EQ(events, (std::vector<std::string>{"esegui:saluta\r\n"}));
+        filter.Take("!");
+        filter.Complete();
+        ASSERT_EQ(parser.chat.size(), prompt ? 2u : 1u);
+        EXPECT_EQ(parser.chat.back(), line + "!");
+        EXPECT_EQ(events.size(), 1u);
+    }
+}
+
 TEST_F(FilterTest, EmptyTriggerTextMatchesEveryNonEmptyLine) {
     triggers.Add("", "tutto");
     Filter("qualcosa");
