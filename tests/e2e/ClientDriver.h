@@ -46,6 +46,8 @@ public:
     bool Running();
     // Waits for the program to end by itself; false on time-out (it is then killed).
     bool WaitExit(int timeoutMs);
+    // The wait status of the program once it ended (-1 before).
+    int ExitStatus() const { return exitStatus_; }
     // The mapped top-level windows.
     static std::vector<XWindow> Windows();
     // Waits for a window of the given size; true when one appeared.

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# wm_smoke.sh <window manager> <wm_smoke_test> <work dir>: runs the client's smoke test on
+# a display of its own under that window manager. Exits 77 (skipped) when Xvfb, the
+# window manager or the X tools are missing.
+set -uo pipefail
+wm=$1
+test=$2
+work=$3
+for tool in Xvfb xdpyinfo xprop xdotool xwininfo import compare "$wm"; do
+  command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
+done
+rm -rf "$work" && mkdir -p "$work/home"
+# The server picks a free display itself: these runs may go side by side.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+wmpid=
+trap 'kill $wmpid $xvfb 2>/dev/null || true' EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -1 "$work/display")"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# Each with its default setup, its own files in a fresh home.
+case $wm in
+  openbox) args=(--sm-disable) ;;
+  xfwm4) args=(--compositor=off) ;;
+  *) args=() ;;
+esac
+# A session bus of its own: without one a desktop's window manager waits for it.
+bus=()
+command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
+HOME=$work/home "${bus[@]}" "$wm" "${args[@]}" >"$work/wm.log" 2>&1 &
+wmpid=$!
+up=
+for _ in $(seq 150); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id #" && { up=1; break; }
+  sleep 0.1
+done
+[ -n "$up" ] || { echo "$wm did not start"; cat "$work/wm.log"; exit 1; }
+# Its panels and docks claim their part of the work area just after.
+sleep 1
+ORV_WM=$wm "$test"

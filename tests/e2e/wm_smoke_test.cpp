@@ -1,0 +1,149 @@
+// The client under whichever window manager runs on the display: it starts, its main
+// window fills the work area with the frame the window manager adds, a modal dialog
+// opened from the menus stays above the main window when that is clicked, and the
+// client closes by its close button with status 0.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "ClientDriver.h"
+#include "tests/fixtures/FakeServer.h"
+
+using namespace orv;
+using namespace orv::e2e;
+
+namespace {
+
+struct Box {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+// The numbers an xprop answer lists after its "=" (none when the property is not set).
+std::vector<long> Cardinals(const std::string& xprop) {
+    std::vector<long> out;
+    const auto eq = xprop.find('=');
+    if (eq == std::string::npos) return out;
+    static const std::regex number(R"(0x[0-9a-fA-F]+|\d+)");
+    const std::string rest = xprop.substr(eq);
+    for (std::sregex_iterator it(rest.begin(), rest.end(), number), end; it != end; ++it)
+        out.push_back(std::stol(it->str(), nullptr, 0));
+    return out;
+}
+
+Box WorkArea() {
+    const auto v = Cardinals(Capture("xprop -root _NET_WORKAREA 2>/dev/null"));
+    if (v.size() >= 4) return {int(v[0]), int(v[1]), int(v[2]), int(v[3])};
+    return {0, 0, 1024, 768};
+}
+
+// The window with what the window manager puts around it.
+Box Outer(const XWindow& w) {
+    auto e = Cardinals(Capture("xprop -id " + w.Id + " _NET_FRAME_EXTENTS 2>/dev/null"));
+    e.resize(4, 0);
+    return {w.X - int(e[0]), w.Y - int(e[2]), w.Width + int(e[0] + e[1]), w.Height + int(e[2] + e[3])};
+}
+
+std::string Describe(const Box& b) {
+    std::ostringstream s;
+    s << b.Width << "x" << b.Height << "+" << b.X << "+" << b.Y;
+    return s.str();
+}
+
+bool Fills(const Box& outer, const Box& area) {
+    return outer.X >= area.X && outer.Y >= area.Y && outer.X + outer.Width <= area.X + area.Width &&
+           outer.Y + outer.Height <= area.Y + area.Height && outer.Width >= area.Width - 2 &&
+           outer.Height >= area.Height - 2;
+}
+
+// The client's biggest window on screen: the main window, once it is up.
+bool Biggest(XWindow* found) {
+    bool any = false;
+    for (const auto& w : ClientDriver::Windows())
+        if (!any || w.Width * w.Height > found->Width * found->Height) {
+            *found = w;
+            any = true;
+        }
+    return any && found->Width > 500 && found->Height > 400;
+}
+
+bool Other(const XWindow& main, XWindow* found) {
+    for (const auto& w : ClientDriver::Windows())
+        if (w.Id != main.Id) {
+            *found = w;
+            return true;
+        }
+    return false;
+}
+
+// How many pixels of a strip of the screen differ from a picture taken before.
+long Differs(const std::string& before, const std::string& after) {
+    const std::string out = Capture("compare -metric AE -fuzz 5% '" + before + "' '" + after + "' null: 2>&1");
+    return std::atol(out.c_str());
+}
+
+std::string Strip(const std::string& name, const XWindow& w) {
+    const std::string path = (ClientDriver::ShotFolder() / (name + ".png")).string();
+    Capture("import -window root -crop " + std::to_string(w.Width) + "x20+" + std::to_string(w.X) + "+" +
+            std::to_string(w.Y) + " +repage '" + path + "' 2>/dev/null");
+    return path;
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        if (done()) return true;
+        ClientDriver::Pause(50);
+    }
+    return done();
+}
+
+TEST(WindowManager, StartModalDialogAndCloseButton) {
+    const char* wmName = std::getenv("ORV_WM");
+    const std::string wm = wmName ? wmName : "wm";
+    ClientDriver client;
+    client.PointAt(test::UnusedPort());
+    client.Launch();
+    const Box area = WorkArea();
+    XWindow main;
+    ASSERT_TRUE(WaitFor([&] { return Biggest(&main) && Fills(Outer(main), area); }, 20000))
+        << "no main window filling the work area " << Describe(area) << " within 20 s; biggest: "
+        << Describe(Outer(main)) << " outer, " << main.Width << "x" << main.Height << " inside";
+    ClientDriver::Pause(500);
+    ClientDriver::Shot(wm + "_main");
+
+    // "?", at the bar's right end, opens the credits: a modal dialog.
+    ClientDriver::Click(main.X + main.Width - 30, main.Y + 27 + 10);
+    XWindow dialog;
+    ASSERT_TRUE(WaitFor([&] { return Other(main, &dialog); }, 5000)) << "the credits did not open";
+    ClientDriver::Pause(500);
+    ASSERT_TRUE(Other(main, &dialog));
+    const std::string before = Strip(wm + "_dialog_top", dialog);
+    // A click on the main window beside the dialog: the dialog stays in front.
+    const int x = dialog.X > main.X + 120 ? dialog.X - 60 : dialog.X + dialog.Width + 60;
+    ClientDriver::Click(x, dialog.Y + dialog.Height / 2);
+    ClientDriver::Pause(600);
+    ClientDriver::Shot(wm + "_after_click");
+    EXPECT_LT(Differs(before, Strip(wm + "_dialog_top_after", dialog)), 40) << "the dialog fell behind the main window";
+
+    // Its close button, then the main window's.
+    ClientDriver::Click(dialog.X + dialog.Width - 21 + 8, dialog.Y + 11);
+    EXPECT_TRUE(WaitFor([&] { return !Other(main, &dialog); }, 5000)) << "the credits did not close";
+    ClientDriver::Pause(300);
+    ClientDriver::Click(main.X + main.Width - 21 + 8, main.Y + 11);
+    ASSERT_TRUE(client.WaitExit(8000)) << "the client did not end";
+    EXPECT_TRUE(WIFEXITED(client.ExitStatus()) && WEXITSTATUS(client.ExitStatus()) == 0)
+        << "wait status " << client.ExitStatus();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return 77;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
