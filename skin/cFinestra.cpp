@@ -509,7 +509,9 @@ void cFinestra::SetStato(int16_t n) {
             mouse_.Stato = 2;
             DrawSkin();
         } else if (n == 1) {
-            f->SetWindowState(vbMinimized);
+            // Nothing would bring back a window that has no task-bar button (a dialog),
+            // and a modal one would leave the program blocked behind it.
+            if (f->ShowInTaskbar()) f->SetWindowState(vbMinimized);
         } else if (n == 0 && mouse_.Stato == 2) {
             f->SetLeft(saved_.Left);
             f->SetTop(saved_.Top);

@@ -341,6 +341,22 @@ TEST_F(FrameFormTest, MaximiseAndRestoreFromTheButton) {
     EXPECT_EQ(form.Bounds(), (Rect{100, 100, 400, 300}));
 }
 
+// A window without a task-bar button could not be found again once minimised: its
+// minimise button leaves it as it is.
+TEST_F(FrameFormTest, TheMinimiseButtonMinimisesOnlyAWindowWithATaskBarButton) {
+    Make(FrameKeys());
+    fine.SetBackGround(false);
+    fine.Init(form, true);
+    const int minX = fine.ButtonLefts()[2] + 5;
+    for (const bool inTaskbar : {false, true}) {
+        SCOPED_TRACE(inTaskbar ? "in the task bar" : "no task-bar button");
+        form.SetShowInTaskbar(inTaskbar);
+        form.DispatchMouseDown(1, 0, static_cast<float>(minX), 10);
+        form.DispatchMouseUp(1, 0, static_cast<float>(minX), 10);
+        EXPECT_EQ(form.WindowState(), inTaskbar ? vbMinimized : vbNormal);
+    }
+}
+
 TEST_F(FrameFormTest, CloseButtonAndItsVeto) {
     Make(FrameKeys());
     fine.SetBackGround(false);
