@@ -45,6 +45,13 @@ TEST(AnsiColorTest, TheColourTable) {
         {"0", "no separator", 0, 0, 0},
         {";1;32 x", "runs on", 0, 0, 0},
         {";37 ", "trailing space", 0, 0, 0},
+        // Just past either end of the eight digits.
+        {";38", "past white", 0, 0, 0},
+        {";39", "default colour", 0, 0, 0},
+        {";1;38", "past bright white", 0, 0, 0},
+        {";1;39", "bright default colour", 0, 0, 0},
+        {";3/", "before black", 0, 0, 0},
+        {";1;3/", "before bright black", 0, 0, 0},
     };
     for (const Case& c : table) {
         const Colour got = AnsiColor(c.code);
