@@ -407,6 +407,14 @@ template <class Hit> void NeedleSet::Candidates(std::string_view text, size_t fr
     }
 }
 
+bool NeedleSet::BlockScan() const {
+#if defined(__SSE2__)
+    return mWidth != 0;
+#else
+    return false;
+#endif
+}
+
 bool NeedleSet::HoldsAny(std::string_view text) const {
     if (!mEmpty.empty()) return true;
     bool any = false;

@@ -49,6 +49,9 @@ class NeedleSet {
   public:
     void Assign(const std::vector<std::string_view>& needles);
     size_t Size() const { return mCount; }
+    // Whether a pass over a text goes sixteen places at a time: not where the machine has
+    // no such scan, nor when the needles' bytes at their first place are too many for it.
+    bool BlockScan() const;
     // Whether `text` holds any of the needles.
     bool HoldsAny(std::string_view text) const;
     // For every needle k with found[k] == 0 that has a match ending after the first

@@ -172,6 +172,37 @@ TEST(CaseFolding, NeedleSetAgreesWithEachSearch) {
     }
 }
 
+#if defined(__SSE2__)
+TEST(CaseFolding, NeedleSetScansInBlocksForTheSetsPlayersHave) {
+    // A place of a match whose bytes are too many for the block scan gives way to the
+    // next; only the first place cannot, and a set varied there goes a place at a time.
+    struct Case {
+        const char* what;
+        std::vector<std::string_view> needles;
+        bool blocks;
+    } cases[] = {
+        {"a few words", {"drago", "spada", "orco"}, true},
+        {"a long list with one start",
+         {"ti colpisce", "ti ferisce", "ti manca", "ti schiva", "ti para", "ti evita", "ti morde", "ti graffia",
+          "ti tocca", "ti sfiora", "ti becca", "ti azzanna", "ti pesta", "ti spinge", "ti urta"},
+         true},
+        {"numbered words", {"parola0", "parola1", "parola2", "parola3", "parola4", "parola5", "parola6",
+                            "parola7", "parola8", "parola9"},
+         true},
+        {"short needles", {"ha", "he", "hi", "ho", "hu", "hm", "hz", "hw", "hy"}, true},
+        {"one byte", {"x", "!", "?"}, true},
+        {"a long list of many starts",
+         {"drago", "spada", "orco", "goblin", "troll", "lupo", "ragno", "vampiro", "zombie", "elfo"},
+         false},
+    };
+    for (const Case& c : cases) {
+        NeedleSet needles;
+        needles.Assign(c.needles);
+        EXPECT_EQ(needles.BlockScan(), c.blocks) << c.what;
+    }
+}
+#endif
+
 TEST(CaseFolding, NeedleSetLeavesFoundNeedlesAlone) {
     NeedleSet needles;
     needles.Assign({"drago", "spada"});
