@@ -6,10 +6,14 @@ set -euo pipefail
 dir=$1
 here=$(cd "$(dirname "$0")/.." && pwd)
 shopt -s nullglob
+# Each target's corpus and log in one temporary folder, gone when the run ends.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 for f in "$dir"/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
   name=$(basename "$f")
-  corpus=$(mktemp -d)
+  corpus=$work/$name
+  mkdir "$corpus"
   [ -d "$here/fuzz/corpus/$name" ] && cp -r "$here/fuzz/corpus/$name/." "$corpus/"
   options=()
   [ -f "$here/fuzz/$name.options" ] && { read -ra options <"$here/fuzz/$name.options" || true; }
