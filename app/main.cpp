@@ -27,13 +27,25 @@ int main() {
     }
     orv::InstallDoEventsHook();
     orv::SetAppTitle(orv::MainCaption());
-    // A second client in the same folder would pack the first one's settings away.
-    if (orv::sys::ClaimProgramFolder() == orv::sys::FolderClaim::kHeldByAnother) {
+    // A second client in the same folder would pack the first one's settings away: the
+    // client starts only with the folder's lock in hand, and touches nothing otherwise.
+    const orv::sys::FolderClaim claim = orv::sys::ClaimProgramFolder();
+    if (claim != orv::sys::FolderClaim::kClaimed) {
         const std::string folder = orv::sys::ProgramFolder();
-        std::fprintf(stderr, "orvelant: already running from %s\n", folder.c_str());
-        orv::MsgBox("Il client e' gia' in esecuzione da questa cartella:\r\n" + folder +
-                        "\r\nUsa la finestra gia' aperta, oppure chiudila prima di avviarlo di nuovo.",
-                    orv::vbOKOnly | orv::vbExclamation);
+        const std::string lock = folder + "/" + orv::sys::kInstanceLockFile;
+        if (claim == orv::sys::FolderClaim::kHeldByAnother) {
+            std::fprintf(stderr, "orvelant: already running from %s\n", folder.c_str());
+            orv::MsgBox("Il client e' gia' in esecuzione da questa cartella:\r\n" + folder +
+                            "\r\nUsa la finestra gia' aperta, oppure chiudila prima di avviarlo di nuovo.",
+                        orv::vbOKOnly | orv::vbExclamation);
+        } else {
+            std::fprintf(stderr, "orvelant: cannot take the lock %s\n", lock.c_str());
+            orv::MsgBox("Il client non puo' essere avviato: il file di blocco\r\n" + lock +
+                            "\r\nnon e' un file di questo utente che si possa usare (e' un collegamento, una "
+                            "cartella, un file illeggibile o di un altro utente). Rimuovilo, poi avvia di nuovo il "
+                            "client.",
+                        orv::vbOKOnly | orv::vbExclamation);
+        }
         return 1;
     }
 

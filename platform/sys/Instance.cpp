@@ -2,6 +2,7 @@
 // start and packed away at exit, so two clients would pack each other's files away.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,9 +32,17 @@ FolderClaim ClaimProgramFolder() {
     const std::string path = folder + "/" + kInstanceLockFile;
     // The lock belongs to the open file, kept for the process's life and closed by the
     // system when the process ends in any way; never inherited by programs it starts.
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Never through a link, never waiting on a pipe; only a regular file of this user
+    // counts (a folder or a foreign file would take the lock just as well, and so let a
+    // second client in wherever someone else left one).
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return FolderClaim::kUnavailable;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        close(fd);
+        return FolderClaim::kUnavailable;
+    }
     int rc;
     do {
         rc = flock(fd, LOCK_EX | LOCK_NB);

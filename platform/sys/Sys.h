@@ -66,7 +66,9 @@ void ResetProtectionBinding();
 
 // One running client per program folder: an exclusive lock on kInstanceLockFile there,
 // held until the process ends (the system drops it even after a crash). kUnavailable:
-// the lock file cannot be made or locked (a read-only folder, say).
+// the lock file cannot be made or locked (a read-only folder, say), or what stands under
+// its name is no regular file of this user (a link, which is never followed, a folder, a
+// foreign file): the client must not start then either.
 inline constexpr const char* kInstanceLockFile = ".orvelant.lock";
 enum class FolderClaim { kClaimed, kHeldByAnother, kUnavailable };
 FolderClaim ClaimProgramFolder();

@@ -573,6 +573,38 @@ TEST_F(ClientE2E, ASecondClientInTheSameFolderTouchesNothing) {
     EXPECT_EQ(client.PackedConfig(), StoredConfig());
 }
 
+TEST_F(ClientE2E, ALockThatIsALinkRefusesTheStartAndTouchesNothing) {
+    client.PointAt(test::UnusedPort());
+    client.StoreSettings(StoredConfig(), kStoredAlias, kStoredTrigger);
+    const fs::path program = client.Program();
+    fs::create_symlink(program / "nowhere", program / ".orvelant.lock");
+    std::vector<std::string> before;
+    for (const auto& e : fs::directory_iterator(program)) before.push_back(e.path().filename().string());
+    std::sort(before.begin(), before.end());
+    const std::string package = Slurp(program / "orvelant.ini");
+
+    const pid_t refused = client.LaunchAnother();
+    ASSERT_GT(refused, 0);
+    XWindow box;
+    const bool shown = WaitFor([&] { return BoxShown(&box); }, 10000);
+    EXPECT_TRUE(shown) << "the client showed no box";
+    if (shown) {
+        ClientDriver::Shot("lock_link");
+        ClientDriver::Click(box.X + box.Width / 2, box.Y + box.Height / 2);
+        ClientDriver::Key("Return");
+    }
+    const int status = ClientDriver::WaitPid(refused, 8000); // killed when it does not end
+    if (!shown) return;
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the client did not refuse";
+    std::vector<std::string> after;
+    for (const auto& e : fs::directory_iterator(program)) after.push_back(e.path().filename().string());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(fs::is_symlink(program / ".orvelant.lock"));
+    EXPECT_FALSE(fs::exists(program / "nowhere"));
+    EXPECT_EQ(Slurp(program / "orvelant.ini"), package);
+}
+
 TEST_F(ClientE2E, AKillAfterAChangeLosesNothingAtTheNextStart) {
     client.PointAt(test::UnusedPort());
     client.StoreSettings(StoredConfig(), kStoredAlias, kStoredTrigger);

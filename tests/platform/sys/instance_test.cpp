@@ -3,7 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <vector>
 #include <filesystem>
 
 #include "platform/sys/Sys.h"
@@ -88,6 +95,61 @@ TEST_F(InstanceTest, OneProcessPerProgramFolderEvenAfterACrash) {
     EXPECT_EQ(other, FolderClaim::kClaimed);
     kill(third, SIGKILL);
     waitpid(third, nullptr, 0);
+}
+
+// Whatever stands under the lock's name, a claim that cannot take it refuses and leaves
+// it as it was.
+TEST_F(InstanceTest, ALockThatCannotBeTakenRefusesAndTouchesNothing) {
+    const fs::path lock = root_ / kInstanceLockFile;
+    const fs::path target = root_ / "target";
+    const bool root = geteuid() == 0;
+    const struct {
+        const char* what;
+        std::function<bool()> plant; // false: the case cannot be made here
+    } cases[] = {
+        {"a dangling link", [&] { fs::create_symlink(target, lock); return true; }},
+        {"a link to a file",
+         [&] {
+             std::ofstream(target) << "x";
+             fs::create_symlink(target, lock);
+             return true;
+         }},
+        {"a folder", [&] { fs::create_directory(lock); return true; }},
+        {"a pipe", [&] { return mkfifo(lock.c_str(), 0600) == 0; }},
+        {"an unreadable file",
+         [&] {
+             std::ofstream(lock) << "";
+             fs::permissions(lock, fs::perms::none);
+             return !root; // root reads it anyway
+         }},
+        {"another user's file",
+         [&] {
+             std::ofstream(lock) << "";
+             return root && chown(lock.c_str(), 65534, 65534) == 0; // only root can give it away
+         }},
+    };
+    for (const auto& c : cases) {
+        ReleaseProgramFolder();
+        for (const auto& e : fs::directory_iterator(root_)) fs::remove_all(e.path());
+        if (!c.plant()) {
+            std::printf("skipped: %s (cannot be made as this user)\n", c.what);
+            continue;
+        }
+        const auto listing = [&] {
+            std::vector<std::string> out;
+            for (const auto& e : fs::directory_iterator(root_)) {
+                struct stat st {};
+                lstat(e.path().c_str(), &st);
+                out.push_back(e.path().filename().string() + " " + std::to_string(st.st_mode) + " " +
+                              std::to_string(st.st_size) + " " + std::to_string(st.st_uid));
+            }
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        const auto before = listing();
+        EXPECT_EQ(ClaimProgramFolder(), FolderClaim::kUnavailable) << c.what;
+        EXPECT_EQ(listing(), before) << c.what;
+    }
 }
 
 } // namespace
