@@ -28,8 +28,8 @@ class uTextBox : public UserControl {
     explicit uTextBox(Widget& parent);
     ~uTextBox() override;
 
-    // The only way text enters the view. The unterminated last row is taken back and
-    // completed by what follows.
+    // The only way text enters the view. The unterminated last row stays as it is and
+    // what follows is added to it.
     void AppendText(const std::string& Stringa);
     // Binds the input box (none for the chat views), loads the selected profile's
     // aliases and triggers, starts key-combination recognition on the box.

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"Pippo urla 'fermi'!", {"Pippo", "fermi'", 0, ""}}),
     [](const auto& info) { return CaseName(info.param.line); });
 
-TEST(ChatVerbs, EarliestVerbDecidesAndTiesGoToTheFirstTested) {
+TEST(ChatVerbs, EarliestVerbDecidesKindPlaceAndChannel) {
     EXPECT_EQ(ClassifyChatVerb("Pippo ti dice 'x'"), (ChatVerb{1, 7, ""}));
     EXPECT_EQ(ClassifyChatVerb("Anna dice al gruppo 'x'"), (ChatVerb{0, 6, "Gruppo"}));
     EXPECT_EQ(ClassifyChatVerb("niente"), (ChatVerb{0, 7, ""}));

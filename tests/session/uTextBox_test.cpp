@@ -25,7 +25,7 @@ std::string FileText(const std::string& path) {
     return s.str();
 }
 
-TEST_F(ViewTest, AnUnterminatedRowIsTakenBackAndCompleted) {
+TEST_F(ViewTest, AnUnterminatedRowIsCompletedByWhatFollows) {
     WriteFile("trigger.txt", "profile = 0\r\ncount = 1\r\nabc = visto\r\n");
     view.AggiornaAlias();
     view.AppendText("abc");
