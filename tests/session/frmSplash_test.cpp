@@ -96,14 +96,27 @@ TEST_F(SplashTest, NoPictureStillStarts) {
     mainHolder.reset();
 }
 
-TEST(SplashPicture, IsDrawnAtItsSize) {
+TEST(SplashPicture, IsDrawnAtItsSizeWithItsOwnPixels) {
     Surface s;
     PaintSplashPicture(s);
     EXPECT_EQ(s.Width(), kSplashWidth);
     EXPECT_EQ(s.Height(), kSplashHeight);
-    // Night sky at the top, dark ground at the bottom, the title's light in between.
-    EXPECT_LT(RedOf(s.GetPixel(5, 5)), 40);
-    EXPECT_LT(RedOf(s.GetPixel(5, 295)) + GreenOf(s.GetPixel(5, 295)), 40);
+    // Colours only this picture has, each where it draws them.
+    struct Place {
+        const char* what;
+        int x, y;
+        Colour colour;
+    } places[] = {
+        {"night sky", 200, 0, RGB(8, 10, 34)},       {"moon's face", 318, 62, RGB(250, 244, 220)},
+        {"lit window", 155, 128, RGB(236, 184, 92)}, {"castle wall", 100, 220, RGB(14, 10, 26)},
+        {"ground", 5, 299, RGB(6, 5, 14)},
+    };
+    for (const Place& p : places) EXPECT_EQ(s.GetPixel(p.x, p.y), p.colour) << p.what;
+    // The title's stroke, in its own colour, across its band.
+    int title = 0;
+    for (int y = 52; y < 100; ++y)
+        for (int x = 0; x < kSplashWidth; ++x) title += s.GetPixel(x, y) == RGB(246, 226, 170);
+    EXPECT_GT(title, 100);
 }
 
 } // namespace
