@@ -7,6 +7,8 @@
 // Environment: ORV_FLOOD_TRIGGERS (20, the last one matching) and ORV_FLOOD_ALIASES (20)
 // size the lists; with ORV_FLOOD_PORT set the client connects to that port on loopback
 // instead (bench/side_by_side.py serves the same flood to this and to another client).
+// With ORV_FLOOD_DISPLAY set the window is shown on the display through the real backend
+// (under Xvfb), so that composing and presenting the frames is part of the cost.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -26,6 +28,7 @@
 #include "platform/sys/Sys.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/headless/HeadlessScreen.h"
+#include "platform/ui/sdl/SdlBackend.h"
 #include "session/frmMain.h"
 #include "community/CommunityWindows.h"
 
@@ -101,7 +104,17 @@ void BM_ClientFlood(benchmark::State& state) {
         std::ofstream(root / "prog" / "trigger.txt", std::ios::binary) << Lists(false, EnvInt("ORV_FLOOD_TRIGGERS", 20));
         cBinary().SalvaSettings(true);
     }
-    HeadlessScreen screen(HeadlessScreen::Options{1024, 768, false});
+    std::unique_ptr<SdlBackend> display;
+    std::unique_ptr<HeadlessScreen> screen;
+    if (std::getenv("ORV_FLOOD_DISPLAY")) {
+        display = std::make_unique<SdlBackend>();
+        if (!display->Ok()) {
+            state.SkipWithError(("no display: " + display->Error()).c_str());
+            return;
+        }
+    } else {
+        screen = std::make_unique<HeadlessScreen>(HeadlessScreen::Options{1024, 768, false});
+    }
     InstallDoEventsHook();
     const int externalPort = EnvInt("ORV_FLOOD_PORT", 0);
     for (auto _ : state) {

@@ -8,9 +8,11 @@ whole main window, HTML log on); TinTin++ runs as `tt++ -H -G` with `#config log
 the same actions and aliases, `#log` to /dev/null after `#session`, output to /dev/null.
 TinTin++ (the Debian package tintin++) is installed when missing.
 
-    bench/side_by_side.py BUILD_DIR [--pairs N] [--workload full|one]
+    bench/side_by_side.py BUILD_DIR [--pairs N] [--workload full|one] [--display]
 
 full: 20 triggers, 20 aliases, HTML log. one: one trigger, no alias, HTML log.
+--display shows the client's window through the real backend on $DISPLAY (an Xvfb), so
+that drawing, composing and presenting the frames count as a player's client pays them.
 Prints each pair (seconds and ratio client / TinTin++) and the median ratio.
 """
 import argparse
@@ -136,6 +138,7 @@ def main():
     ap.add_argument("build", help="build folder holding bench/bench_client_flood")
     ap.add_argument("--pairs", type=int, default=7)
     ap.add_argument("--workload", choices=["full", "one"], default="full")
+    ap.add_argument("--display", action="store_true", help="the real backend on $DISPLAY")
     args = ap.parse_args()
 
     client = os.path.join(args.build, "bench", "bench_client_flood")
@@ -150,8 +153,10 @@ def main():
     script = tintin_script(folder, server.port, triggers, aliases)
     env = dict(os.environ, ORV_FLOOD_PORT=str(server.port), ORV_FLOOD_TRIGGERS=str(triggers),
                ORV_FLOOD_ALIASES=str(aliases))
-    print("flood: %d lines, %.1f MB; workload %s (%d triggers, %d aliases, HTML log)"
-          % (LINES, len(data) / 1e6, args.workload, triggers, aliases))
+    if args.display:
+        env["ORV_FLOOD_DISPLAY"] = "1"
+    print("flood: %d lines, %.1f MB; workload %s (%d triggers, %d aliases, HTML log)%s"
+          % (LINES, len(data) / 1e6, args.workload, triggers, aliases, ", shown on the display" if args.display else ""))
     ratios = []
     try:
         for pair in range(args.pairs):
