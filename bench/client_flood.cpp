@@ -7,7 +7,7 @@
 // Environment: ORV_FLOOD_TRIGGERS (20, the last one matching) and ORV_FLOOD_ALIASES (20)
 // size the lists; with ORV_FLOOD_PORT set the client connects to that port on loopback
 // instead (bench/side_by_side.py serves the same flood to this and to another client).
-// With ORV_FLOOD_DISPLAY set the window is shown on the display through the real backend
+// With ORV_FLOOD_DISPLAY=1 the window is shown on the display through the real backend
 // (under Xvfb), so that composing and presenting the frames is part of the cost.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -106,7 +106,7 @@ void BM_ClientFlood(benchmark::State& state) {
     }
     std::unique_ptr<SdlBackend> display;
     std::unique_ptr<HeadlessScreen> screen;
-    if (std::getenv("ORV_FLOOD_DISPLAY")) {
+    if (EnvInt("ORV_FLOOD_DISPLAY", 0) != 0) {
         display = std::make_unique<SdlBackend>();
         if (!display->Ok()) {
             state.SkipWithError(("no display: " + display->Error()).c_str());
@@ -131,13 +131,18 @@ void BM_ClientFlood(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         win->ExecuteCommand("cmdConnect", 1);
         double longest = 0; // the longest loop turn: how long typing would wait
+        int turns = 0, paints = 0;
+        auto painted = win->txtMud.DrawBack.Connect([&] { ++paints; });
         while (!((externalPort || server.Finished()) && win->Winsock.State() == net::state::kClosed)) {
             const auto turn = std::chrono::steady_clock::now();
+            ++turns;
             DoEvents();
             longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - turn).count());
         }
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.counters["longest_turn_ms"] = longest * 1000;
+        state.counters["turns"] = turns;
+        state.counters["view_paints"] = paints;
         state.SetIterationTime(secs);
         state.counters["lines_per_s"] = kLines / secs;
         win->Unload();
