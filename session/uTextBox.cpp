@@ -247,25 +247,25 @@ void uTextBox::UpdateView(bool KeepPosition) {
             Scroller.SetEnabled(false);
             block = JoinRows(1, count);
         }
-        DrawBlock(block);
+        DrawBlock(std::move(block));
     });
 }
 
-void uTextBox::DrawBlock(const std::string& Block) {
+void uTextBox::DrawBlock(std::string Block) {
     Guard(mErr, kSource, [&] {
         if (Block.empty()) return;
-        DrawBack();
-        SetCurrentX(0);
-        SetCurrentY(static_cast<float>(ScaleHeight() - TextHeight(Block)));
-        // The colour is not reset: text ahead of the first code keeps the last one.
+        // What the paint will leave is known without painting: its last colour and the
+        // plain text of its last row. Only the block a picture shows is painted; what
+        // it shows is what painting every block would have left.
+        mShownColour = ForeColor();
+        Colour last = mShownColour;
         std::string printed;
         ForEachColourPiece(
-            Block,
-            [&](std::string_view t) {
-                Print(t);
-                printed.append(t);
-            },
-            [&](std::string_view code) { SetForeColor(AnsiColor(code)); });
+            Block, [&](std::string_view t) { printed.append(t); },
+            [&](std::string_view code) { last = AnsiColor(code); });
+        SetForeColor(last);
+        mShownBlock = std::move(Block);
+        PaintWhenDue();
         if (mTxtInput) {
             if (Scroller.Value() == Scroller.Max()) {
                 const int left = TextWidth(LastLine(printed));
@@ -276,6 +276,22 @@ void uTextBox::DrawBlock(const std::string& Block) {
             }
             mTxtInput->SetForeColor(ForeColor());
         }
+    });
+}
+
+void uTextBox::PaintDue() {
+    Guard(mErr, kSource, [&] {
+        if (mShownBlock.empty()) return;
+        DrawBack();
+        const Colour after = ForeColor();
+        SetForeColor(mShownColour);
+        SetCurrentX(0);
+        SetCurrentY(static_cast<float>(ScaleHeight() - TextHeight(mShownBlock)));
+        // The colour is not reset: text ahead of the first code keeps the last one.
+        ForEachColourPiece(
+            mShownBlock, [&](std::string_view t) { Print(t); },
+            [&](std::string_view code) { SetForeColor(AnsiColor(code)); });
+        SetForeColor(after);
         Refresh();
     });
 }

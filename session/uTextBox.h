@@ -75,6 +75,7 @@ class uTextBox : public UserControl {
 
   protected:
     void SizeChanged() override;
+    void PaintDue() override;
 
   private:
     void ProcessText(const std::string& Stringa);
@@ -89,7 +90,9 @@ class uTextBox : public UserControl {
     std::string& NewRow();
     void UpdateView(bool KeepPosition);
     std::string JoinRows(int64_t First, int64_t Last) const;
-    void DrawBlock(const std::string& Block);
+    // Places the input box and takes the block's last colour now; the block itself is
+    // painted when the next picture is due (PaintDue).
+    void DrawBlock(std::string Block);
     void ScrollMoved();
     void FocusInput();
     // A key typed into the view: to the bottom, the input line shown with the keyboard.
@@ -109,6 +112,9 @@ class uTextBox : public UserControl {
     // A CR that ended the last text: it may begin a CR LF.
     std::string mHeld;
     bool mUpdating = false;
+    // The block to paint, and the colour its text ahead of the first code takes.
+    std::string mShownBlock;
+    Colour mShownColour = 0;
     cParser* mBoundParser = nullptr;
     bool mParsComplete = false;
     bool mRicezState = false;

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Form.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/UiState.h"
 #include "platform/ui/Widget.h"
 
 namespace orv {
@@ -46,7 +47,17 @@ void ComposeWidget(const Widget& w, Surface& out, int ox, int oy, const Rect& cl
 }
 } // namespace
 
+void RunDuePaints() {
+    auto& due = UiState::Get().duePaints;
+    // A paint may ask for another: that one waits for the next picture.
+    std::vector<WidgetRef> now;
+    now.swap(due);
+    for (WidgetRef& w : now)
+        if (Widget* p = w.get()) p->PaintIfDue();
+}
+
 void ComposeForm(const Form& form, Surface& out) {
+    RunDuePaints();
     const int width = form.Bounds().Width(), height = form.Bounds().Height();
     if (out.Width() != width || out.Height() != height)
         out = Surface(width, height, form.BackColor());

@@ -6,6 +6,10 @@ namespace orv {
 class Form;
 class Widget;
 
+// Runs the paints widgets asked for before the next picture (Widget::PaintWhenDue).
+// Composing a form runs them first.
+void RunDuePaints();
+
 // A window's image on screen: its surface with its child controls composed over it,
 // windowless ones first, windowed ones over them, each clipped to its container.
 Surface ComposeForm(const Form& form);

@@ -38,6 +38,8 @@ bool RunTimers() {
 void PresentChanged() {
     Backend& b = CurrentBackend();
     if (!b.PresentDue()) return;
+    // Before any form is taken as clean: a paint marks its form for presenting.
+    RunDuePaints();
     // One image per shown window, composed again in place at every present.
     static std::map<const Form*, Surface> frames;
     const std::vector<Form*> forms = Forms();

@@ -37,6 +37,7 @@ struct UiState {
     Rect caretPlace{};
     bool caretVisible = false;
     int depth = 0; // nesting of DoEvents
+    std::vector<WidgetRef> duePaints; // widgets that asked to paint before the next picture
 
     static UiState& Get();
 

@@ -193,6 +193,19 @@ int Widget::TextHeight(std::string_view text) { return dc_.TextHeight(text); }
 
 void Widget::Refresh() { Invalidate(); }
 
+void Widget::PaintWhenDue() {
+    Invalidate();
+    if (paintDue_) return;
+    paintDue_ = true;
+    UiState::Get().duePaints.emplace_back(this);
+}
+
+void Widget::PaintIfDue() {
+    if (!paintDue_) return;
+    paintDue_ = false;
+    PaintDue();
+}
+
 void Widget::Invalidate() {
     if (Form* f = TopForm()) f->MarkDirty();
 }

@@ -109,6 +109,12 @@ public:
     int TextHeight(std::string_view text);
     // Asks for the window to be shown again with what is drawn now.
     void Refresh();
+    // Asks for PaintDue to run once before the window's picture is next composed (the
+    // next frame, or a snapshot), however often it is asked until then: a widget whose
+    // whole picture changes many times a frame paints only the one that is shown.
+    void PaintWhenDue();
+    // Runs the paint asked for, if any (the loop and the snapshots call it).
+    void PaintIfDue();
 
     MouseEvent MouseDown, MouseMove, MouseUp;
     Event<> Click, DblClick;
@@ -151,6 +157,8 @@ protected:
     virtual void OwnFocus(bool) {}
     // After the size changed, before Resize is raised.
     virtual void SizeChanged() {}
+    // The paint PaintWhenDue asked for.
+    virtual void PaintDue() {}
     void SetFocusable(bool f) { focusable_ = f; }
     // Marks the form for presenting (any change of what is shown).
     void Invalidate();
@@ -169,6 +177,7 @@ private:
     Rect bounds_{};
     bool visible_ = true;
     bool enabled_ = true;
+    bool paintDue_ = false;
     int16_t mousePointer_ = vbDefault;
     FontSpec font_{};
     Colour foreColor_ = 0;

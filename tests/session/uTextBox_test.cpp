@@ -129,13 +129,28 @@ TEST_F(ViewTest, FewerThanTwoColumnsStoreLinesWhole) {
     EXPECT_EQ(Rows(), (V{"una riga lunga", ""}));
 }
 
-TEST_F(ViewTest, NothingToDrawRaisesNoDrawBack) {
+// The view is painted when a picture of it is next made, once for all the appends
+// since the last one; an empty view is never painted.
+TEST_F(ViewTest, TheViewPaintsOncePerPictureAndNeverWhenEmpty) {
     drawBacks = 0;
     view.Redraw();
     view.AppendText("");
+    screen.Snapshot(view);
     EXPECT_EQ(drawBacks, 0);
     view.AppendText("x");
+    EXPECT_EQ(drawBacks, 0);
+    for (int i = 0; i < 5; ++i)
+        view.AppendText(ESC + "[0;32mriga " + std::to_string(i) + "\r\n");
+    EXPECT_EQ(input.ForeColor(), AnsiColor(";32")); // the box follows at once
+    Surface shot = screen.Snapshot(view);
     EXPECT_EQ(drawBacks, 1);
+    int green = 0;
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < view.TextWidth("riga 4"); ++x)
+            if (GreenOf(shot.GetPixel(x, y)) > 120 && RedOf(shot.GetPixel(x, y)) < 40) ++green;
+    EXPECT_GT(green, 0);
+    screen.Snapshot(view);
+    EXPECT_EQ(drawBacks, 1); // nothing new: nothing painted again
 }
 
 TEST_F(ViewTest, TheInputBoxSitsAfterThePrompt) {
