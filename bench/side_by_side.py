@@ -68,7 +68,7 @@ class FloodServer:
         self.sock.listen(1)
         self.port = self.sock.getsockname()[1]
 
-    def serve(self, result):
+    def serve(self, result, on_chunk=None):
         conn, _ = self.sock.accept()
         start = time.monotonic()
         received = bytearray()
@@ -77,6 +77,8 @@ class FloodServer:
             # What the client sends back (trigger commands) is read as it comes.
             while True:
                 chunk = conn.recv(65536)
+                if on_chunk:
+                    on_chunk(chunk, time.monotonic_ns())
                 if not chunk:
                     return
                 received.extend(chunk)
@@ -118,9 +120,17 @@ def tintin_script(folder, port, triggers, aliases):
     return path
 
 
-def run_once(server, command, env=None, cwd=None):
+def client_program(build):
+    client = os.path.join(build, "bench", "bench_client_flood")
+    if not os.access(client, os.X_OK):
+        sys.exit("no %s: build the bench target first" % client)
+    return client
+
+
+def run_once(server, command, env=None, cwd=None, on_chunk=None):
+    """One connection served to `command`: its seconds and the trigger answers seen."""
     result = {}
-    t = threading.Thread(target=server.serve, args=(result,))
+    t = threading.Thread(target=server.serve, args=(result, on_chunk))
     t.start()
     proc = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL, env=env, cwd=cwd)
@@ -141,9 +151,7 @@ def main():
     ap.add_argument("--display", action="store_true", help="the real backend on $DISPLAY")
     args = ap.parse_args()
 
-    client = os.path.join(args.build, "bench", "bench_client_flood")
-    if not os.access(client, os.X_OK):
-        sys.exit("no %s: build the bench target first" % client)
+    client = client_program(args.build)
     tintin = ensure_tintin()
     triggers, aliases = (20, 20) if args.workload == "full" else (1, 0)
 

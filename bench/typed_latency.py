@@ -14,44 +14,30 @@ Prints each run's typed lines and median, and the median over all lines.
 """
 import argparse
 import os
-import socket
 import statistics
-import subprocess
 import sys
-import threading
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from side_by_side import flood  # noqa: E402 (the same flood)
+from side_by_side import FloodServer, client_program, flood, run_once  # noqa: E402 (the same flood)
 
 
-def serve(sock, data, delays):
-    conn, _ = sock.accept()
-    pending = bytearray()
+class Stamps:
+    """Reads the typed lines out of what the client sends, each with its delay in ms."""
 
-    def drain():
-        nonlocal pending
+    def __init__(self):
+        self.pending = bytearray()
+        self.delays = []
+
+    def __call__(self, chunk, now_ns):
+        self.pending.extend(chunk)
         while True:
-            chunk = conn.recv(65536)
-            now = time.monotonic_ns()
-            if not chunk:
+            end = self.pending.find(b"\r")
+            if end < 0:
                 return
-            pending.extend(chunk)
-            while True:
-                end = pending.find(b"\r")
-                if end < 0:
-                    break
-                line = bytes(pending[:end]).lstrip(b"\n")
-                del pending[:end + 1]
-                if line.startswith(b"orvlat "):
-                    delays.append((now - int(line[7:])) / 1e6)
-
-    reader = threading.Thread(target=drain)
-    reader.start()
-    conn.sendall(data)
-    conn.shutdown(socket.SHUT_WR)
-    reader.join()
-    conn.close()
+            line = bytes(self.pending[:end]).lstrip(b"\n")
+            del self.pending[:end + 1]
+            if line.startswith(b"orvlat "):
+                self.delays.append((now_ns - int(line[7:])) / 1e6)
 
 
 def main():
@@ -62,35 +48,20 @@ def main():
     ap.add_argument("--display", action="store_true", help="the real backend on $DISPLAY")
     args = ap.parse_args()
 
-    client = os.path.join(args.build, "bench", "bench_client_flood")
-    if not os.access(client, os.X_OK):
-        sys.exit("no %s: build the bench target first" % client)
-    data = flood()
-    sock = socket.socket()
-    sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    sock.bind(("127.0.0.1", 0))
-    sock.listen(1)
-    env = dict(os.environ, ORV_FLOOD_PORT=str(sock.getsockname()[1]), ORV_FLOOD_TYPE_EVERY_MS=str(args.every))
+    client = client_program(args.build)
+    server = FloodServer(flood())
+    env = dict(os.environ, ORV_FLOOD_PORT=str(server.port), ORV_FLOOD_TYPE_EVERY_MS=str(args.every))
     if args.display:
         env["ORV_FLOOD_DISPLAY"] = "1"
     everything = []
     for run in range(args.runs):
-        delays = []
-        t = threading.Thread(target=serve, args=(sock, data, delays))
-        t.start()
-        proc = subprocess.Popen([client], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, env=env)
-        t.join()
-        try:
-            proc.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
-        if not delays:
+        stamps = Stamps()
+        run_once(server, [client], env=env, on_chunk=stamps)
+        if not stamps.delays:
             sys.exit("run %d: no typed line reached the server" % (run + 1))
-        everything += delays
+        everything += stamps.delays
         print("run %d: %d typed lines, median %.2f ms, longest %.2f ms"
-              % (run + 1, len(delays), statistics.median(delays), max(delays)))
+              % (run + 1, len(stamps.delays), statistics.median(stamps.delays), max(stamps.delays)))
         sys.stdout.flush()
     print("typed-line latency during the flood: median %.2f ms over %d lines (longest %.2f ms)"
           % (statistics.median(everything), len(everything), max(everything)))
