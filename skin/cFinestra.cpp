@@ -254,6 +254,14 @@ void cFinestra::Init(Form& Finestra, bool Draw) {
                 // The release may close the window and end this frame: nothing after it.
                 Guard(errObj_, kSource, [&] { mouse_.Up(*this, b, x, y); });
             }));
+            bordersLink_ = Finestra.BordersChanged.Connect([this] {
+                Guard(errObj_, kSource, [&] {
+                    if (Form* f = Bound(); f && mouse_.Stato == 2) {
+                        FitMaximised(*f);
+                        DrawSkin();
+                    }
+                });
+            });
         }
         FontSpec font = Finestra.Font();
         font.Face = "Tahoma";
@@ -497,15 +505,8 @@ void cFinestra::SetStato(int16_t n) {
         Form* f = Bound();
         if (!f || n == mouse_.Stato) return;
         if (n == 2) {
-            const frame::TaskbarEdge edge = frame::TaskbarEdgeOf(screen::TaskbarRect(), screen::WidthTwips(),
-                                                                 screen::HeightTwips(), screen::TwipsPerPixelX(),
-                                                                 screen::TwipsPerPixelY());
             saved_ = {f->Left(), f->Top(), f->Width(), f->Height()};
-            const frame::Bounds b = frame::MaximisedBounds(edge, screen::WidthTwips(), screen::HeightTwips());
-            f->SetLeft(b.Left);
-            f->SetTop(b.Top);
-            f->SetWidth(b.Width);
-            f->SetHeight(b.Height);
+            FitMaximised(*f);
             mouse_.Stato = 2;
             DrawSkin();
         } else if (n == 1) {
@@ -521,6 +522,20 @@ void cFinestra::SetStato(int16_t n) {
             DrawSkin();
         }
     });
+}
+
+// The screen less the task bar, with whatever border the window manager draws around the
+// window inside it too (again whenever that border changes while maximised).
+void cFinestra::FitMaximised(Form& f) {
+    const int tx = screen::TwipsPerPixelX(), ty = screen::TwipsPerPixelY();
+    const frame::TaskbarEdge edge =
+        frame::TaskbarEdgeOf(screen::TaskbarRect(), screen::WidthTwips(), screen::HeightTwips(), tx, ty);
+    const frame::Bounds b = frame::MaximisedBounds(edge, screen::WidthTwips(), screen::HeightTwips());
+    const Rect e = screen::WindowBorders(f);
+    f.SetLeft(b.Left + e.Left * tx);
+    f.SetTop(b.Top + e.Top * ty);
+    f.SetWidth(b.Width - (e.Left + e.Right) * tx);
+    f.SetHeight(b.Height - (e.Top + e.Bottom) * ty);
 }
 
 void cFinestra::Enlarge(bool FlashSkin) {

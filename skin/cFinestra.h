@@ -226,6 +226,7 @@ private:
     void CloseClicked() override { CloseFromButton(); }
     void MaximiseClicked() override { SetStato(mouse_.Stato == 2 ? 0 : 2); }
     void MinimiseClicked() override { SetStato(1); }
+    void FitMaximised(Form& f);
 
     frame::FrameMouse mouse_;
     bool backGround_ = true;
@@ -243,6 +244,7 @@ private:
     std::shared_ptr<cErrors> errObj_;
     WidgetRef mRif;
     std::vector<MouseEvent::Connection> mouseLinks_;
+    Event<>::Connection bordersLink_;
 };
 
 } // namespace orv

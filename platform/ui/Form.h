@@ -85,6 +85,8 @@ public:
     Widget* FocusedWidget() const;
 
     Event<> LoadEvent, Activated, Deactivated, UnloadDone;
+    // The window manager's border around the window changed (screen::WindowBorders).
+    Event<> BordersChanged;
     // Cancel, UnloadMode; then Cancel.
     Event<int16_t&, int16_t> QueryUnload;
     Event<int16_t&> UnloadEvent;

@@ -233,4 +233,6 @@ void QuitRequested() {
 
 void StateChanged(Form& form, int16_t windowState) { form.SetWindowState(windowState); }
 
+void BordersChanged(Form& form) { form.BordersChanged(); }
+
 } // namespace orv::input

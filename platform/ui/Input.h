@@ -32,6 +32,8 @@ void CloseRequested(Form& form);
 void QuitRequested();
 // The window was minimised or restored from outside.
 void StateChanged(Form& form, int16_t windowState);
+// The window manager's border around the window changed.
+void BordersChanged(Form& form);
 // The widget holding the mouse between a press and the release, or nullptr.
 Widget* Capture();
 // Which widget of a form a point (form pixels) hits for the mouse.

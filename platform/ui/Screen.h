@@ -38,6 +38,9 @@ void ClipCursor(const Rect* r);
 // A pointer shape that overrides every window's while it is not vbDefault.
 int16_t MousePointer();
 void SetMousePointer(int16_t pointer);
+// How thick the window manager's border is on each side of a form's window, in pixels
+// (Left, Top, Right, Bottom; all 0 where it draws none).
+Rect WindowBorders(Form& form);
 // Draws attention to a window's task-bar button.
 void FlashWindow(Form& form);
 void Beep();

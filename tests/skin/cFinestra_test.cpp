@@ -10,6 +10,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/headless/HeadlessScreen.h"
 #include "skin/cFinestra.h"
 #include "skin/cSfum.h"
 
@@ -339,6 +340,27 @@ TEST_F(FrameFormTest, MaximiseAndRestoreFromTheButton) {
     form.DispatchMouseUp(1, 0, static_cast<float>(restoreX), 10);
     EXPECT_EQ(fine.Stato(), 0);
     EXPECT_EQ(form.Bounds(), (Rect{100, 100, 400, 300}));
+}
+
+// A window manager that frames the window anyway: the maximised window with that frame
+// fits the screen less the task bar, whether the frame was known before or came after.
+TEST_F(FrameFormTest, AMaximisedWindowFitsTheWorkAreaWithTheWindowManagersBorder) {
+    HeadlessScreen screen;
+    screen.SetUsableBounds({0, 0, 1024, 738});
+    Make(FrameKeys());
+    fine.SetBackGround(false);
+    fine.Init(form, true);
+    fine.SetStato(2);
+    EXPECT_EQ(form.Bounds(), (Rect{0, 0, 1024, 738}));
+    screen.SetWindowBorders(form, {4, 23, 5, 6});
+    EXPECT_EQ(form.Bounds(), (Rect{4, 23, 1024 - 5, 738 - 6}));
+    fine.SetStato(0);
+    EXPECT_EQ(form.Bounds(), (Rect{100, 100, 400, 300}));
+    // Not maximised, the window keeps its size; maximised again, the border counts.
+    screen.SetWindowBorders(form, {2, 20, 2, 2});
+    EXPECT_EQ(form.Bounds(), (Rect{100, 100, 400, 300}));
+    fine.SetStato(2);
+    EXPECT_EQ(form.Bounds(), (Rect{2, 20, 1024 - 2, 738 - 2}));
 }
 
 // A window without a task-bar button could not be found again once minimised: its

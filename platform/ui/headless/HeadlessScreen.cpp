@@ -208,4 +208,14 @@ bool HeadlessScreen::PumpInput() { return false; }
 
 void HeadlessScreen::WindowOwnerChanged(Form& form) { ownerChanges_.push_back({&form, form.Owner()}); }
 
+void HeadlessScreen::SetWindowBorders(Form& form, const Rect& borders) {
+    borders_[&form] = borders;
+    input::BordersChanged(form);
+}
+
+Rect HeadlessScreen::WindowBorders(Form& form) {
+    auto it = borders_.find(&form);
+    return it == borders_.end() ? Rect{} : it->second;
+}
+
 } // namespace orv

@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +80,9 @@ public:
         bool operator==(const OwnerChange&) const = default;
     };
     const std::vector<OwnerChange>& OwnerChanges() const { return ownerChanges_; }
+    // The border a window manager draws around the form's window (pixels on each side);
+    // the form hears of the change.
+    void SetWindowBorders(Form& form, const Rect& borders);
     // Every window brought to the front, in order.
     const std::vector<const Form*>& Raised() const { return raised_; }
 
@@ -97,6 +101,7 @@ public:
     bool PumpInput() override;
     void WindowOwnerChanged(Form& form) override;
     void WindowRaised(Form& form) override { raised_.push_back(&form); }
+    Rect WindowBorders(Form& form) override;
 
 private:
     void Fail(const std::string& what);
@@ -117,6 +122,7 @@ private:
     int flashes_ = 0;
     std::vector<OwnerChange> ownerChanges_;
     std::vector<const Form*> raised_;
+    std::map<const Form*, Rect> borders_;
     long modalIdleTurns_ = 0;
     Backend* previous_ = nullptr;
 };

@@ -42,6 +42,8 @@ struct SdlBackend::Window {
     SDL_Window* owner = nullptr;
     // The keyboard was asked for before the window was on screen: asked again once it is.
     bool focusWanted = false;
+    // The window manager's border as last seen (Left, Top, Right, Bottom thickness).
+    Rect borders{};
 };
 
 namespace {
@@ -225,6 +227,22 @@ void SdlBackend::ApplyOwner(Form& form, Window& w) {
         return;
     }
     ForgetOwner(w.sdl);
+}
+
+Rect SdlBackend::WindowBorders(Form& form) {
+    const Window* w = DataOf(form);
+    return w ? w->borders : Rect{};
+}
+
+// SDL learns the border from the window manager without telling: looked at whenever the
+// window was mapped, exposed, moved or resized.
+void SdlBackend::NoticeBorders(Form& form, Window& w) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(w.sdl, &top, &left, &bottom, &right) != 0) return;
+    const Rect now{left, top, right, bottom};
+    if (now == w.borders) return;
+    w.borders = now;
+    input::BordersChanged(form);
 }
 
 void SdlBackend::WindowOwnerChanged(Form& form) {
@@ -421,6 +439,7 @@ void SdlBackend::Translate(const void* ev) {
             const Rect b = f->Bounds();
             if (w) w->place = {e.window.data1, e.window.data2};
             f->SetBounds({e.window.data1, e.window.data2, e.window.data1 + b.Width(), e.window.data2 + b.Height()});
+            if (w) NoticeBorders(*f, *w);
             break;
         }
         case SDL_WINDOWEVENT_EXPOSED:
@@ -430,6 +449,7 @@ void SdlBackend::Translate(const void* ev) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             if (w) w->stale = true;
             f->MarkDirty();
+            if (w) NoticeBorders(*f, *w);
             break;
         default: break;
         }

@@ -34,6 +34,7 @@ public:
     void WindowRaised(Form& form) override;
     void WindowOwnerChanged(Form& form) override;
     void WindowDestroyed(Form& form) override;
+    Rect WindowBorders(Form& form) override;
 
     Rect ScreenBounds() override;
     Rect UsableBounds() override;
@@ -56,6 +57,7 @@ private:
     void Confine();
     void ApplyOwner(Form& form, Window& w);
     void FocusIfWanted(Form& form, Window& w);
+    void NoticeBorders(Form& form, Window& w);
 
     bool ok_ = false;
     std::string error_;
