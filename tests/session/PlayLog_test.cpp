@@ -7,7 +7,6 @@
 #include <csignal>
 #include <filesystem>
 
-#include "session/AnsiText.h"
 #include "tests/session/SessionFixture.h"
 
 namespace orv {
@@ -38,32 +37,40 @@ TEST(PlayLogLineTest, EscapesAndFontChanges) {
         EXPECT_EQ(PlayLog::HtmlLine(c.line), c.html) << c.line;
 }
 
-// The log line by its definition: the line's codes walked as the screen walks them,
-// and what the screen prints between them escaped (an ESC prints nothing).
-std::string ReferenceHtml(const std::string& line) {
-    std::string out;
-    ForEachColourPiece(
-        line,
-        [&](std::string_view t) {
-            for (char c : t)
-                out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : c == '\x1b' ? "" : std::string(1, c);
-        },
-        [&](std::string_view code) { out += "</font><font color=#" + ColorToHex(AnsiColor(code)) + ">"; });
-    return out;
-}
-
-TEST(PlayLogLineTest, EverySpecialAtEveryPlaceAsItsDefinition) {
-    // Escapes, codes, an ESC that starts no code, and a code cut short, at each place
-    // of lines long enough to cross the scan's 16-byte blocks.
-    const std::string pieces[] = {"<",      ">",         "&",      ESC + "[0;1;31m", ESC + "[0m",
-                                  ESC + "[1m", ESC, ESC + "[", ESC + "[0;3", ESC + "[0;&m"};
-    for (const std::string& piece : pieces)
+TEST(PlayLogLineTest, EverySpecialAtEveryPlace) {
+    // Escapes, codes, an ESC that starts no code, and a code cut short, at each place of
+    // lines long enough to cross the scan's 16-byte blocks, each with the bytes it logs;
+    // the longer lines hold a code between escapes too, before or after it.
+    struct Piece {
+        std::string text, html;
+        bool cut = false; // a code without its "m": what follows is dropped
+    } pieces[] = {
+        {"<", "&lt;"},
+        {">", "&gt;"},
+        {"&", "&amp;"},
+        {ESC + "[0;1;31m", "</font><font color=#FF6464>"},
+        {ESC + "[0m", "</font><font color=#FFFFFF>"},
+        {ESC + "[1m", "[1m"},
+        {ESC, ""},
+        {ESC + "[", "["},
+        {ESC + "[0;&m", "</font><font color=#000000>"},
+        {ESC + "[0;3", "", true},
+    };
+    const std::string marker = "<" + ESC + "[0;32m>", markerHtml = "&lt;</font><font color=#00C800>&gt;";
+    const auto xs = [](size_t n) { return std::string(n, 'x'); };
+    for (const Piece& piece : pieces)
         for (size_t len = 0; len <= 40; ++len)
             for (size_t at = 0; at <= len; ++at) {
-                std::string line(len, 'x');
-                line.insert(at, piece);
-                if (len > 20) line.insert(len / 2, "<" + ESC + "[0;32m>");
-                ASSERT_EQ(PlayLog::HtmlLine(line), ReferenceHtml(line)) << line;
+                std::string line = xs(at) + piece.text + xs(len - at);
+                std::string html = xs(at) + piece.html + (piece.cut ? "" : xs(len - at));
+                // The code goes halfway, or before the piece when that would cut it.
+                size_t m = len / 2;
+                if (m > at && (m < at + piece.text.size() || piece.cut)) m = at;
+                if (len > 20) {
+                    line.insert(m, marker);
+                    html.insert(m <= at ? m : m - piece.text.size() + piece.html.size(), markerHtml);
+                }
+                ASSERT_EQ(PlayLog::HtmlLine(line), html) << line;
             }
 }
 
