@@ -61,39 +61,11 @@ std::string ReadWholeFile(const fs::path& path) {
 }
 
 void WriteFileReplacing(const fs::path& path, std::string_view bytes) {
-    // A hidden sibling; the name is cut so that it stays within the file-name limit.
-    fs::path tmp = path.parent_path() / ("." + path.filename().string().substr(0, 200) + ".new");
-    std::error_code ec;
-    fs::remove(tmp, ec);
-    if (ec) Raise(err::kPathFileAccess);
-    // O_EXCL with O_NOFOLLOW: a link planted under the temporary name is never followed.
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) Raise(err::kPathFileAccess);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    bool ok = done == bytes.size();
-    if (::close(fd) != 0) ok = false;
-    if (ok) {
-        fs::rename(tmp, path, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(tmp, ec);
-        Raise(err::kPathFileAccess);
-    }
+    if (!sys::WritePrivateFile(path.string(), bytes)) Raise(err::kPathFileAccess);
 }
 
 void SyncFolderOf(const fs::path& path) {
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    sys::SyncFolder(path.parent_path().string());
 }
 
 std::FILE* OpenPrivateForAppend(const fs::path& path) {

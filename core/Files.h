@@ -20,10 +20,11 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 // be read or is no regular file (a pipe or a device is never waited on).
 std::string ReadWholeFile(const std::filesystem::path& path);
 
-// Replaces `path` with `bytes`: writes a hidden sibling ".<name>.new" (created afresh, never
-// through a link) and renames it over the target, so a failure leaves the old file.
-// The file is the player's alone (0600): settings, credentials and the notes cache.
-// Raises 75 when any step fails.
+// Replaces `path` with `bytes` through sys::WritePrivateFile (a fresh 0600 sibling, synced,
+// renamed over the name, which is never followed as a link, then the folder synced), so a
+// failure or a power cut leaves the old file. Every file of the player's settings that
+// the core writes goes through it: the package, the files unpacked from it, config.ini,
+// the lists and the notes cache. Raises 75 when any step fails.
 void WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
 // Puts the entries of the folder holding `path` on disk (a file made or removed there).
 void SyncFolderOf(const std::filesystem::path& path);

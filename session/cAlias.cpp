@@ -1,7 +1,6 @@
 #include "session/cAlias.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "core/Files.h"
 #include "core/Variant.h"
@@ -158,18 +157,8 @@ void cAlias::Save() {
                 section(out, other);
             }
         }
-        auto target = ProgramPath(ListFileName());
-        auto temp = ProgramPath(ListFileName() + ".tmp");
-        {
-            std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-            f << out;
-            f.close();
-            if (!f) Raise(err::kPathFileAccess);
-        }
-        // A rename in place of delete-and-copy: the list file is never missing.
-        std::error_code ec;
-        std::filesystem::rename(temp, target, ec);
-        if (ec) Raise(err::kPathFileAccess);
+        // Replaced in one step: the list file is never missing nor half written.
+        WriteFileReplacing(ProgramPath(ListFileName()), out);
     });
 }
 

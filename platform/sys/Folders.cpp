@@ -186,18 +186,48 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return out;
 }
 
-namespace {
-enum class Place { kReplace, kCreate };
+bool WriteFileAtomically(const std::string& path, const std::string& content) {
+    return WritePrivateFile(path, content, WriteMode::kReplaceLinkTarget);
+}
 
-bool WriteSibling(const std::string& requested, const std::string& content, Place place) {
-    std::string path = requested;
+bool CreateFileAtomically(const std::string& path, const std::string& content) {
+    return WritePrivateFile(path, content, WriteMode::kCreate);
+}
+
+} // namespace detail
+
+namespace {
+SyncCall& syncCall() {
+    static SyncCall call = ::fsync;
+    return call;
+}
+} // namespace
+
+SyncCall SetSyncCallForTest(SyncCall call) {
+    SyncCall old = syncCall();
+    syncCall() = call ? call : ::fsync;
+    return old;
+}
+
+bool SyncFolder(const std::string& folder) {
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = syncCall()(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+bool WritePrivateFile(const std::string& requested, std::string_view content, WriteMode mode) {
+    fs::path path = requested;
     std::error_code ec;
-    if (fs::is_symlink(path, ec)) {
+    if (mode == WriteMode::kReplaceLinkTarget && fs::is_symlink(path, ec)) {
         fs::path target = fs::weakly_canonical(path, ec);
-        if (!ec) path = target.string();
+        if (!ec) path = target;
     }
-    std::string tmpl = path + ".tmp-XXXXXX";
-    int fd = mkostemp(tmpl.data(), O_CLOEXEC); // mode 0600
+    // A hidden sibling made afresh (mkostemp: O_EXCL, mode 0600), so no link is ever
+    // written through; the name is cut so that it stays within the file-name limit.
+    std::string tmpl = (path.parent_path() / ("." + path.filename().string().substr(0, 200) + ".new-XXXXXX")).string();
+    int fd = mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = true;
     size_t done = 0;
@@ -207,27 +237,21 @@ bool WriteSibling(const std::string& requested, const std::string& content, Plac
         if (n <= 0) ok = false;
         else done += static_cast<size_t>(n);
     }
-    if (ok && fsync(fd) != 0) ok = false;
+    // On disk before it takes the name: after a power cut the name holds the old
+    // content or the new, never an empty file.
+    if (ok && syncCall()(fd) != 0) ok = false;
     if (close(fd) != 0) ok = false;
-    int saved = 0;
+    int saved = errno;
     if (ok) {
         // link() refuses an existing name, which rename() would silently replace.
-        ok = (place == Place::kReplace ? rename(tmpl.c_str(), path.c_str()) : link(tmpl.c_str(), path.c_str())) == 0;
+        ok = (mode == WriteMode::kCreate ? link(tmpl.c_str(), path.c_str()) : rename(tmpl.c_str(), path.c_str())) == 0;
         saved = errno;
     }
-    if (!ok || place == Place::kCreate) unlink(tmpl.c_str());
+    if (!ok || mode == WriteMode::kCreate) unlink(tmpl.c_str());
+    // The new name itself on disk.
+    if (ok) SyncFolder(path.parent_path().string());
     if (!ok) errno = saved;
     return ok;
 }
-} // namespace
 
-bool WriteFileAtomically(const std::string& path, const std::string& content) {
-    return WriteSibling(path, content, Place::kReplace);
-}
-
-bool CreateFileAtomically(const std::string& path, const std::string& content) {
-    return WriteSibling(path, content, Place::kCreate);
-}
-
-} // namespace detail
 } // namespace orv::sys

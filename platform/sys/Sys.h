@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace orv::sys {
 
@@ -80,5 +81,21 @@ bool ShellOpen(const std::string& path);
 void Beep();
 // Counts beeps, for tests.
 int BeepCount();
+
+// Writes a file of the player's settings in one step: a fresh hidden sibling (mode 0600,
+// created anew, so never written through a link), synced to disk, renamed over `path`
+// (a link there is replaced, not followed), then the folder synced: after a power cut
+// the name holds the old content or the new one. kCreate: only when `path` does not
+// exist yet (false with errno EEXIST when it does). kReplaceLinkTarget: a link at `path`
+// stays and its target is replaced (the per-user store, which the player may keep
+// elsewhere). False on failure, with errno set; the old file is then untouched.
+enum class WriteMode { kReplace, kCreate, kReplaceLinkTarget };
+bool WritePrivateFile(const std::string& path, std::string_view content, WriteMode mode = WriteMode::kReplace);
+// Puts a folder's entries on disk (a file made, renamed or removed there).
+bool SyncFolder(const std::string& folder);
+// For tests: the call that puts a file or a folder on disk (fsync); returns the one
+// it replaces. nullptr puts fsync back.
+using SyncCall = int (*)(int fd);
+SyncCall SetSyncCallForTest(SyncCall call);
 
 } // namespace orv::sys

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 
 #include "core/Globals.h"
@@ -65,6 +66,15 @@ std::vector<std::string> CoreTest::AllFiles() const {
         if (!e.is_directory()) out.push_back(fs::relative(e.path(), root_).string());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+FailingDisk::FailingDisk()
+    : previous_(sys::SetSyncCallForTest([](int) {
+          errno = EIO;
+          return -1;
+      })) {}
+FailingDisk::~FailingDisk() {
+    sys::SetSyncCallForTest(previous_);
 }
 
 std::string SettingsPackage(const std::vector<std::pair<std::string, std::string>>& members) {

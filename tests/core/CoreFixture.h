@@ -34,6 +34,19 @@ class CoreTest : public ::testing::Test {
     std::filesystem::path program_;
 };
 
+// While it lives, every file the program writes fails as on a failing disk: the sync
+// before the rename reports an I/O error.
+class FailingDisk {
+  public:
+    FailingDisk();
+    ~FailingDisk();
+    FailingDisk(const FailingDisk&) = delete;
+    FailingDisk& operator=(const FailingDisk&) = delete;
+
+  private:
+    int (*previous_)(int);
+};
+
 // A settings package of (name, content) members.
 std::string SettingsPackage(const std::vector<std::pair<std::string, std::string>>& members);
 // A skin package with a title and (name, content) members.

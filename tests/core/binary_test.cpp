@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "core/Globals.h"
 #include "core/cBinary.h"
 #include "platform/base/RuntimeError.h"
@@ -156,12 +158,12 @@ TEST_F(Packages, OversizedCountsAndLongsFailWithOverflow) {
 TEST_F(Packages, AFailedWriteLosesNothing) {
     const std::string package =
         SettingsPackage({{"alias.txt", "a0"}, {"trigger.txt", "t0"}, {"config.ini", "c0"}});
-    // Each blocker is a non-empty folder where a file must go.
+    // A disk that fails the write, or a non-empty folder where a loose file must be read.
     const struct {
         const char* what;
         const char* blocker;
     } cases[] = {
-        {"unwritable temporary file", ".orvelant.ini.new"},
+        {"failing disk", nullptr},
         {"unreadable loose file", "trigger.txt"},
     };
     for (const auto& c : cases) {
@@ -172,9 +174,15 @@ TEST_F(Packages, AFailedWriteLosesNothing) {
         cBinary().EstraiSettings();
         Write(Program("alias.txt"), "a1");
         Write(Program("config.ini"), "c1");
-        fs::remove(Program(c.blocker));
-        fs::create_directories(Program(c.blocker) / "blocker");
+        std::optional<FailingDisk> failing;
+        if (c.blocker) {
+            fs::remove(Program(c.blocker));
+            fs::create_directories(Program(c.blocker) / "blocker");
+        } else {
+            failing.emplace();
+        }
         cBinary().SalvaSettings(true);
+        failing.reset();
         EXPECT_EQ(boxes.size(), 1u) << c.what;
         EXPECT_EQ(Read(Program("orvelant.ini")), package) << c.what;
         EXPECT_EQ(Read(Program("alias.txt")), "a1") << c.what;

@@ -71,8 +71,10 @@ TEST_F(ErrorReporter, APackingFailureShowsItsOwnBoxFirst) {
     const std::string package = SettingsPackage({{"config.ini", "old"}});
     Write(Program("orvelant.ini"), package);
     cBinary().EstraiSettings();
-    std::filesystem::create_directories(Program(".orvelant.ini.new/blocker"));
-    cErrors().RaiseError(9, "frmMain");
+    {
+        FailingDisk failing;
+        cErrors().RaiseError(9, "frmMain");
+    }
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].Text.rfind("Errore 75: ", 0), 0u);
     EXPECT_EQ(boxes[0].Buttons, vbOKOnly | vbCritical);

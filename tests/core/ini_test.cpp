@@ -125,11 +125,13 @@ TEST_F(ConfigStore, SavingBeforeLoadingIsReported) {
 
 TEST_F(ConfigStore, AFileThatCannotBeWrittenIsReportedAndKept) {
     Write(Program("config.ini"), "a = 1\r\n");
-    std::filesystem::create_directories(Program(".config.ini.new/x"));
     cIni ini;
     ini.CaricaFile("config.ini");
     ini.AddInfo("b", 2);
-    ini.SalvaFile();
+    {
+        FailingDisk failing;
+        ini.SalvaFile();
+    }
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].Text.find("in 'cIni'"), std::string::npos);
     EXPECT_EQ(Read(Program("config.ini")), "a = 1\r\n");

@@ -115,6 +115,25 @@ TEST_F(AliasFileTest, SavingAMissingProfileWritesEverySectionOfTheTable) {
                                         "profile = 2", "count = 1", "g = guarda"}));
 }
 
+TEST_F(AliasFileTest, SavingFollowsNoPlantedLinkAndKeepsTheListPrivate) {
+    const std::string list = Lines({"profile = 0", "count = 1", "x = y"});
+    Write("elsewhere.txt", list);
+    Write("other.txt", "not the player's");
+    std::filesystem::create_symlink(Path("elsewhere.txt"), Path("alias.txt"));
+    std::filesystem::create_symlink(Path("other.txt"), Path("alias.txt.tmp"));
+    cAlias a;
+    a.LoadAliases(0);
+    a.Add("g", "guarda");
+    a.Save();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Read("elsewhere.txt"), list);
+    EXPECT_EQ(Read("other.txt"), "not the player's");
+    const auto st = std::filesystem::symlink_status(Path("alias.txt"));
+    EXPECT_EQ(st.type(), std::filesystem::file_type::regular);
+    EXPECT_EQ(st.permissions(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(Read("alias.txt"), Lines({"profile = 0", "count = 2", "x = y", "g = guarda"}));
+}
+
 TEST_F(AliasFileTest, WhatSurvivesASaveAndALoad) {
     TwoProfiles(1);
     Write("alias.txt", "");

@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 #include "platform/base/RuntimeError.h"
 #include "platform/sys/Sys.h"
@@ -201,6 +204,89 @@ TEST_F(SysTest, DamagedOrUnreadableSecret) {
     fs::create_directory(key);
     EXPECT_THROW(Protect("x"), orv::RuntimeError);
     EXPECT_TRUE(fs::is_directory(key));
+}
+
+// What each sync call was given, and whether the file's name held the new content then.
+struct SyncRecord {
+    std::string path;
+    bool newContentNamed;
+};
+std::vector<SyncRecord> gSyncs;
+fs::path gSyncWatched;
+
+std::string FileText(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+TEST_F(SysTest, APrivateFileIsSyncedBeforeItsRenameAndItsFolderAfter) {
+    const fs::path file = root_ / "config.ini";
+    const fs::path elsewhere = root_ / "elsewhere.txt";
+    const mode_t oldMask = umask(0);
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+        WriteMode mode;
+        bool written;
+    } cases[] = {
+        {"a new file", [] {}, WriteMode::kReplace, true},
+        {"an open file of an older version",
+         [&] {
+             std::ofstream(file) << "old";
+             fs::permissions(file, fs::perms(0666));
+         },
+         WriteMode::kReplace, true},
+        {"a planted link", [&] { fs::create_symlink(elsewhere, file); }, WriteMode::kReplace, true},
+        {"a file that must be new", [&] { std::ofstream(file) << "old"; }, WriteMode::kCreate, false},
+    };
+    for (const auto& c : cases) {
+        fs::remove(file);
+        std::ofstream(elsewhere) << "not the player's";
+        c.plant();
+        const std::string before = fs::exists(fs::symlink_status(file)) ? FileText(file) : "";
+        gSyncs.clear();
+        gSyncWatched = file;
+        const SyncCall previous = SetSyncCallForTest([](int fd) {
+            char buf[4096];
+            const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf);
+            gSyncs.push_back({std::string(buf, n > 0 ? static_cast<size_t>(n) : 0), FileText(gSyncWatched) == "nuovo"});
+            return fsync(fd);
+        });
+        const bool ok = WritePrivateFile(file.string(), "nuovo", c.mode);
+        SetSyncCallForTest(previous);
+        EXPECT_EQ(ok, c.written) << c.what;
+        EXPECT_EQ(FileText(elsewhere), "not the player's") << c.what;
+        int leftovers = 0;
+        for (const auto& e : fs::directory_iterator(root_)) leftovers += e.path().filename().string()[0] == '.';
+        EXPECT_EQ(leftovers, 0) << c.what;
+        if (!c.written) {
+            EXPECT_EQ(FileText(file), before) << c.what;
+            continue;
+        }
+        struct stat st {};
+        ASSERT_EQ(lstat(file.c_str(), &st), 0) << c.what;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.what; // a link is replaced, never followed
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << c.what;
+        EXPECT_EQ(FileText(file), "nuovo") << c.what;
+        ASSERT_EQ(gSyncs.size(), 2u) << c.what;
+        EXPECT_EQ(fs::path(gSyncs[0].path).parent_path(), root_) << c.what;
+        EXPECT_NE(fs::path(gSyncs[0].path).filename(), "config.ini") << c.what; // the sibling, before
+        EXPECT_FALSE(gSyncs[0].newContentNamed) << c.what;
+        EXPECT_EQ(fs::path(gSyncs[1].path), root_) << c.what; // then the folder
+        EXPECT_TRUE(gSyncs[1].newContentNamed) << c.what;
+    }
+    // A sync that fails (a failing disk) leaves the old file and nothing else.
+    std::ofstream(file) << "old";
+    const SyncCall previous = SetSyncCallForTest([](int) {
+        errno = EIO;
+        return -1;
+    });
+    EXPECT_FALSE(WritePrivateFile(file.string(), "nuovo"));
+    SetSyncCallForTest(previous);
+    EXPECT_EQ(FileText(file), "old");
+    umask(oldMask);
 }
 
 TEST_F(SysTest, SettingsFileMayBeALink) {
