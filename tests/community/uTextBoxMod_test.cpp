@@ -50,6 +50,12 @@ protected:
     }
     void Drag(int line, int col) { screen.MoveMouse(editor().pctText, CellX(col), CellY(line), vbLeftButton); }
     void Release(int line, int col) { screen.Release(editor().pctText, CellX(col), CellY(line)); }
+    // A press on one cell, a drag to another and the release there.
+    void Select(int fromLine, int fromCol, int toLine, int toCol) {
+        Press(fromLine, fromCol);
+        Drag(toLine, toCol);
+        Release(toLine, toCol);
+    }
     int CellX(int col) { return col * editor().pctText.TextWidth("A") + editor().pctText.TextWidth("A") / 2; }
     int CellY(int line) const { return line * editor().LineHeight() + editor().LineHeight() / 2; }
     void Copy() { editor().ContextMenu().Click(1, "mnuCopia"); }
@@ -167,63 +173,45 @@ TEST_F(EditorTest, AggiungiTestoTypesAtTheCaretAndTakesTheFocus) {
     EXPECT_TRUE(editor().pctText.HasFocus());
 }
 
-TEST_F(EditorTest, DragSelectsTheCharacterUnderThePointerAndCopies) {
-    Start("abcde", 0, 0);
-    Press(0, 1);
-    Drag(0, 3);
-    Release(0, 3);
-    EXPECT_EQ(editor().SelText(), "bcd");
-    clipboard::SetText("before");
-    Copy();
-    EXPECT_EQ(clipboard::GetText(), "bcd");
+TEST_F(EditorTest, DragSelectsFromPressToReleaseAndCopies) {
+    // The characters under the press and the release and those between; a copy of
+    // nothing leaves the clipboard as it was.
+    struct Case {
+        const char* what;
+        std::string text;
+        int fromLine, fromCol, toLine, toCol;
+        std::string selected;
+    } cases[] = {
+        {"the characters under the pointer", "abcde", 0, 1, 0, 3, "bcd"},
+        {"beyond the text: to its end", "abc", 0, 1, 0, 4, "bc"},
+        {"backwards: nothing", "abcdefghij", 1, 3, 0, 1, ""},
+        {"over several rows: their texts joined", "abcde\rfg\rhij", 0, 2, 2, 0, "cde\r\nfg\r\nh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(c.text, 0, 0);
+        Select(c.fromLine, c.fromCol, c.toLine, c.toCol);
+        EXPECT_EQ(editor().SelText(), c.selected);
+        clipboard::SetText("before");
+        Copy();
+        EXPECT_EQ(clipboard::GetText(), c.selected.empty() ? "before" : c.selected);
+    }
 }
 
 TEST_F(EditorTest, CopyAfterEditsStopsAtTheRowsFirstFiller) {
     // Editing keeps the selection's columns, so they may now cover free cells.
     Start("abcde", 0, 0);
-    Press(0, 1);
-    Drag(0, 3);
-    Release(0, 3);
+    Select(0, 1, 0, 3);
     for (int i = 0; i < 3; ++i) screen.Key(vbKeyDelete);
     ASSERT_EQ(editor().GetLine(1), "ae");
     Copy();
     EXPECT_EQ(clipboard::GetText(), "e");
     Start("abcde", 0, 0);
-    Press(0, 3);
-    Drag(0, 4);
-    Release(0, 4);
+    Select(0, 3, 0, 4);
     for (int i = 0; i < 3; ++i) screen.Key(vbKeyDelete);
     clipboard::SetText("kept");
     Copy();
     EXPECT_EQ(clipboard::GetText(), "kept") << "a selection of free cells only copies nothing";
-}
-
-TEST_F(EditorTest, DragBeyondTheTextStopsAtItsEnd) {
-    Start("abc", 0, 0);
-    Press(0, 1);
-    Drag(0, 4);
-    Release(0, 4);
-    EXPECT_EQ(editor().SelText(), "bc");
-}
-
-TEST_F(EditorTest, BackwardSelectionIsEmptiedAndCopyLeavesTheClipboard) {
-    Start("abcde/fghij", 0, 0);
-    editor().SetText("abcdefghij");
-    Press(1, 3);
-    Drag(0, 1);
-    Release(0, 1);
-    EXPECT_EQ(editor().SelText(), "");
-    clipboard::SetText("kept");
-    Copy();
-    EXPECT_EQ(clipboard::GetText(), "kept");
-}
-
-TEST_F(EditorTest, SelectionOverSeveralRowsJoinsTheirTexts) {
-    Start("abcde\rfg\rhij", 0, 0);
-    Press(0, 2);
-    Drag(2, 0);
-    Release(2, 0);
-    EXPECT_EQ(editor().SelText(), "cde\r\nfg\r\nh");
 }
 
 TEST_F(EditorTest, RowsDeletedUnderASelectionAreNeitherPaintedNorCopied) {
@@ -245,9 +233,7 @@ TEST_F(EditorTest, RowsDeletedUnderASelectionAreNeitherPaintedNorCopied) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Start(c.text, 0, 0, 35);
-        Press(c.pressLine, c.pressCol);
-        Drag(c.dragLine, 0);
-        Release(c.dragLine, 0);
+        Select(c.pressLine, c.pressCol, c.dragLine, 0);
         for (int16_t key : c.keys) screen.Key(key);
         ASSERT_EQ(editor().LineCount(), c.rowsLeft);
         EXPECT_EQ(editor().SelText(), c.copied);
@@ -263,9 +249,7 @@ TEST_F(EditorTest, RowsDeletedUnderASelectionAreNeitherPaintedNorCopied) {
 TEST_F(EditorTest, LockedViewerCopiesToo) {
     Start("abcde", 0, 0);
     editor().SetLocked(true);
-    Press(0, 0);
-    Drag(0, 1);
-    Release(0, 1);
+    Select(0, 0, 0, 1);
     Copy();
     EXPECT_EQ(clipboard::GetText(), "ab");
 }
