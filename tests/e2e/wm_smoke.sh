@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# wm_smoke.sh <window manager> <wm_smoke_test> <work dir>: runs the client's smoke test on
-# a display of its own under that window manager. Exits 77 (skipped) when Xvfb, the
-# window manager or the X tools are missing.
+# wm_smoke.sh <window manager|none> <test program> <work dir> [args]: runs the program (the
+# client's smoke test) on a display of its own under that window manager, or under none
+# (ORV_NO_WM=1 then tells the program). Exits 77 (skipped) when Xvfb, the window manager
+# or the X tools are missing.
 set -uo pipefail
 wm=$1
 test=$2
 work=$3
-for tool in Xvfb xdpyinfo xprop xdotool xwininfo import compare "$wm"; do
+tools=(Xvfb xdpyinfo xprop xdotool xwininfo import compare)
+[ "$wm" = none ] || tools+=("$wm")
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
 done
 rm -rf "$work" && mkdir -p "$work/home"
@@ -18,6 +21,7 @@ trap 'kill $wmpid $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$work/display")"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+if [ "$wm" = none ]; then ORV_NO_WM=1 "$test" "${@:4}"; exit; fi
 # Each with its default setup, its own files in a fresh home.
 case $wm in
   openbox) args=(--sm-disable) ;;
@@ -37,4 +41,4 @@ done
 [ -n "$up" ] || { echo "$wm did not start"; cat "$work/wm.log"; exit 1; }
 # Its panels and docks claim their part of the work area just after.
 sleep 1
-ORV_WM=$wm "$test"
+ORV_WM=$wm "$test" "${@:4}"

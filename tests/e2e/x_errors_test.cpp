@@ -2,8 +2,10 @@
 // program running. Exits 77 (skipped) without a display.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
+#include "platform/ui/EventLoop.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/sdl/SdlBackend.h"
 
@@ -40,6 +42,46 @@ TEST(XErrors, RefusedRequestsDoNotEndTheProgram) {
     SDL_PumpEvents();
     form.Unload();
     SUCCEED();
+}
+
+// A window manager that has not mapped the window yet (a loaded machine) holds nothing up:
+// the show returns, and the window is shown for SDL once the map comes. Needs a display
+// without a window manager (ORV_NO_WM=1): the test plays that part itself.
+TEST(XMapping, AShowReturnsBeforeTheWindowManagerMapsTheWindow) {
+    if (!std::getenv("ORV_NO_WM")) GTEST_SKIP() << "needs a display without a window manager";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    SdlBackend sdl;
+    ASSERT_TRUE(sdl.Ok()) << sdl.Error();
+    Display* wm = XOpenDisplay(nullptr);
+    ASSERT_NE(wm, nullptr);
+    XSelectInput(wm, DefaultRootWindow(wm), SubstructureRedirectMask);
+    XSync(wm, False);
+    Form form;
+    form.MovePixels(10, 10, 80, 40);
+    const auto start = std::chrono::steady_clock::now();
+    form.Show();
+    // Without the bound it would wait for ever.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    SDL_Window* w = SDL_GetWindowFromID(sdl.WindowId(form));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN);
+    // The window manager answers at last.
+    bool mapped = false;
+    const auto answered = std::chrono::steady_clock::now();
+    while (!mapped && std::chrono::steady_clock::now() - answered < std::chrono::seconds(10)) {
+        while (XPending(wm)) {
+            XEvent e;
+            XNextEvent(wm, &e);
+            if (e.type == MapRequest) XMapWindow(wm, e.xmaprequest.window);
+        }
+        XSync(wm, False);
+        DoEventsOnce();
+        mapped = SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN;
+        SDL_Delay(10);
+    }
+    EXPECT_TRUE(mapped);
+    form.Unload();
+    XCloseDisplay(wm);
 }
 
 } // namespace

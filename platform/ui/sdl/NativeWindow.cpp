@@ -43,6 +43,31 @@ bool Viewable(SDL_Window* window) {
     return XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a) != 0 && a.map_state == IsViewable;
 }
 
+bool MapWithin(SDL_Window* window, int ms) {
+    SDL_SysWMinfo info;
+    if (!X11Of(window, info)) return true;
+    Display* d = info.info.x11.display;
+    const ::Window w = info.info.x11.window;
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, w, &a) == 0) return false;
+    if (a.map_state != IsUnmapped) return true;
+    XMapRaised(d, w);
+    XFlush(d);
+    for (int waited = 0; waited <= ms; waited += 5) {
+        if (XGetWindowAttributes(d, w, &a) != 0 && a.map_state != IsUnmapped) return true;
+        SDL_Delay(5);
+    }
+    return false;
+}
+
+void Withdraw(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (!X11Of(window, info)) return;
+    Display* d = info.info.x11.display;
+    XWithdrawWindow(d, info.info.x11.window, DefaultScreen(d));
+    XFlush(d);
+}
+
 void ForgetOwner(SDL_Window* window) {
     SDL_SysWMinfo info;
     if (!X11Of(window, info)) return;

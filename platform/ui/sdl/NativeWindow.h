@@ -14,6 +14,16 @@ void KeepGoingOnXErrors();
 // where there is no X.
 bool Viewable(SDL_Window* window);
 
+// Maps the window and waits at most `ms` for the window manager to put it on screen
+// (SDL's own show waits for that without end). True when it is mapped, or where there is
+// no X; false when the window manager has not mapped it yet: it comes up later, and the
+// map reaches SDL as the window's shown event.
+bool MapWithin(SDL_Window* window, int ms);
+
+// Takes back a map the window manager has not answered yet (SDL, not knowing of it,
+// would not hide the window).
+void Withdraw(SDL_Window* window);
+
 // Takes away the window's owner (SDL can give one but not remove it): on X11 the window
 // is no longer transient for any other. Elsewhere nothing happens.
 void ForgetOwner(SDL_Window* window);

@@ -49,6 +49,8 @@ struct SdlBackend::Window {
 namespace {
 // Presenting more often than this only takes time from input under a flood of redraws.
 constexpr uint32_t kPresentEveryMs = 10;
+// How long a show waits for the window manager to map the window.
+constexpr int kMapWaitMs = 500;
 // Unchanged rows up to this many between two changed ones go out with them.
 constexpr int kBandGap = 16;
 
@@ -145,7 +147,8 @@ void SdlBackend::WindowShown(Form& form) {
         ApplyOwner(form, *w);
     }
     w->quiet = !form.ShowActivates() && !form.Popup();
-    SDL_ShowWindow(w->sdl);
+    // A window manager slow to map it (a loaded machine) must not hold the program up.
+    if (MapWithin(w->sdl, kMapWaitMs)) SDL_ShowWindow(w->sdl);
     // A window manager puts a window that maps while the player types elsewhere below
     // that window, out of sight; raised, it may get the system's focus too (see
     // FOCUS_GAINED below).
@@ -164,7 +167,12 @@ void SdlBackend::WindowShown(Form& form) {
 }
 
 void SdlBackend::WindowHidden(Form& form) {
-    if (Window* w = DataOf(form)) SDL_HideWindow(w->sdl);
+    Window* w = DataOf(form);
+    if (!w) return;
+    if (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN)
+        SDL_HideWindow(w->sdl);
+    else
+        Withdraw(w->sdl);
 }
 
 void SdlBackend::WindowPlaced(Form& form) {
