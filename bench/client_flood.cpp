@@ -138,16 +138,19 @@ void BM_ClientFlood(benchmark::State& state) {
         int turns = 0, paints = 0;
         auto painted = win->txtMud.DrawBack.Connect([&] { ++paints; });
         const auto typeEvery = std::chrono::milliseconds(EnvInt("ORV_FLOOD_TYPE_EVERY_MS", 0));
-        auto nextPress = start + typeEvery;
+        std::chrono::steady_clock::time_point nextPress{}; // typing starts once connected
         while (!((externalPort || server.Finished()) && win->Winsock.State() == net::state::kClosed)) {
             const auto turn = std::chrono::steady_clock::now();
             ++turns;
-            if (typeEvery.count() > 0 && turn >= nextPress && win->Winsock.State() == net::state::kConnected) {
-                const auto pressed = std::chrono::duration_cast<std::chrono::nanoseconds>(nextPress.time_since_epoch());
-                win->txtInput.SetText("orvlat " + std::to_string(pressed.count()));
-                int16_t enter = 13;
-                win->txtInput.DispatchKeyPress(enter);
-                nextPress += typeEvery;
+            if (typeEvery.count() > 0 && win->Winsock.State() == net::state::kConnected) {
+                if (nextPress == std::chrono::steady_clock::time_point{}) nextPress = turn + typeEvery;
+                // Every key pressed while the last turn ran is taken now, as input would be.
+                for (; turn >= nextPress; nextPress += typeEvery) {
+                    const auto pressed = std::chrono::duration_cast<std::chrono::nanoseconds>(nextPress.time_since_epoch());
+                    win->txtInput.SetText("orvlat " + std::to_string(pressed.count()));
+                    int16_t enter = 13;
+                    win->txtInput.DispatchKeyPress(enter);
+                }
             }
             DoEvents();
             longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - turn).count());
