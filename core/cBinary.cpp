@@ -58,11 +58,11 @@ void ReportSkinFolder(const sys::SkinFolder& where) {
     }
     using T = sys::SkinFolder::Trouble;
     const char* why = where.Problem == T::NotOurs      ? "appartiene a un altro utente"
-                      : where.Problem == T::NotAFolder ? "non \xE8 una cartella"
-                                                       : "non pu\xF2 essere creata";
-    const char* then = where.Path.empty() ? "le skin non possono essere caricate."
-                                          : "le skin vengono estratte in una cartella privata provvisoria.";
-    MsgBox("La cartella delle skin " + where.Refused + " " + why + ": " + then, vbOKOnly | vbExclamation);
+                      : where.Problem == T::NotAFolder ? "non e' una cartella"
+                                                       : "non puo' essere creata";
+    const char* then = where.Path.empty() ? "gli skin non possono essere caricati."
+                                          : "gli skin vengono estratti in una cartella privata provvisoria.";
+    MsgBox("La cartella degli skin " + where.Refused + " " + why + ": " + then, vbOKOnly | vbExclamation);
 }
 
 } // namespace
@@ -392,6 +392,14 @@ bool cBinary::SalvaSettings(bool Delete) {
         ReleaseAll();
     }
     return true;
+}
+
+std::vector<std::string> cBinary::LooseSettingsFiles() {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const std::string& name : StandardNames())
+        if (!Held().count(name) && fs::is_regular_file(fs::symlink_status(ProgramPath(name), ec))) out.push_back(name);
+    return out;
 }
 
 std::string cBinary::EstraiTitolo(const std::string& SknPath) {

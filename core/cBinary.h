@@ -30,6 +30,9 @@ class cBinary {
     void EstraiSettings();
     // Packs the loose settings files; false when the package could not be written.
     bool SalvaSettings(bool Delete = true);
+    // The loose settings files in the program folder that hold the player's settings
+    // (present, and not standing for a member that could not be unpacked), in order.
+    static std::vector<std::string> LooseSettingsFiles();
     std::string EstraiTitolo(const std::string& SknPath);
     // Extracts into the player's own temporary skin folder and returns it, ending in the
     // separator; "" when no private folder can be had (said once in a box).

@@ -15,15 +15,22 @@ std::string FaultReportHost() {
     return sys::GetSetting("Orvelant", "Server", "WebHost", kDefaultWebHost);
 }
 
-std::string ErrorBoxText(int32_t code, std::string_view source, bool saved) {
+std::string ErrorBoxText(int32_t code, std::string_view source, bool saved, const std::vector<std::string>& loose) {
     std::string text =
         "Si e' verificato l'errore " + std::to_string(code) + " in '" + std::string(source) + "'";
-    if (saved)
+    if (saved) {
         text += "\r\nLe tue impostazioni sono state salvate correttamente.";
-    else
-        text += "\r\nNon e' stato possibile salvare le tue impostazioni: sono nei file alias.txt, trigger.txt e "
-                "config.ini nella cartella " +
-                sys::ProgramFolder();
+    } else if (loose.empty()) {
+        text += "\r\nNon e' stato possibile salvare le tue impostazioni: restano quelle salvate in precedenza.";
+    } else {
+        // Only the files that are there: "nel file a", "nei file a e b", "nei file a, b e c".
+        std::string names;
+        for (size_t i = 0; i < loose.size(); ++i)
+            names += (i == 0 ? "" : i + 1 == loose.size() ? " e " : ", ") + loose[i];
+        text += std::string("\r\nNon e' stato possibile salvare le tue impostazioni: sono ") +
+                (loose.size() == 1 ? "nel file " : "nei file ") + names + " nella cartella " + sys::ProgramFolder() +
+                ".";
+    }
     text += "\r\nPer segnalare il bug vai su http://" + FaultReportHost() + "/download/oclient/bug.htm";
     return text;
 }
@@ -57,7 +64,8 @@ void Report(const Failure& f) {
         cBinary bin;
         saved = bin.SalvaSettings(false);
     }
-    MsgBox(ErrorBoxText(f.code, f.source, saved), vbOKOnly);
+    MsgBox(ErrorBoxText(f.code, f.source, saved, saved ? std::vector<std::string>{} : cBinary::LooseSettingsFiles()),
+           vbOKOnly);
 }
 
 } // namespace

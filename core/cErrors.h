@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/RuntimeError.h"
 
@@ -16,8 +17,9 @@ class cErrors {
 };
 
 // The three-line text of the reporter's box; `saved` false says that packing the
-// settings failed and where the loose files are.
-std::string ErrorBoxText(int32_t code, std::string_view source, bool saved = true);
+// settings failed and names the loose settings files that are there (`loose`).
+std::string ErrorBoxText(int32_t code, std::string_view source, bool saved = true,
+                         const std::vector<std::string>& loose = {});
 
 // The web host of the fault-report page: the per-user setting "Orvelant" / "Server" /
 // "WebHost", default kDefaultWebHost.

@@ -62,8 +62,8 @@ bool cSkin::FallBackToDefault(const std::string& Key) {
         } catch (...) {
         }
     }
-    MsgBox("La skin " + name + " non pu\xF2 disegnare le finestre (il valore di " + Key +
-               " non \xE8 un numero): viene usata la skin predefinita.",
+    MsgBox("Lo skin " + name + " non puo' disegnare le finestre (il valore di " + Key +
+               " non e' un numero): viene usato lo skin predefinito.",
            vbOKOnly | vbExclamation);
     return true;
 }

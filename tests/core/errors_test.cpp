@@ -33,6 +33,28 @@ TEST_F(ErrorReporter, ShowsTheCodeWholeInThreeLines) {
     }
 }
 
+TEST_F(ErrorReporter, AFailedSaveNamesOnlyTheLooseFilesThatAreThere) {
+    const std::string folder = sys::ProgramFolder();
+    const struct {
+        std::vector<std::string> loose;
+        std::string line;
+    } cases[] = {
+        {{}, "Non e' stato possibile salvare le tue impostazioni: restano quelle salvate in precedenza."},
+        {{"config.ini"}, "Non e' stato possibile salvare le tue impostazioni: sono nel file config.ini nella cartella " +
+                             folder + "."},
+        {{"alias.txt", "trigger.txt"}, "Non e' stato possibile salvare le tue impostazioni: sono nei file alias.txt e "
+                                       "trigger.txt nella cartella " + folder + "."},
+        {{"alias.txt", "trigger.txt", "config.ini"},
+         "Non e' stato possibile salvare le tue impostazioni: sono nei file alias.txt, trigger.txt e config.ini nella "
+         "cartella " + folder + "."},
+    };
+    for (const auto& c : cases) {
+        const std::string text = ErrorBoxText(5, "cIni", false, c.loose);
+        const size_t a = text.find("\r\n") + 2, b = text.find("\r\n", a);
+        EXPECT_EQ(text.substr(a, b - a), c.line);
+    }
+}
+
 TEST_F(ErrorReporter, TheWebHostIsAPerUserSetting) {
     sys::SaveSetting("Orvelant", "Server", "WebHost", "bugs.example.org");
     EXPECT_NE(ErrorBoxText(5, "x").find("http://bugs.example.org/download/oclient/bug.htm"),
@@ -78,10 +100,11 @@ TEST_F(ErrorReporter, APackingFailureShowsItsOwnBoxFirst) {
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].Text.rfind("Errore 75: ", 0), 0u);
     EXPECT_EQ(boxes[0].Buttons, vbOKOnly | vbCritical);
+    // Only config.ini came out: the box names it alone.
     EXPECT_EQ(boxes[1].Text, "Si e' verificato l'errore 9 in 'frmMain'\r\nNon e' stato possibile salvare le tue "
-                             "impostazioni: sono nei file alias.txt, trigger.txt e config.ini nella cartella " +
+                             "impostazioni: sono nel file config.ini nella cartella " +
                                  sys::ProgramFolder() +
-                                 "\r\nPer segnalare il bug vai su http://www.orvelant.example/download/oclient/bug.htm");
+                                 ".\r\nPer segnalare il bug vai su http://www.orvelant.example/download/oclient/bug.htm");
     EXPECT_EQ(Read(Program("orvelant.ini")), package);
 }
 

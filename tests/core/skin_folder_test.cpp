@@ -106,8 +106,8 @@ TEST_F(SkinFolderTest, AFolderThatCannotBeMadeSafeIsNeverUsed) {
          },
          "appartiene a un altro utente"},
         {"a link to a folder of the player's",
-         [&](const fs::path& at) { fs::create_directory_symlink(victim, at); }, "non \xE8 una cartella"},
-        {"a pipe", [&](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }, "non \xE8 una cartella"},
+         [&](const fs::path& at) { fs::create_directory_symlink(victim, at); }, "non e' una cartella"},
+        {"a pipe", [&](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }, "non e' una cartella"},
     };
     int serial = 0;
     for (const Case& c : cases) {
@@ -141,8 +141,8 @@ TEST_F(SkinFolderTest, AFolderThatCannotBeMadeSafeIsNeverUsed) {
         EXPECT_EQ(Read(victim / "p.bmp"), "precious");
         EXPECT_EQ(Read(victim / "skin.ini"), "Color = 777\r\n");
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].Text, "La cartella delle skin " + mine.string() + " " + c.why +
-                                     ": le skin vengono estratte in una cartella privata provvisoria.");
+        EXPECT_EQ(boxes[0].Text, "La cartella degli skin " + mine.string() + " " + c.why +
+                                     ": gli skin vengono estratti in una cartella privata provvisoria.");
         sys::OverrideUserId(std::nullopt);
     }
 }

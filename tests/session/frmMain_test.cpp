@@ -129,7 +129,7 @@ TEST_F(MainTest, AChosenSkinWithABadValueCostsOneBoxAndKeepsTheFrame) {
     screen.ExpectMsgBox(vbOK);
     Open();
     ASSERT_EQ(screen.MsgBoxes().size(), 1u);
-    EXPECT_NE(screen.MsgBoxes()[0].Text.find("viene usata la skin predefinita"), std::string::npos);
+    EXPECT_NE(screen.MsgBoxes()[0].Text.find("viene usato lo skin predefinito"), std::string::npos);
     // The frame, its close button and the bars are drawn in the default skin.
     EXPECT_EQ(win->Frame()->ButtonLefts()[0], win->ScaleWidth() - 21);
     EXPECT_TRUE(win->Menus.Visible());
@@ -163,7 +163,7 @@ TEST_F(MainTest, AfterAFallBackTheWindowPictureIsTheDefaultSkins) {
     screen.Advance(100);
     ASSERT_TRUE(win && win->Visible());
     ASSERT_EQ(screen.MsgBoxes().size(), 1u);
-    EXPECT_NE(screen.MsgBoxes()[0].Text.find("viene usata la skin predefinita"), std::string::npos);
+    EXPECT_NE(screen.MsgBoxes()[0].Text.find("viene usato lo skin predefinito"), std::string::npos);
 
     auto count = [&](const Surface& s) {
         int n = 0;

@@ -430,8 +430,8 @@ TEST_F(FrameFormTest, AChosenSkinThatCannotDrawGivesWayToTheDefaultOnce) {
     otherFrame.Init(other, true);
 
     ASSERT_EQ(world->Boxes().size(), 1u);
-    EXPECT_EQ(world->Boxes()[0].Text, "La skin Rotta.skn non pu\xF2 disegnare le finestre (il valore di color non \xE8 "
-                                      "un numero): viene usata la skin predefinita.");
+    EXPECT_EQ(world->Boxes()[0].Text, "Lo skin Rotta.skn non puo' disegnare le finestre (il valore di color non e' "
+                                      "un numero): viene usato lo skin predefinito.");
     // Both windows have their frame in the default skin's colours, and their close button.
     for (Form* f : {&form, &other}) {
         EXPECT_EQ(f->Image().GetPixel(150, 150), RGB(0, 255, 0));
