@@ -1,5 +1,11 @@
 #include "platform/base/Loop.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -9,8 +15,12 @@
 namespace orv {
 
 namespace {
+struct Poller {
+    std::function<bool()> poll;
+    std::function<PollerWait()> wait;
+};
 struct Pollers {
-    std::map<PollerId, std::function<bool()>> byId;
+    std::map<PollerId, Poller> byId;
     PollerId next = 1;
 };
 Pollers& pollers() {
@@ -29,12 +39,34 @@ std::function<void()>& doEventsHook() {
     static std::function<void()> h;
     return h;
 }
+
+// Posted work wakes a sleeping loop through this descriptor; `wakeSent` keeps it to one
+// write until the loop takes the batch.
+int WakeFd() {
+    static const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return fd;
+}
+std::atomic<bool> wakeSent{false};
+
+void Wake() {
+    if (wakeSent.exchange(true) || WakeFd() < 0) return;
+    const uint64_t one = 1;
+    while (write(WakeFd(), &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+void TakeWake() {
+    if (!wakeSent.exchange(false) || WakeFd() < 0) return;
+    uint64_t n = 0;
+    while (read(WakeFd(), &n, sizeof n) < 0 && errno == EINTR) {
+    }
+}
 } // namespace
 
-PollerId AddPoller(std::function<bool()> poll) {
+PollerId AddPoller(std::function<bool()> poll, std::function<PollerWait()> wait) {
     auto& p = pollers();
     PollerId id = p.next++;
-    p.byId.emplace(id, std::move(poll));
+    p.byId.emplace(id, Poller{std::move(poll), std::move(wait)});
     return id;
 }
 
@@ -48,18 +80,42 @@ bool RunPollers() {
     for (PollerId id : ids) {
         auto it = pollers().byId.find(id);
         if (it == pollers().byId.end()) continue;
-        auto fn = it->second;
+        auto fn = it->second.poll;
         any = fn() || any;
     }
     return any;
 }
 
+bool WaitForWork(int timeoutMs, int extraFd) {
+    std::vector<pollfd> fds;
+    fds.push_back({WakeFd(), POLLIN, 0});
+    if (extraFd >= 0) fds.push_back({extraFd, POLLIN, 0});
+    bool blind = WakeFd() < 0;
+    for (auto& [id, p] : pollers().byId) {
+        if (!p.wait) {
+            blind = true;
+            continue;
+        }
+        const PollerWait w = p.wait();
+        if (w.Fd >= 0 && w.Events != 0) fds.push_back({w.Fd, w.Events, 0});
+    }
+    // Something the wait cannot see may be ready: it is looked at again soon.
+    if (blind && (timeoutMs < 0 || timeoutMs > 1)) timeoutMs = 1;
+    // A descriptor of -1 (no wake descriptor) is ignored by poll.
+    const int n = poll(fds.data(), fds.size(), timeoutMs);
+    return n > 0;
+}
+
 void PostToLoop(std::function<void()> work) {
-    std::lock_guard<std::mutex> lock(postedMutex());
-    posted().push_back(std::move(work));
+    {
+        std::lock_guard<std::mutex> lock(postedMutex());
+        posted().push_back(std::move(work));
+    }
+    Wake();
 }
 
 bool RunPosted() {
+    TakeWake();
     std::vector<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(postedMutex());
@@ -78,7 +134,11 @@ void PumpEvents() {
     }
     bool any = RunPosted();
     any = RunPollers() || any;
-    if (!any) SleepBrieflyMs(1);
+    if (any) return;
+    if (VirtualClock::Current())
+        SleepBrieflyMs(1);
+    else
+        WaitForWork(1);
 }
 
 } // namespace orv

@@ -125,7 +125,8 @@ int32_t SocketErrorFromErrno(int e) {
 }
 
 TcpClient::TcpClient() : alive_(std::make_shared<bool>(true)) {
-    poller_ = AddPoller([this, alive = alive_] { return *alive && Poll(); });
+    poller_ = AddPoller([this, alive = alive_] { return *alive && Poll(); },
+                        [this, alive = alive_] { return *alive ? PollerWait{fd_, WantedEvents()} : PollerWait{}; });
 }
 
 TcpClient::~TcpClient() {
@@ -250,11 +251,10 @@ bool TcpClient::Poll() {
         return true;
     }
     if (fd_ < 0) return false;
-    // Past the limit, received bytes wait in the kernel until the owner takes some.
-    const bool reading = state_ == state::kConnected && in_.size() < kReceiveLimit;
-    if (!reading && state_ != state::kConnecting && out_.Empty()) return false;
-    pollfd p{fd_, static_cast<short>(state_ == state::kConnecting || !out_.Empty() ? POLLOUT : 0), 0};
-    if (reading) p.events |= POLLIN;
+    const short wanted = WantedEvents();
+    if (wanted == 0) return false;
+    const bool reading = wanted & POLLIN;
+    pollfd p{fd_, wanted, 0};
     if (poll(&p, 1, 0) <= 0 || p.revents == 0) return false;
 
     if (state_ == state::kConnecting) {
@@ -299,6 +299,15 @@ bool TcpClient::Poll() {
         Closed();
     }
     return true;
+}
+
+// What the socket is watched for: a connect finishing, room for queued output, received
+// bytes (past the limit, they wait in the kernel until the owner takes some). 0: nothing.
+short TcpClient::WantedEvents() const {
+    if (fd_ < 0) return 0;
+    short events = state_ == state::kConnecting || !out_.Empty() ? POLLOUT : 0;
+    if (state_ == state::kConnected && in_.size() < kReceiveLimit) events |= POLLIN;
+    return events;
 }
 
 // Reads what the kernel holds, within this turn's share; false when a failure was reported.

@@ -100,6 +100,7 @@ private:
     struct Lookup;
     void StartLookup(uint64_t attempt);
     bool Poll();
+    short WantedEvents() const;
     void Resolved(const Lookup& lookup);
     void TryNextAddress(int32_t lastError);
     void FinishConnect();

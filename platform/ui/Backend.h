@@ -17,10 +17,13 @@ public:
 
     // Delivers pending native input through the dispatcher; true when anything came.
     virtual bool PumpInput() { return false; }
-    // Waits up to `ms` for native input (the loop's idle pause).
-    virtual void Idle(int ms);
+    // The loop's sleep: until native input, a poller's socket or posted work
+    // (WaitForWork), or `timeoutMs` (-1: no limit).
+    virtual void Wait(int timeoutMs);
     // Whether the loop should compose and present the dirty forms this turn.
     virtual bool PresentDue() { return false; }
+    // In how many ms PresentDue turns true (0: now); -1 for a backend that never presents.
+    virtual int PresentDelayMs() { return -1; }
     virtual void Present(Form& /*form*/, const Surface& /*image*/) {}
 
     // The life of a form's window.

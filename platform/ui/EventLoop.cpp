@@ -61,7 +61,7 @@ UiState& UiState::Get() {
     return s;
 }
 
-void Backend::Idle(int ms) { SleepBrieflyMs(ms); }
+void Backend::Wait(int timeoutMs) { WaitForWork(timeoutMs); }
 
 void SetBackend(Backend* backend) {
     gBackend = backend;
@@ -89,11 +89,42 @@ bool DoEventsOnce() {
     return any;
 }
 
-void DoEvents() {
-    if (!DoEventsOnce()) CurrentBackend().Idle(1);
+int64_t NextLoopDeadline() {
+    int64_t next = -1;
+    auto sooner = [&](int64_t t) {
+        if (t >= 0 && (next < 0 || t < next)) next = t;
+    };
+    for (Timer* t : UiState::Get().timers) sooner(t->NextDue());
+    // A dirty window's present that the throttle holds back.
+    const int present = CurrentBackend().PresentDelayMs();
+    if (present >= 0)
+        for (Form* f : UiState::Get().forms)
+            if (f->Visible() && f->Dirty()) {
+                sooner(NowMs() + present);
+                break;
+            }
+    return next;
 }
 
-void InstallDoEventsHook() { SetDoEventsHook([] { DoEvents(); }); }
+void WaitForEvents(int maxMs) {
+    const int64_t deadline = NextLoopDeadline();
+    int timeout = -1;
+    if (deadline >= 0) timeout = static_cast<int>(std::clamp<int64_t>(deadline - NowMs(), 0, 1 << 30));
+    if (maxMs >= 0 && (timeout < 0 || timeout > maxMs)) timeout = maxMs;
+    CurrentBackend().Wait(timeout);
+}
+
+void DoEvents() {
+    if (!DoEventsOnce()) WaitForEvents();
+}
+
+// The waits below the UI layer poll conditions of their own (a time-out, a flag a
+// handler sets) and step between turns: they get a turn at least every millisecond.
+void InstallDoEventsHook() {
+    SetDoEventsHook([] {
+        if (!DoEventsOnce()) WaitForEvents(1);
+    });
+}
 
 std::vector<Form*> Forms() { return UiState::Get().forms; }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 namespace orv {
@@ -6,12 +7,19 @@ namespace orv {
 class Form;
 
 // One turn of the loop: native input, posted work, socket pollers, timers, then the
-// composed images of the changed windows. When nothing was pending it pauses about a
-// millisecond, so a polling wait never spins a core. Handlers may call it again.
+// composed images of the changed windows. When nothing was pending it sleeps until
+// something is (WaitForEvents). Handlers may call it again.
 void DoEvents();
-// The same turn; true when anything ran (no pause then).
+// The same turn; true when anything ran (no sleep then).
 bool DoEventsOnce();
-// Installs DoEvents as the loop hook of the layers below (sockets, long waits).
+// Sleeps until native input, a socket a poller waits on, posted work, the next timer or
+// a present the throttle held back (at most `maxMs` when it is 0 or more).
+void WaitForEvents(int maxMs = -1);
+// When the loop is next due without any input (NowMs clock): the nearest timer or
+// held-back present; -1 when nothing is.
+int64_t NextLoopDeadline();
+// Installs the loop hook of the layers below (sockets, long waits): a turn, and a sleep
+// of at most a millisecond when nothing ran.
 void InstallDoEventsHook();
 
 // Runs turns until the condition holds; false when `maxTurns` ran out first.

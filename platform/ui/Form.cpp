@@ -117,7 +117,7 @@ void Form::ShowWindow(bool modal, bool activate) {
             Hide();
             break;
         }
-        CurrentBackend().Idle(1);
+        WaitForEvents();
     }
     if (t.expired()) return;
     modalRunning_ = false;

@@ -13,6 +13,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/Compose.h"
 #include "platform/ui/EventLoop.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/sdl/SdlBackend.h"
 
 int main(int argc, char** argv) {
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     window.Build();
     auto clicks = window.Menus.Click.Connect(
         [&](int16_t i, const std::string& name) { log << "click " << i << " " << name << std::endl; });
+    // The loop sleeps until something is due: this wakes it for the checks below.
+    Timer checks(20);
     const int64_t start = NowMs();
     bool announced = false, open = false;
     int16_t hover = -1;

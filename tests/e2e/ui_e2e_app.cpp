@@ -17,6 +17,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TextBox.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/headless/HeadlessScreen.h"
 #include "platform/ui/sdl/SdlBackend.h"
 
@@ -97,6 +98,8 @@ int Run(const char* logPath) {
     }
     TestForm form(&log);
     form.Show();
+    // The loop sleeps until something is due: this wakes it for the checks below.
+    Timer checks(20);
     const int64_t start = NowMs();
     bool announced = false;
     int64_t clickedAt = -1;

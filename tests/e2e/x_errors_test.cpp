@@ -86,10 +86,3 @@ TEST(XMapping, AShowReturnsBeforeTheWindowManagerMapsTheWindow) {
 
 } // namespace
 } // namespace orv
-
-int main(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return 77;
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

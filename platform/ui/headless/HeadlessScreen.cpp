@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/base/Loop.h"
 #include "platform/ui/Compose.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
-#include "platform/ui/Timer.h"
 #include "platform/ui/UiState.h"
 
 namespace orv {
@@ -159,20 +159,26 @@ void HeadlessScreen::Advance(int64_t ms) {
         while (NowMs() < end) DoEvents();
         return;
     }
+    // As the loop sleeps: a socket that became ready or posted work is taken at once,
+    // otherwise the clock jumps to what is next due.
     const int64_t target = clock_->Now() + ms;
+    int64_t lastTurn = -1;
+    int sameInstant = 0;
     for (;;) {
-        int64_t next = -1;
-        for (Timer* t : UiState::Get().timers) {
-            const int64_t d = t->NextDue();
-            if (d >= 0 && (next < 0 || d < next)) next = d;
+        if (sameInstant < kSettleTurns && WaitForWork(0)) {
+            ++sameInstant;
+        } else {
+            const int64_t next = NextLoopDeadline();
+            if (next < 0 || next > target) break;
+            if (next > clock_->Now()) sameInstant = 0;
+            clock_->Set(std::max(next, clock_->Now()));
         }
-        if (next < 0 || next > target) break;
-        clock_->Set(std::max(next, clock_->Now()));
         DoEventsOnce();
+        lastTurn = clock_->Now();
     }
     // A handler that waited inside may have moved the clock past the target already.
     clock_->Set(std::max(target, clock_->Now()));
-    DoEventsOnce();
+    if (lastTurn != clock_->Now()) DoEventsOnce();
 }
 
 void HeadlessScreen::Settle() {
@@ -195,7 +201,16 @@ Surface HeadlessScreen::SnapshotScreen() const {
 void HeadlessScreen::ExpectMsgBox(int answer) { msgAnswers_.push_back(answer); }
 void HeadlessScreen::ExpectInputBox(const std::string& answer) { inputAnswers_.push_back(answer); }
 
-void HeadlessScreen::Idle(int ms) { SleepBrieflyMs(ms); }
+// The virtual clock stands still while the loop sleeps: the sleep only yields (Advance
+// moves the clock). On the real clock a millisecond at most: tests poll conditions
+// other threads change without waking the loop.
+void HeadlessScreen::Wait(int timeoutMs) {
+    if (clock_) {
+        SleepBrieflyMs(1);
+        return;
+    }
+    WaitForWork(timeoutMs < 0 || timeoutMs > 1 ? 1 : timeoutMs);
+}
 
 bool HeadlessScreen::ModalIdle(Form& modal) {
     if (++modalIdleTurns_ < kModalIdleLimit) return true;

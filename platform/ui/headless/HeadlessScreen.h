@@ -53,7 +53,8 @@ public:
     // Asks a window to close, as its close button would.
     void Close(Form& form);
 
-    // Moves the virtual clock, running the loop at every timer's due time on the way.
+    // Moves the virtual clock, running the loop at every timer's due time on the way and
+    // at once for a socket that became ready or work posted meanwhile.
     void Advance(int64_t ms);
     // Runs loop turns until nothing is pending (bounded).
     void Settle();
@@ -92,7 +93,7 @@ public:
     Rect CursorClip() const { return Backend::CursorClip(); }
 
     // Backend.
-    void Idle(int ms) override;
+    void Wait(int timeoutMs) override;
     bool ModalIdle(Form& modal) override;
     Rect ScreenBounds() override { return {0, 0, options_.Width, options_.Height}; }
     Rect UsableBounds() override { return usable_; }

@@ -68,6 +68,15 @@ void Withdraw(SDL_Window* window) {
     XFlush(d);
 }
 
+int DisplayDescriptor(SDL_Window* window, bool& queued) {
+    queued = false;
+    SDL_SysWMinfo info;
+    if (!X11Of(window, info)) return -1;
+    Display* d = info.info.x11.display;
+    queued = XEventsQueued(d, QueuedAfterFlush) > 0;
+    return ConnectionNumber(d);
+}
+
 void ForgetOwner(SDL_Window* window) {
     SDL_SysWMinfo info;
     if (!X11Of(window, info)) return;

@@ -24,6 +24,12 @@ bool MapWithin(SDL_Window* window, int ms);
 // would not hide the window).
 void Withdraw(SDL_Window* window);
 
+// The descriptor of the X connection the window is shown on, to sleep on until the
+// server has input for us; -1 where there is no X. It first sends what waits to go to
+// the server (its answers may then come during the sleep) and sets `queued` when input
+// has already been read and waits in Xlib's queue: then there must be no sleep.
+int DisplayDescriptor(SDL_Window* window, bool& queued);
+
 // Takes away the window's owner (SDL can give one but not remove it): on X11 the window
 // is no longer transient for any other. Elsewhere nothing happens.
 void ForgetOwner(SDL_Window* window);

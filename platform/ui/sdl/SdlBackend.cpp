@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/base/Loop.h"
 #include "platform/base/Text.h"
 #include "platform/ui/Boxes.h"
 #include "platform/ui/EventLoop.h"
@@ -51,6 +52,10 @@ namespace {
 constexpr uint32_t kPresentEveryMs = 10;
 // How long a show waits for the window manager to map the window.
 constexpr int kMapWaitMs = 500;
+// For this long after native input the loop sleeps at most kShortSleepMs: an input
+// method's answer comes over a connection of its own that the sleep does not watch.
+constexpr uint32_t kAfterInputMs = 1000;
+constexpr int kShortSleepMs = 10;
 // Unchanged rows up to this many between two changed ones go out with them.
 constexpr int kBandGap = 16;
 
@@ -271,6 +276,11 @@ void SdlBackend::WindowDestroyed(Form& form) {
 
 bool SdlBackend::PresentDue() { return SDL_GetTicks() - lastPresent_ >= kPresentEveryMs; }
 
+int SdlBackend::PresentDelayMs() {
+    const uint32_t since = SDL_GetTicks() - lastPresent_;
+    return since >= kPresentEveryMs ? 0 : static_cast<int>(kPresentEveryMs - since);
+}
+
 namespace {
 // The system's colours are 0x00BBGGRR, the window's 0x00RRGGBB.
 inline uint32_t ToWindowPixel(Colour c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
@@ -350,13 +360,27 @@ bool SdlBackend::PumpInput() {
         any = true;
         Translate(&e);
     }
+    if (any) lastInput_ = SDL_GetTicks();
     return any;
 }
 
 // Not SDL_WaitEventTimeout: SDL wakes that wait with a message to one of our windows
-// over its second X connection, and when that window has just been closed the X error
-// ends the program. The loop idles for a millisecond at a time anyway.
-void SdlBackend::Idle(int ms) { SDL_Delay(static_cast<Uint32>(std::max(ms, 0))); }
+// over its second X connection, and a window closed meanwhile makes that an X error.
+// One poll over the X connection, the sockets and the posted-work wake-up instead.
+void SdlBackend::Wait(int timeoutMs) {
+    // Input SDL or Xlib has already read is taken before any sleep.
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+    bool queued = false;
+    const int display = byId_.empty() ? -1 : DisplayDescriptor(byId_.begin()->second->sdl, queued);
+    if (queued) return;
+    auto atMost = [&](int ms) {
+        if (timeoutMs < 0 || timeoutMs > ms) timeoutMs = ms;
+    };
+    // Without the connection's descriptor (no window yet, no X) only SDL's pump sees input.
+    if (display < 0) atMost(1);
+    if (SDL_GetTicks() - lastInput_ < kAfterInputMs) atMost(kShortSleepMs);
+    WaitForWork(timeoutMs, display);
+}
 
 void SdlBackend::Translate(const void* ev) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(ev);

@@ -24,8 +24,9 @@ public:
     const std::string& Error() const { return error_; }
 
     bool PumpInput() override;
-    void Idle(int ms) override;
+    void Wait(int timeoutMs) override;
     bool PresentDue() override;
+    int PresentDelayMs() override;
     void Present(Form& form, const Surface& image) override;
 
     void WindowShown(Form& form) override;
@@ -64,6 +65,7 @@ private:
     std::map<uint32_t, Window*> byId_;
     std::map<int16_t, void*> cursors_;
     uint32_t lastPresent_ = 0;
+    uint32_t lastInput_ = 0;
     bool clipping_ = false;
     Backend* previous_ = nullptr;
 };

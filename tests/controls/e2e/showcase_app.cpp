@@ -14,6 +14,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/Compose.h"
 #include "platform/ui/EventLoop.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/headless/HeadlessScreen.h"
 #include "platform/ui/sdl/SdlBackend.h"
 
@@ -45,6 +46,8 @@ int Run(const char* logPath) {
     SkinWorld world(DefaultSkinKeys(), DefaultSkinPictures());
     ShowcaseWindow window;
     window.Build();
+    // The loop sleeps until something is due: this wakes it for the checks below.
+    Timer checks(20);
     const int64_t start = NowMs();
     bool opened = false, settled = false;
     const std::string quit = std::string(logPath) + ".quit";

@@ -1,10 +1,13 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/base/Clock.h"
 #include "platform/base/Loop.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/EventLoop.h"
@@ -499,6 +502,43 @@ TEST(EventLoop, RunsPostedWorkPollersAndTheHookOfTheLayersBelow) {
     EXPECT_TRUE(posted);
     EXPECT_EQ(polled, 1);
     RemovePoller(id);
+}
+
+// The loop over a virtual second: a turn at each timer tick and one for a socket that
+// became readable, none for the time between.
+TEST(EventLoop, TurnsOnlyWhenSomethingIsDue) {
+    HeadlessScreen screen;
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    std::vector<int64_t> turns, ticks;
+    int64_t readAt = -1;
+    const PollerId id = AddPoller(
+        [&] {
+            turns.push_back(NowMs());
+            pollfd f{p[0], POLLIN, 0};
+            char c;
+            if (poll(&f, 1, 0) != 1 || read(p[0], &c, 1) != 1) return false;
+            readAt = NowMs();
+            return true;
+        },
+        [&] { return PollerWait{p[0], POLLIN}; });
+    Timer t(250);
+    auto c = t.Tick.Connect([&] {
+        ticks.push_back(NowMs());
+        if (ticks.size() == 2) EXPECT_EQ(write(p[1], "x", 1), 1);
+    });
+    screen.Advance(1000);
+    EXPECT_EQ(ticks, (std::vector<int64_t>{250, 500, 750, 1000}));
+    EXPECT_EQ(readAt, 500) << "read at the next turn, not at the next tick";
+    EXPECT_EQ(turns, (std::vector<int64_t>{250, 500, 500, 750, 1000}));
+    // Nothing due: only the turn at the end of the span.
+    t.SetEnabled(false);
+    turns.clear();
+    screen.Advance(1000);
+    EXPECT_EQ(turns, (std::vector<int64_t>{2000}));
+    RemovePoller(id);
+    close(p[0]);
+    close(p[1]);
 }
 
 TEST(Timers, TickOncePerIntervalAndNeverInsideTheirOwnHandler) {
