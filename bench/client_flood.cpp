@@ -93,7 +93,9 @@ std::string Lists(bool aliases, int count) {
 
 void BM_ClientFlood(benchmark::State& state) {
     const std::string flood = FloodText();
-    const fs::path root = fs::temp_directory_path() / ("orv-flood-" + std::to_string(::getpid()));
+    // Taken once: TMPDIR points into this run's folder, gone when it ends.
+    static const fs::path base = fs::temp_directory_path();
+    const fs::path root = base / ("orv-flood-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "prog" / "skins");
     fs::create_directories(root / "tmp");
