@@ -109,6 +109,18 @@ void RemoveStopGaps() {
     }
 }
 
+// A fresh private folder under $XDG_CACHE_HOME (or ~/.cache)/orvelant; empty when even
+// that cannot be made.
+std::string CacheStopGap(const std::string& name) {
+    const char* x = std::getenv("XDG_CACHE_HOME");
+    const fs::path base = ((x && *x == '/') ? fs::path(x) : fs::path(HomeFolder()) / ".cache") / "orvelant";
+    std::error_code ec;
+    fs::create_directories(base.parent_path(), ec);
+    if (MakePrivate(base.string(), static_cast<unsigned>(geteuid())) != SkinFolder::Trouble::None) return {};
+    std::string tmpl = (base / (name + "-XXXXXX")).string();
+    return mkdtemp(tmpl.data()) ? tmpl : std::string();
+}
+
 } // namespace
 
 SkinFolder SkinTempFolder() {
@@ -136,7 +148,12 @@ SkinFolder SkinTempFolder() {
         return out;
     }
     std::string tmpl = primary + "-XXXXXX";
-    if (!mkdtemp(tmpl.data())) return out; // mode 0700
+    if (!mkdtemp(tmpl.data())) { // mode 0700
+        // No temporary folder at all: the player's own cache folder, which needs no
+        // other user's good will.
+        tmpl = CacheStopGap(fs::path(primary).filename().string());
+        if (tmpl.empty()) return out;
+    }
     if (stopGaps().empty()) std::atexit(RemoveStopGaps);
     stopGaps()[primary] = tmpl;
     out.Path = tmpl;

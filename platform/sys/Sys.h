@@ -21,7 +21,8 @@ std::string ConfigFolder();
 // It is created with mode 0700; one that exists is used only when it is a folder (not a
 // link) owned by this user, and is then closed to everybody else. When the folder cannot
 // be made safe, a fresh private folder is made for the rest of the run (removed at exit)
-// and `Problem` says why the usual one was refused; `Path` is empty when even that fails.
+// beside it, or under the user's cache folder when even the temporary folder is missing,
+// and `Problem` says why the usual one was refused; `Path` is empty when both fail.
 struct SkinFolder {
     enum class Trouble { None, NotOurs, NotAFolder, CannotCreate };
     std::string Path;    // no trailing separator

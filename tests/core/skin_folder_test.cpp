@@ -147,6 +147,31 @@ TEST_F(SkinFolderTest, AFolderThatCannotBeMadeSafeIsNeverUsed) {
     }
 }
 
+TEST_F(SkinFolderTest, NoTemporaryFolderAtAllFallsBackToThePlayersCache) {
+    DefaultSkin("Color = 1\r\n");
+    const fs::path missing = Root() / "gone";
+    const fs::path cache = Root() / "cache";
+    const std::string run = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("TMPDIR", missing.c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    {
+        cConnector skin;
+        const fs::path used = fs::path(skin.SkinPath()).parent_path();
+        EXPECT_EQ(used.parent_path(), cache / "orvelant") << used;
+        EXPECT_TRUE(PrivateTo(used, ::geteuid())) << used;
+        EXPECT_EQ(skin.RetrStrict("Color"), 1); // the windows can read their values
+        skin.CambiaSkin("(default).skn", false);
+        EXPECT_EQ(fs::path(skin.SkinPath()).parent_path(), used);
+    }
+    ::unsetenv("XDG_CACHE_HOME");
+    if (!run.empty()) ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "La cartella degli skin " + (missing / ("OrvelantSkin-" + std::to_string(::geteuid()))).string() +
+                                 " non puo' essere creata: gli skin vengono estratti in una cartella privata provvisoria.");
+    EXPECT_FALSE(Exists(missing));
+}
+
 TEST_F(SkinFolderTest, PipesAreNeverWaitedOn) {
     // The configuration store, the per-user settings store, and the skin store's skin.ini.
     ASSERT_EQ(::mkfifo(Program("config.ini").c_str(), 0600), 0);
