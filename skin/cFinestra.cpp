@@ -57,6 +57,8 @@ std::vector<FadeBand> FadeBands(int scaleHeight) {
 
 std::array<int, 3> SysButtonLefts(int width) { return {width - 21, width - 21 - 18, width - 21 - 18 - 18}; }
 
+int BoundedCaptionHeight(int32_t asked) { return static_cast<int>(std::clamp<int32_t>(asked, kButtonSize, kMaxCaption)); }
+
 int SysButtonTop(int captionHeight) { return RoundHalfEven((captionHeight - kButtonSize) / 2.0); }
 
 int16_t HitTestSysButton(const std::array<int, 3>& lefts, double x, double y) {
@@ -300,7 +302,7 @@ void cFinestra::DrawSkin() {
         if (cachedColour_ != skin.RetrStrict("color")) {
             Init(*f, false);
             cachedColour_ = skin.RetrStrict("color");
-            captionHeight_ = skin.RetrLenient("Caption_height");
+            captionHeight_ = frame::BoundedCaptionHeight(skin.RetrLenient("Caption_height"));
         }
         f->SetMousePointer(vbHourglass);
         const int w = f->ScaleWidth(), h = f->ScaleHeight(), ch = captionHeight_;

@@ -60,6 +60,10 @@ std::vector<FadeBand> FadeBands(int scaleHeight);
 std::array<int, 3> SysButtonLefts(int width);
 // Their top for a caption height.
 int SysButtonTop(int captionHeight);
+// The skin's caption height kept where the system buttons stay whole on screen and at
+// least half of each lies in the rows that hit it.
+constexpr int kMaxCaption = 41;
+int BoundedCaptionHeight(int32_t asked);
 // The button under (x, y), 0 for none. The hit band is rows 3 to 20 whatever the caption.
 int16_t HitTestSysButton(const std::array<int, 3>& lefts, double x, double y);
 

@@ -263,6 +263,28 @@ TEST_F(FrameFormTest, CaptionStopsFromTheSkin) {
     EXPECT_EQ(s.GetPixel(150, 120), RGB(0, 255, 0));
 }
 
+TEST_F(FrameFormTest, ACaptionHeightPastItsBoundsKeepsTheButtonsOnScreenAndHit) {
+    const struct {
+        const char* asked;
+        int kept;
+    } cases[] = {{"0", frame::kButtonSize}, {"-40", frame::kButtonSize}, {"5000", 41}, {"41", 41}, {"30", 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        world.reset(); // one skin world at a time
+        Make(FrameKeys({{"Caption_height", c.asked}}));
+        cFinestra frame;
+        frame.SetBackGround(false);
+        frame.Init(form, true);
+        EXPECT_EQ(frame.CaptionHeight(), c.kept);
+        // The buttons start inside the window and half of each lies in the rows that hit it.
+        const int top = frame::SysButtonTop(frame.CaptionHeight());
+        EXPECT_GE(top, 0);
+        EXPECT_NE(frame::HitTestSysButton(frame.ButtonLefts(), frame.ButtonLefts()[0] + 1, top + frame::kButtonSize / 2),
+                  0);
+        form.Unload();
+    }
+}
+
 TEST_F(FrameFormTest, BuiltInCaptionAndButtonPlaces) {
     Make(FrameKeys());
     fine.SetBackGround(false);
