@@ -6,11 +6,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/cSkin.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/headless/HeadlessTest.h"
+#include "tests/fixtures/TestFolders.h"
 
 namespace orv::test {
 
@@ -25,8 +27,8 @@ protected:
     void SaveSnapshot(const Widget& w, const std::string& name) const;
 
 private:
-    std::filesystem::path root_, program_;
-    std::string oldTmp_, oldXdg_;
+    std::optional<IsolatedFolders> folders_;
+    std::filesystem::path program_;
     std::unique_ptr<cConnector> holder_;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/gfx/Surface.h"
+#include "tests/fixtures/TestFolders.h"
 
 namespace orv::test {
 
@@ -30,8 +31,8 @@ public:
     std::string ReadFile(const std::string& name) const;
 
 private:
-    std::filesystem::path root_, program_;
-    std::string oldTmp_, oldXdg_;
+    IsolatedFolders folders_;
+    std::filesystem::path program_;
 };
 
 } // namespace orv::test

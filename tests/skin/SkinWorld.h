@@ -9,6 +9,7 @@
 #include "core/cSkin.h"
 #include "platform/gfx/Surface.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/fixtures/TestFolders.h"
 
 namespace orv::test {
 
@@ -37,8 +38,7 @@ class SkinWorld {
   private:
     void WritePackage(const Keys& keys, const Pictures& pictures, const std::string& file = kDefaultSkin);
 
-    std::filesystem::path root_;
-    std::map<std::string, std::optional<std::string>> savedEnv_; // restored at the end
+    IsolatedFolders folders_; // first made, last gone
     std::shared_ptr<std::vector<MsgBoxRequest>> boxes_ = std::make_shared<std::vector<MsgBoxRequest>>();
     std::unique_ptr<cConnector> holder_;
 };
