@@ -1,6 +1,7 @@
 // Skin values as the window frame, the button set, the gradient and the controls read
 // them: arbitrary bytes as the chosen skin's skin.ini, laid over the shipped default
-// skin, then a window with its frame and one of each control drawn in it.
+// skin, then a window with its frame and one of each control drawn in it. The window
+// lives as long as the process; its frame and controls are made for each skin.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -23,9 +24,13 @@ namespace {
 struct World {
     World()
         : skins(test::DefaultSkinKeys(), test::DefaultSkinPictures()),
-          screen(std::make_unique<HeadlessScreen>()) {}
+          screen(std::make_unique<HeadlessScreen>()),
+          // Every skin change writes its files; a fuzzer has no use for waiting on the disk.
+          sync(sys::SetSyncCallForTest([](int) { return 0; })) {}
     test::SkinWorld skins;
     std::unique_ptr<HeadlessScreen> screen;
+    sys::SyncCall sync;
+    test::ShowcaseWindow window;
 };
 } // namespace
 
@@ -42,14 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cConnector skin;
     skin.CambiaSkin("fuzz.skn");
     {
-        test::ShowcaseWindow window;
         cFinestra frame;
-        frame.Init(window, false);
-        window.Build();
+        frame.Init(world.window, false);
+        world.window.Build();
         frame.DrawSkin();
         // Opened as a click on its head opens it. (No hover through the showcase: it names
         // a row by number, and a menu that a bad value cut short may not have that row.)
-        window.Menus.GenEvent(3, "Finestre");
+        world.window.Parts().Menus.GenEvent(3, "Finestre");
     }
     world.skins.ClearBoxes();
     return 0;

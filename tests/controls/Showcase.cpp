@@ -48,10 +48,8 @@ SkinWorld::Pictures DefaultSkinPictures() {
     return pictures;
 }
 
-ShowcaseWindow::ShowcaseWindow() {
-    SetCaption("OrvControls");
-    SetShowInTaskbar(false);
-    MovePixels(kLeft, kTop, kWidth, kHeight);
+ShowcaseWindow::Controls::Controls(Widget& window)
+    : Menus(window), Toolbar(window), lblProfili(window), lstProfili(window), lblNote(window), lvwNote(window) {
     Menus.SetBounds({4, 4, kWidth - 4, 26});
     Toolbar.SetBounds({4, 30, kWidth - 4, 54});
     lblProfili.SetBounds({8, 62, 228, 80});
@@ -60,9 +58,19 @@ ShowcaseWindow::ShowcaseWindow() {
     lvwNote.SetBounds({240, 84, kWidth - 8, 320});
 }
 
+ShowcaseWindow::ShowcaseWindow() {
+    SetCaption("OrvControls");
+    SetShowInTaskbar(false);
+}
+
 ShowcaseWindow::~ShowcaseWindow() = default;
 
 void ShowcaseWindow::Build() {
+    // The old controls go before the new ones take their places.
+    controls_.reset();
+    MovePixels(kLeft, kTop, kWidth, kHeight);
+    controls_ = std::make_unique<Controls>(*this);
+    auto& [Menus, Toolbar, lblProfili, lstProfili, lblNote, lvwNote, mnuFinestre] = *controls_;
     cConnector skin;
     const Colour back = static_cast<Colour>(skin.RetrLenient("Win_Back"));
     SetBackColor(back);
@@ -124,12 +132,13 @@ void ShowcaseWindow::Build() {
 }
 
 void ShowcaseWindow::OpenMenu() {
+    Controls& c = *controls_;
     // Through the dispatcher, as the mouse would: the same on every backend.
-    const Point row = lvwNote.pctLines.OriginInForm();
+    const Point row = c.lvwNote.pctLines.OriginInForm();
     input::MouseDown(*this, 1, 0, row.x + 60, row.y + 2 * 15 + 7);
     input::MouseUp(*this, 1, 0, row.x + 60, row.y + 2 * 15 + 7);
-    Menus.GenEvent(3, "Finestre");
-    if (frmMenu* w = mnuFinestre.Window()) w->lbl_MouseMove(1);
+    c.Menus.GenEvent(3, "Finestre");
+    if (frmMenu* w = c.mnuFinestre.Window()) w->lbl_MouseMove(1);
 }
 
 } // namespace orv::test

@@ -1,7 +1,7 @@
 #pragma once
 // A window holding one of each skinned control, in the default skin, with a menu
-// open over it: the reference picture of the controls' looks. The
-// headless test and the program run under X both build it from here.
+// open over it: the reference picture of the controls' looks. The headless test, the
+// program run under X and the skin values' fuzzer all build it from here.
 #include <memory>
 #include <string>
 
@@ -23,23 +23,34 @@ class ShowcaseWindow : public Form {
   public:
     static constexpr int kLeft = 40, kTop = 40, kWidth = 600, kHeight = 330;
 
+    // One of each control, filled and drawn by Build.
+    struct Controls {
+        explicit Controls(Widget& window);
+        uMenuBar Menus;
+        uMenuBar Toolbar;
+        uLabel lblProfili;
+        uList lstProfili;
+        uLabel lblNote;
+        uListView lvwNote;
+        cMenu mnuFinestre;
+    };
+
     ShowcaseWindow();
     ~ShowcaseWindow() override;
-    // Paints the background and every control, then opens the menu and highlights a row.
+    // Paints the background and every control in the skin now in use. The controls are
+    // made afresh each time, since their items read the skin as they are added: a second
+    // call after a skin change draws that skin alone.
     void Build();
     // Opens the menu under its head, as a click on the head does, and highlights a row;
     // selects a row of the list view with the mouse.
     void OpenMenu();
     // The window with the menu over it, as the screen shows them.
     Rect ScreenRect() const { return {kLeft, kTop, kLeft + kWidth, kTop + kHeight}; }
+    // The controls of the last Build.
+    Controls& Parts() { return *controls_; }
 
-    uMenuBar Menus{*this};
-    uMenuBar Toolbar{*this};
-    uLabel lblProfili{*this};
-    uList lstProfili{*this};
-    uLabel lblNote{*this};
-    uListView lvwNote{*this};
-    cMenu mnuFinestre;
+  private:
+    std::unique_ptr<Controls> controls_;
 };
 
 } // namespace orv::test

@@ -32,11 +32,26 @@ TEST_F(ShowcaseTest, DefaultSkinLooksAsTheReference) {
         window.Build();
         window.OpenMenu();
         screen.Settle();
-        ASSERT_NE(window.mnuFinestre.Window(), nullptr);
+        ASSERT_NE(window.Parts().mnuFinestre.Window(), nullptr);
         shot = Crop(screen.SnapshotScreen(), window.ScreenRect());
     }
     EXPECT_TRUE(world.ErrorLines().empty()) << world.ErrorLines().front();
     ExpectLooksLikeReference(shot, kReference, FontFilesOf({FontSpec{"Tahoma", 8}, FontSpec{"Tahoma", 8.25}}));
+}
+
+// The skin values' fuzzer keeps one window and builds it again for every skin.
+TEST_F(ShowcaseTest, BuildingAgainLooksAsTheFirstBuild) {
+    SkinWorld world(DefaultSkinKeys(), DefaultSkinPictures());
+    ShowcaseWindow window;
+    Surface shots[2];
+    for (Surface& shot : shots) {
+        window.Build();
+        window.OpenMenu();
+        screen.Settle();
+        shot = Crop(screen.SnapshotScreen(), window.ScreenRect());
+    }
+    EXPECT_TRUE(shots[0] == shots[1]);
+    EXPECT_TRUE(world.ErrorLines().empty()) << world.ErrorLines().front();
 }
 
 } // namespace

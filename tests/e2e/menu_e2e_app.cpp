@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     SkinWorld world(DefaultSkinKeys(), DefaultSkinPictures());
     ShowcaseWindow window;
     window.Build();
-    auto clicks = window.Menus.Click.Connect(
+    ShowcaseWindow::Controls& parts = window.Parts();
+    auto clicks = parts.Menus.Click.Connect(
         [&](int16_t i, const std::string& name) { log << "click " << i << " " << name << std::endl; });
     // The loop sleeps until something is due: this wakes it for the checks below.
     Timer checks(20);
@@ -45,12 +46,12 @@ int main(int argc, char** argv) {
         DoEvents();
         if (!announced && NowMs() - start > 500) {
             announced = true;
-            const int16_t head = window.Menus.GetIndex("Finestre");
-            const Point o = window.Menus.OriginInForm();
-            log << "shown " << o.x + window.Menus.GetLeft(head) + window.Menus.ItemWidth(head) / 2 << " "
-                << o.y + window.Menus.ScaleHeight() / 2 << std::endl;
+            const int16_t head = parts.Menus.GetIndex("Finestre");
+            const Point o = parts.Menus.OriginInForm();
+            log << "shown " << o.x + parts.Menus.GetLeft(head) + parts.Menus.ItemWidth(head) / 2 << " "
+                << o.y + parts.Menus.ScaleHeight() / 2 << std::endl;
         }
-        frmMenu* menu = window.mnuFinestre.Window();
+        frmMenu* menu = parts.mnuFinestre.Window();
         const bool up = menu && menu->Loaded() && menu->Visible();
         if (up && !open) {
             open = true;

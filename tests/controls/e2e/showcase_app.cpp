@@ -62,7 +62,7 @@ int Run(const char* logPath) {
         }
         if (opened && !settled && now - start > 1500) {
             settled = true;
-            const bool menuUp = window.mnuFinestre.Window() && window.mnuFinestre.Window()->Visible();
+            const bool menuUp = window.Parts().mnuFinestre.Window() && window.Parts().mnuFinestre.Window()->Visible();
             log << (menuUp ? "settled" : "menu closed") << std::endl;
         }
     }
