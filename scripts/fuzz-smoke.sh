@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # fuzz-smoke.sh <fuzz-build-dir>: runs every fuzz target briefly on its seed corpus.
 # fuzz/<target>.options, when present, holds more libFuzzer flags for that target
-# (a larger -max_len where the cost of long inputs matters).
+# (a larger -max_len where the cost of long inputs matters, a longer run for a target
+# whose every input draws whole windows); a flag there wins over the one here.
 set -euo pipefail
 dir=$1
 here=$(cd "$(dirname "$0")/.." && pwd)
