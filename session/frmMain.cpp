@@ -254,11 +254,14 @@ void frmMain::Winsock_Error(int32_t Number, const std::string& Description) {
 void frmMain::Winsock_DataArrival() {
     if (closing_) return;
     Guarded([&] {
-        if (!txtInput.PasswordChar().empty()) txtInput.SetPasswordChar("");
         mAbortWait = false;
         std::string data;
         Winsock.GetData(data);
-        txtMud.AppendText(mServerText.Take(data));
+        const std::string text = mServerText.Take(data);
+        // Only telnet commands (a go-ahead, a keep-alive) bring no text: the player is
+        // still answering the prompt, the password stays masked.
+        if (!text.empty() && !txtInput.PasswordChar().empty()) txtInput.SetPasswordChar("");
+        txtMud.AppendText(text);
     });
 }
 

@@ -296,6 +296,32 @@ TEST_F(MainTest, PasswordModeEndsWithTheSession) {
     EXPECT_EQ(win->txtInput.PasswordChar(), "");
 }
 
+TEST_F(MainTest, TelnetCommandsAloneAfterThePromptKeepThePasswordMasked) {
+    // Go ahead or a keep-alive in reads of their own after the echo-off bring no text:
+    // the player is still typing the password.
+    test::FakeServer server;
+    server.Send("Parola segreta: " + test::Telnet(test::telnet::kWill, test::telnet::kEcho))
+        .Pause(200)
+        .Send("\xFF\xF9")
+        .Pause(200)
+        .Send("\xFF\xF1")
+        .WaitLine();
+    server.Start();
+    PointAt(server.Port());
+    Open();
+    int arrivals = 0;
+    auto counting = win->Winsock.DataArrival.Connect([&](int32_t) { ++arrivals; });
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return arrivals >= 3; })) << arrivals;
+    EXPECT_EQ(win->txtInput.PasswordChar(), "#");
+    screen.Type("segreto");
+    EXPECT_EQ(win->txtInput.DisplayText(), "#######");
+    screen.Key(vbKeyReturn);
+    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
+    EXPECT_EQ(server.Received(), "segreto\r");
+    for (const std::string& row : win->txtMud.Rows()) EXPECT_EQ(row.find("segreto"), std::string::npos) << row;
+}
+
 TEST_F(MainTest, EchoOffAndOnAgainInOneTextLeavesTheNextLineClear) {
     // An automatic login gets the prompt's echo-off and the echo-on that follows the
     // password in one text: what the player types next is no password.
