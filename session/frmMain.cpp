@@ -280,8 +280,9 @@ void frmMain::txtInput_KeyPress(int16_t& KeyAscii) {
     Guarded([&] {
         if (Winsock.State() != net::state::kConnected || KeyAscii != vbKeyReturn) return;
         const std::string typed = txtInput.Text();
-        if (txtMud.ProseguiInvio(typed)) Winsock.SendData(typed + "\r");
         const std::string mask = txtInput.PasswordChar();
+        // A password answers the server's prompt as typed: no alias, no ";" split.
+        if (!mask.empty() || txtMud.ProseguiInvio(typed)) Winsock.SendData(typed + "\r");
         if (!mask.empty()) {
             txtInput.SetText(MaskText(txtInput.Text(), mask[0]));
             txtInput.SetPasswordChar("");

@@ -322,6 +322,22 @@ TEST_F(MainTest, TelnetCommandsAloneAfterThePromptKeepThePasswordMasked) {
     for (const std::string& row : win->txtMud.Rows()) EXPECT_EQ(row.find("segreto"), std::string::npos) << row;
 }
 
+TEST_F(MainTest, APasswordGoesAsTypedPastAliasesAndSeparators) {
+    // An alias of one letter matches every word it starts, and ";" splits a line: the
+    // answer to a password prompt is neither expanded nor split nor lower-cased.
+    test::FakeServer server;
+    server.Send("Parola segreta: " + test::Telnet(test::telnet::kWill, test::telnet::kEcho)).WaitLine().Pause(200);
+    server.Start();
+    PointAt(server.Port());
+    Store("", "profile = 0\r\ncount = 1\r\nn = nord\xA7" "0|0\r\n");
+    Open();
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return win->txtInput.PasswordChar() == "#"; }));
+    Enter("Nebbia;Luna");
+    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
+    EXPECT_EQ(server.Received(), "Nebbia;Luna\r");
+}
+
 TEST_F(MainTest, EchoOffAndOnAgainInOneTextLeavesTheNextLineClear) {
     // An automatic login gets the prompt's echo-off and the echo-on that follows the
     // password in one text: what the player types next is no password.
