@@ -33,6 +33,10 @@ std::function<void(const std::string&)>& resolveHook() {
     static std::function<void(const std::string&)> h;
     return h;
 }
+std::function<std::vector<std::string>(const std::string&)>& addressHook() {
+    static std::function<std::vector<std::string>(const std::string&)> h;
+    return h;
+}
 
 int32_t LookupError(int rc, int savedErrno) {
     switch (rc) {
@@ -69,6 +73,30 @@ struct TcpClient::Lookup {
     int32_t error = 0;
     std::vector<Address> addresses;
 };
+
+// Appends the addresses the resolver gives for `host`; a failure sets the error.
+void TcpClient::AddAddresses(const std::string& host, int32_t port, int flags, Lookup& result) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = flags;
+    addrinfo* list = nullptr;
+    int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list);
+    int saved = errno;
+    if (rc != 0) {
+        result.error = LookupError(rc, saved);
+        return;
+    }
+    for (addrinfo* a = list; a; a = a->ai_next) {
+        if (a->ai_addrlen > sizeof(sockaddr_storage)) continue;
+        Address ad;
+        std::memcpy(&ad.addr, a->ai_addr, a->ai_addrlen);
+        ad.len = a->ai_addrlen;
+        ad.family = a->ai_family;
+        result.addresses.push_back(ad);
+    }
+    freeaddrinfo(list);
+}
 
 std::string SocketErrorDescription(int32_t number) {
     switch (number) {
@@ -142,6 +170,11 @@ void TcpClient::SetResolveHook(std::function<void(const std::string& host)> hook
     resolveHook() = std::move(hook);
 }
 
+void TcpClient::SetAddressHook(std::function<std::vector<std::string>(const std::string& host)> hook) {
+    std::lock_guard<std::mutex> lock(hookMutex());
+    addressHook() = std::move(hook);
+}
+
 void TcpClient::Connect() {
     if (state_ != state::kClosed && state_ != state::kError) Raise(err::kWrongSocketState);
     if (port_ < 1 || port_ > 65535) Raise(err::kInvalidProperty);
@@ -165,36 +198,23 @@ void TcpClient::Connect() {
 void TcpClient::StartLookup(uint64_t attempt) {
     std::thread([host = host_, port = port_, attempt, this, alive = alive_] {
         std::function<void(const std::string&)> hook;
+        std::function<std::vector<std::string>(const std::string&)> stands;
         {
             std::lock_guard<std::mutex> lock(hookMutex());
             hook = resolveHook();
+            stands = addressHook();
         }
         if (hook) hook(host);
         Lookup result;
-        if (host.empty() || IsReservedInvalidName(host)) {
+        const std::vector<std::string> numeric = stands ? stands(host) : std::vector<std::string>{};
+        if (!numeric.empty()) {
+            for (const std::string& n : numeric) AddAddresses(n, port, AI_NUMERICHOST, result);
+        } else if (host.empty() || IsReservedInvalidName(host)) {
             result.error = sockerr::kHostNotFound;
         } else {
-            addrinfo hints{};
-            hints.ai_family = AF_UNSPEC;
-            hints.ai_socktype = SOCK_STREAM;
-            addrinfo* list = nullptr;
-            int rc = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list);
-            int saved = errno;
-            if (rc != 0) {
-                result.error = LookupError(rc, saved);
-            } else {
-                for (addrinfo* a = list; a; a = a->ai_next) {
-                    if (a->ai_addrlen > sizeof(sockaddr_storage)) continue;
-                    Address ad;
-                    std::memcpy(&ad.addr, a->ai_addr, a->ai_addrlen);
-                    ad.len = a->ai_addrlen;
-                    ad.family = a->ai_family;
-                    result.addresses.push_back(ad);
-                }
-                freeaddrinfo(list);
-                if (result.addresses.empty()) result.error = sockerr::kNoData;
-            }
+            AddAddresses(host, port, 0, result);
         }
+        if (result.error == 0 && result.addresses.empty()) result.error = sockerr::kNoData;
         // `alive` is only read on the loop's thread; this thread merely carries it.
         PostToLoop([this, alive, attempt, result = std::move(result)] {
             if (*alive && attempt == attempt_ && state_ == state::kResolvingHost) Resolved(result);
@@ -224,6 +244,10 @@ void TcpClient::TryNextAddress(int32_t lastError) {
         }
         int one = 1;
         setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one); // typed lines go out at once
+        // With addresses still to try, an address that never answers gives way after
+        // one repeated request (a few seconds) instead of the system's two minutes;
+        // the last one keeps the system's patience.
+        if (nextAddress_ < addresses_.size()) setsockopt(fd_, IPPROTO_TCP, TCP_SYNCNT, &one, sizeof one);
         if (connect(fd_, reinterpret_cast<const sockaddr*>(&a.addr), a.len) == 0) {
             state_ = state::kConnecting;
             FinishConnect();

@@ -94,10 +94,14 @@ public:
 
     // For tests: runs on the resolving thread before each lookup (to hold it up).
     static void SetResolveHook(std::function<void(const std::string& host)> hook);
+    // For tests: the numeric addresses a name stands for, in order, instead of the
+    // resolver's answer (none: the resolver is asked).
+    static void SetAddressHook(std::function<std::vector<std::string>(const std::string& host)> hook);
 
 private:
     struct Address;
     struct Lookup;
+    static void AddAddresses(const std::string& host, int32_t port, int flags, Lookup& result);
     void StartLookup(uint64_t attempt);
     bool Poll();
     short WantedEvents() const;

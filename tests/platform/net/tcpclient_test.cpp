@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -146,6 +150,40 @@ TEST(TcpClient, RefusedConnectionRaisesErrorAndEndsClosed) {
     PumpTurns(20);
     EXPECT_EQ(rec.errors.size(), 2u);
     EXPECT_EQ(rec.connects + rec.closes + rec.arrivals, 0);
+}
+
+// A name that stands for the given numeric addresses, for as long as it lives.
+struct NameFor {
+    NameFor(std::string name, std::vector<std::string> addresses) {
+        TcpClient::SetAddressHook([name = std::move(name), addresses = std::move(addresses)](const std::string& host) {
+            return host == name ? addresses : std::vector<std::string>{};
+        });
+    }
+    ~NameFor() { TcpClient::SetAddressHook({}); }
+};
+
+TEST(TcpClient, AnAddressThatNeverAnswersGivesWayToTheNext) {
+    // The name's first address has a listener whose one-place queue is held full: the
+    // connection requests to it go unanswered, as to a host that is switched off.
+    Session t;
+    t.server.Send("ciao\r\n").Pause(500);
+    t.server.Start();
+    sockaddr_in dead{};
+    dead.sin_family = AF_INET;
+    dead.sin_port = htons(static_cast<uint16_t>(t.server.Port()));
+    inet_pton(AF_INET, "127.0.0.2", &dead.sin_addr);
+    const int listener = socket(AF_INET, SOCK_STREAM, 0), filler = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&dead), sizeof dead), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&dead), sizeof dead), 0);
+    NameFor name("doppio.test", {"127.0.0.2", "127.0.0.1"});
+    Aim(t.client, t.server.Port(), "doppio.test");
+    t.client.Connect();
+    EXPECT_TRUE(PumpUntil([&] { return t.rec.data == "ciao\r\n"; }, 20000)) << t.client.State();
+    EXPECT_EQ(t.rec.connects, 1);
+    EXPECT_TRUE(t.rec.errors.empty());
+    close(filler);
+    close(listener);
 }
 
 TEST(TcpClient, ResetWhileConnectedRaisesErrorAndEndsClosed) {
