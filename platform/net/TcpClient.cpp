@@ -24,6 +24,9 @@ namespace {
 // Per loop turn, so a flood cannot starve the windows; and held unread at most.
 constexpr size_t kReadPerTurn = 256 * 1024;
 constexpr size_t kReceiveLimit = 8 * 1024 * 1024;
+// Answers waiting to leave, past which nothing more is read: a server that sends
+// without reading holds its own text back instead of filling the client's memory.
+constexpr size_t kSendBacklogLimit = 8 * 1024 * 1024;
 
 std::mutex& hookMutex() {
     static std::mutex m;
@@ -326,11 +329,13 @@ bool TcpClient::Poll() {
 }
 
 // What the socket is watched for: a connect finishing, room for queued output, received
-// bytes (past the limit, they wait in the kernel until the owner takes some). 0: nothing.
+// bytes (past either limit, they wait in the kernel until the owner takes some or the
+// answers leave). 0: nothing.
 short TcpClient::WantedEvents() const {
     if (fd_ < 0) return 0;
     short events = state_ == state::kConnecting || !out_.Empty() ? POLLOUT : 0;
-    if (state_ == state::kConnected && in_.size() < kReceiveLimit) events |= POLLIN;
+    if (state_ == state::kConnected && in_.size() < kReceiveLimit && out_.Size() < kSendBacklogLimit)
+        events |= POLLIN;
     return events;
 }
 

@@ -1,6 +1,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -271,6 +272,66 @@ TEST(TcpClient, HighBytesSurviveBothWays) {
     ASSERT_EQ(server.Lines().size(), 1u);
     EXPECT_EQ(server.Lines()[0], high);
     EXPECT_EQ(server.Received(), high + "\r");
+}
+
+// A server that sends a line over and over and reads nothing, counting what the
+// client took off it.
+struct FloodingDeafServer {
+    FloodingDeafServer() {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(listener, 1);
+        socklen_t len = sizeof a;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        thread = std::thread([this] {
+            pollfd p{listener, POLLIN, 0};
+            while (!stop && poll(&p, 1, 10) == 0) {
+            }
+            if (stop) return;
+            const int c = accept(listener, nullptr, nullptr);
+            std::string lines;
+            for (int i = 0; i < 4096; ++i) lines += "Un orco ti attacca!\r\n";
+            pollfd q{c, POLLOUT, 0};
+            while (!stop) {
+                if (poll(&q, 1, 10) <= 0) continue;
+                const ssize_t n = send(c, lines.data(), lines.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+                if (n > 0) sent += static_cast<size_t>(n);
+                if (n < 0 && errno != EAGAIN) break;
+            }
+            close(c);
+        });
+    }
+    ~FloodingDeafServer() {
+        stop = true;
+        thread.join();
+        close(listener);
+    }
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    std::atomic<bool> stop{false};
+    std::atomic<size_t> sent{0};
+    std::thread thread;
+};
+
+TEST(TcpClient, AnswersThatBackUpStopTheReading) {
+    // Each received line is answered (a trigger), the server never reads the answers:
+    // they wait in the client, and it takes no more until they leave, so neither its
+    // memory nor what the server pushes grows without end.
+    FloodingDeafServer server;
+    TcpClient client;
+    Aim(client, server.port);
+    auto c = client.DataArrival.Connect([&](int32_t) {
+        std::string chunk;
+        client.GetData(chunk);
+        client.SendData(std::string(chunk.size(), 'x'));
+    });
+    client.Connect();
+    constexpr size_t kFar = 64u << 20;
+    EXPECT_FALSE(PumpUntil([&] { return server.sent > kFar; }, 1500)) << server.sent;
+    EXPECT_EQ(client.State(), state::kConnected);
 }
 
 // Waits in real time for `done` without running the loop: what should have left in the
