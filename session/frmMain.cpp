@@ -257,11 +257,10 @@ void frmMain::Winsock_DataArrival() {
         mAbortWait = false;
         std::string data;
         Winsock.GetData(data);
-        const std::string text = mServerText.Take(data);
-        // Only telnet commands (a go-ahead, a keep-alive) bring no text: the player is
-        // still answering the prompt, the password stays masked.
-        if (!text.empty() && !txtInput.PasswordChar().empty()) txtInput.SetPasswordChar("");
-        txtMud.AppendText(text);
+        // Password mode lasts until the server echoes again, the password is sent or the
+        // session ends: text that arrives meanwhile (the prompt after its echo-off, a
+        // notice, a go-ahead) would show the password being typed.
+        txtMud.AppendText(mServerText.Take(data));
     });
 }
 

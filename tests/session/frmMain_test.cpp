@@ -84,6 +84,16 @@ struct MainTest : HeadlessTest {
         screen.Type(text);
         screen.Key(vbKeyReturn);
     }
+    // Starts `server`, opens the window and connects, counting the socket's reads.
+    void ConnectCountingReads(test::FakeServer& server) {
+        server.Start();
+        PointAt(server.Port());
+        Open();
+        countingReads = win->Winsock.DataArrival.Connect([this](int32_t) { ++reads; });
+        win->ExecuteCommand("cmdConnect", 1);
+    }
+    int reads = 0;
+    Event<int32_t>::Connection countingReads;
 };
 
 TEST_F(MainTest, LoadsMaximisedToTheWorkAreaWithItsMenus) {
@@ -306,13 +316,8 @@ TEST_F(MainTest, TelnetCommandsAloneAfterThePromptKeepThePasswordMasked) {
         .Pause(200)
         .Send("\xFF\xF1")
         .WaitLine();
-    server.Start();
-    PointAt(server.Port());
-    Open();
-    int arrivals = 0;
-    auto counting = win->Winsock.DataArrival.Connect([&](int32_t) { ++arrivals; });
-    win->ExecuteCommand("cmdConnect", 1);
-    ASSERT_TRUE(Until([&] { return arrivals >= 3; })) << arrivals;
+    ConnectCountingReads(server);
+    ASSERT_TRUE(Until([&] { return reads >= 3; })) << reads;
     EXPECT_EQ(win->txtInput.PasswordChar(), "#");
     screen.Type("segreto");
     EXPECT_EQ(win->txtInput.DisplayText(), "#######");
@@ -320,6 +325,30 @@ TEST_F(MainTest, TelnetCommandsAloneAfterThePromptKeepThePasswordMasked) {
     ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
     EXPECT_EQ(server.Received(), "segreto\r");
     for (const std::string& row : win->txtMud.Rows()) EXPECT_EQ(row.find("segreto"), std::string::npos) << row;
+}
+
+TEST_F(MainTest, TextAfterTheEchoOffKeepsThePasswordMasked) {
+    // The echo-off ahead of its prompt, and a notice while the password is half typed,
+    // each in a read of its own: the password is masked until it is sent or the server
+    // echoes again.
+    test::FakeServer server;
+    server.Send(test::Telnet(test::telnet::kWill, test::telnet::kEcho))
+        .Pause(200)
+        .Send("Parola segreta: ")
+        .Pause(200)
+        .Send("\r\nHai ancora 30 secondi.\r\n")
+        .WaitLine();
+    ConnectCountingReads(server);
+    ASSERT_TRUE(Until([&] { return reads >= 2; })) << reads;
+    screen.Type("segr");
+    ASSERT_TRUE(Until([&] { return reads >= 3; })) << reads;
+    screen.Type("eto");
+    EXPECT_EQ(win->txtInput.DisplayText(), "#######");
+    screen.Key(vbKeyReturn);
+    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
+    EXPECT_EQ(server.Received(), "segreto\r");
+    for (const std::string& row : win->txtMud.Rows()) EXPECT_EQ(row.find("segreto"), std::string::npos) << row;
+    EXPECT_EQ(win->txtInput.PasswordChar(), "");
 }
 
 TEST_F(MainTest, APasswordGoesAsTypedPastAliasesAndSeparators) {
