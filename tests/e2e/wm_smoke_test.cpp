@@ -60,15 +60,15 @@ bool Fills(const Box& outer, const Box& area) {
            outer.Height >= area.Height - 2;
 }
 
-// The client's biggest window on screen: the main window, once it is up.
-bool Biggest(XWindow* found) {
-    bool any = false;
+// The main window, by its caption: a window manager may give the start-up window the
+// whole screen too.
+bool MainWindow(XWindow* found) {
     for (const auto& w : ClientDriver::Windows())
-        if (!any || w.Width * w.Height > found->Width * found->Height) {
+        if (w.Title.rfind("Orvelant Client", 0) == 0) {
             *found = w;
-            any = true;
+            return true;
         }
-    return any && found->Width > 500 && found->Height > 400;
+    return false;
 }
 
 bool Other(const XWindow& main, XWindow* found) {
@@ -109,8 +109,8 @@ TEST(WindowManager, StartModalDialogAndCloseButton) {
     client.Launch();
     const Box area = WorkArea();
     XWindow main;
-    ASSERT_TRUE(WaitFor([&] { return Biggest(&main) && Fills(Outer(main), area); }, 20000))
-        << "no main window filling the work area " << Describe(area) << " within 20 s; biggest: "
+    ASSERT_TRUE(WaitFor([&] { return MainWindow(&main) && Fills(Outer(main), area); }, 20000))
+        << "no main window filling the work area " << Describe(area) << " within 20 s; it is "
         << Describe(Outer(main)) << " outer, " << main.Width << "x" << main.Height << " inside";
     ClientDriver::Pause(500);
     ClientDriver::Shot(wm + "_main");
