@@ -84,4 +84,15 @@ void ForgetOwner(SDL_Window* window) {
     XFlush(info.info.x11.display);
 }
 
+void MarkDialog(SDL_Window* window, bool dialog) {
+    SDL_SysWMinfo info;
+    if (!X11Of(window, info)) return;
+    Display* d = info.info.x11.display;
+    const Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
+    const Atom kind = XInternAtom(d, dialog ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    XChangeProperty(d, info.info.x11.window, type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&kind), 1);
+    XFlush(d);
+}
+
 } // namespace orv

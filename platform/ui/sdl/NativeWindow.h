@@ -34,4 +34,10 @@ int DisplayDescriptor(SDL_Window* window, bool& queued);
 // is no longer transient for any other. Elsewhere nothing happens.
 void ForgetOwner(SDL_Window* window);
 
+// Tells the window manager that the window is a dialog over its owner, or again a
+// normal window: a tiling one floats a dialog above the windows it tiles instead of
+// giving it a tile (or the whole screen) of its own. Heard only before the window is
+// mapped. Elsewhere nothing happens.
+void MarkDialog(SDL_Window* window, bool dialog);
+
 } // namespace orv

@@ -235,6 +235,8 @@ void SdlBackend::ApplyOwner(Form& form, Window& w) {
     SDL_Window* owner = o ? o->sdl : nullptr;
     if (owner == w.owner) return;
     w.owner = owner;
+    // A menu keeps the kind SDL gave it.
+    if (!form.Popup()) MarkDialog(w.sdl, owner != nullptr);
     if (owner) {
         SDL_SetWindowModalFor(w.sdl, owner);
         return;
