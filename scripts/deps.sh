@@ -6,7 +6,7 @@ pkgs=(g++ clang libclang-rt-14-dev cmake ninja-build pkg-config libgtest-dev lib
       fonts-wine fonts-liberation2 fonts-dejavu-core
       xdg-utils
       xvfb xauth openbox xdotool x11-utils imagemagick
-      fluxbox icewm xfwm4 jwm metacity matchbox-window-manager dbus-daemon)
+      fluxbox icewm xfwm4 jwm metacity matchbox-window-manager twm dbus-daemon)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -33,9 +33,17 @@ bus=()
 command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
 HOME=$work/home "${bus[@]}" "$wm" "${args[@]}" >"$work/wm.log" 2>&1 &
 wmpid=$!
+# Up once it says so; one that follows no desktop conventions at all once it has made
+# its first window.
+ready() {
+  case $wm in
+    twm) xwininfo -root -children 2>/dev/null | grep -q '^ *[1-9][0-9]* child' ;;
+    *) xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id #" ;;
+  esac
+}
 up=
 for _ in $(seq 150); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id #" && { up=1; break; }
+  ready && { up=1; break; }
   sleep 0.1
 done
 [ -n "$up" ] || { echo "$wm did not start"; cat "$work/wm.log"; exit 1; }

@@ -41,11 +41,31 @@ Box WorkArea() {
     return {0, 0, 1024, 768};
 }
 
-// The window with what the window manager puts around it.
+// A number xwininfo prints after a label ("  Width: 1020").
+long Field(const std::string& info, const std::string& label) {
+    const auto at = info.find(label);
+    return at == std::string::npos ? 0 : std::atol(info.c_str() + at + label.size());
+}
+
+// The window with what the window manager puts around it: the frame it says it adds, else
+// the frame it put the window in (one that says nothing, twm).
 Box Outer(const XWindow& w) {
     auto e = Cardinals(Capture("xprop -id " + w.Id + " _NET_FRAME_EXTENTS 2>/dev/null"));
-    e.resize(4, 0);
-    return {w.X - int(e[0]), w.Y - int(e[2]), w.Width + int(e[0] + e[1]), w.Height + int(e[2] + e[3])};
+    if (e.size() >= 4)
+        return {w.X - int(e[0]), w.Y - int(e[2]), w.Width + int(e[0] + e[1]), w.Height + int(e[2] + e[3])};
+    std::string frame = w.Id;
+    for (int depth = 0; depth < 16; ++depth) {
+        static const std::regex parent(R"(Parent window id: (0x[0-9a-f]+)( \(the root window\))?)");
+        std::smatch m;
+        const std::string tree = Capture("xwininfo -children -id " + frame + " 2>/dev/null");
+        if (!std::regex_search(tree, m, parent) || m[2].matched) break;
+        frame = m[1];
+    }
+    const std::string info = Capture("xwininfo -id " + frame + " 2>/dev/null");
+    // Its outer corner, and its size inside its own border.
+    const int border = int(Field(info, "Border width:"));
+    return {int(Field(info, "Absolute upper-left X:")), int(Field(info, "Absolute upper-left Y:")),
+            int(Field(info, "Width:")) + 2 * border, int(Field(info, "Height:")) + 2 * border};
 }
 
 std::string Describe(const Box& b) {
@@ -54,9 +74,10 @@ std::string Describe(const Box& b) {
     return s.str();
 }
 
+// Within two pixels: some window managers put a frame's thin edge just off the screen.
 bool Fills(const Box& outer, const Box& area) {
-    return outer.X >= area.X && outer.Y >= area.Y && outer.X + outer.Width <= area.X + area.Width &&
-           outer.Y + outer.Height <= area.Y + area.Height && outer.Width >= area.Width - 2 &&
+    return outer.X >= area.X - 2 && outer.Y >= area.Y - 2 && outer.X + outer.Width <= area.X + area.Width + 2 &&
+           outer.Y + outer.Height <= area.Y + area.Height + 2 && outer.Width >= area.Width - 2 &&
            outer.Height >= area.Height - 2;
 }
 
