@@ -534,10 +534,10 @@ void cFinestra::FitMaximised(Form& f) {
         frame::TaskbarEdgeOf(screen::TaskbarRect(), screen::WidthTwips(), screen::HeightTwips(), tx, ty);
     const frame::Bounds b = frame::MaximisedBounds(edge, screen::WidthTwips(), screen::HeightTwips());
     const Rect e = screen::WindowBorders(f);
-    f.SetLeft(b.Left + e.Left * tx);
-    f.SetTop(b.Top + e.Top * ty);
-    f.SetWidth(b.Width - (e.Left + e.Right) * tx);
-    f.SetHeight(b.Height - (e.Top + e.Bottom) * ty);
+    // In one move: a window manager answers each request in its own time, and one asked to
+    // move twice in a row may take the second from where the first had not yet put it.
+    f.Move(b.Left + e.Left * tx, b.Top + e.Top * ty, b.Width - (e.Left + e.Right) * tx,
+           b.Height - (e.Top + e.Bottom) * ty);
 }
 
 void cFinestra::Enlarge(bool FlashSkin) {

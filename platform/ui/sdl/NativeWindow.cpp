@@ -95,4 +95,44 @@ void MarkDialog(SDL_Window* window, bool dialog) {
     XFlush(d);
 }
 
+bool UntoldBorders(SDL_Window* window, int& left, int& top, int& right, int& bottom) {
+    SDL_SysWMinfo info;
+    if (!X11Of(window, info)) return false;
+    Display* d = info.info.x11.display;
+    const ::Window w = info.info.x11.window;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    if (XGetWindowProperty(d, w, extents, 0, 4, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
+        Success) {
+        if (data) XFree(data);
+        if (type != None) return false;
+    }
+    // The frame: the window's ancestor just below the root.
+    ::Window frame = w, root = None, parent = None, *children = nullptr;
+    unsigned int n = 0;
+    for (int depth = 0; depth < 16; ++depth) {
+        if (!XQueryTree(d, frame, &root, &parent, &children, &n)) return false;
+        if (children) XFree(children);
+        if (parent == root || parent == None) break;
+        frame = parent;
+    }
+    if (frame == w) return false;
+    int fx = 0, fy = 0, x = 0, y = 0;
+    unsigned int fw = 0, fh = 0, fb = 0, width = 0, height = 0, b = 0, depthBits = 0;
+    ::Window child = None;
+    if (!XGetGeometry(d, frame, &root, &fx, &fy, &fw, &fh, &fb, &depthBits) ||
+        !XGetGeometry(d, w, &root, &x, &y, &width, &height, &b, &depthBits) ||
+        !XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &child))
+        return false;
+    // A frame's place is its outer corner; its size leaves out its own border.
+    left = x - fx;
+    top = y - fy;
+    right = fx + static_cast<int>(fw + 2 * fb) - (x + static_cast<int>(width));
+    bottom = fy + static_cast<int>(fh + 2 * fb) - (y + static_cast<int>(height));
+    return left >= 0 && top >= 0 && right >= 0 && bottom >= 0;
+}
+
 } // namespace orv

@@ -40,4 +40,9 @@ void ForgetOwner(SDL_Window* window);
 // mapped. Elsewhere nothing happens.
 void MarkDialog(SDL_Window* window, bool dialog);
 
+// The border a window manager draws around the window without telling it
+// (_NET_FRAME_EXTENTS, which SDL reads): the frame it put the window in, measured. False
+// when it tells, when the window has no frame yet, or where there is no X.
+bool UntoldBorders(SDL_Window* window, int& left, int& top, int& right, int& bottom);
+
 } // namespace orv

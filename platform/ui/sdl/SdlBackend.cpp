@@ -43,8 +43,11 @@ struct SdlBackend::Window {
     SDL_Window* owner = nullptr;
     // The keyboard was asked for before the window was on screen: asked again once it is.
     bool focusWanted = false;
-    // The window manager's border as last seen (Left, Top, Right, Bottom thickness).
+    // The window manager's border as last seen (Left, Top, Right, Bottom thickness), and
+    // whether it was measured because the window manager does not tell it (SDL then
+    // knows nothing of it).
     Rect borders{};
+    bool untold = false;
 };
 
 namespace {
@@ -188,11 +191,20 @@ void SdlBackend::WindowPlaced(Form& form) {
     SDL_GetWindowSize(w->sdl, &width, &height);
     // Only a move of the form moves the window: one the window manager made and has
     // not reported yet must not be undone.
-    if (w->place.x != b.Left || w->place.y != b.Top) {
-        SDL_SetWindowPosition(w->sdl, b.Left, b.Top);
+    bool move = w->place.x != b.Left || w->place.y != b.Top;
+    if (width != b.Width() || height != b.Height()) {
+        SDL_SetWindowSize(w->sdl, std::max(1, b.Width()), std::max(1, b.Height()));
+        // SDL's resize of a window of fixed size asks for a move to where it has the window
+        // too, which a frame it does not know shifts by that frame: put it back.
+        move = move || w->untold;
+    }
+    if (move) {
+        // SDL puts the window manager's frame where the border it knows leaves the window
+        // at the place asked; a border it does not know is ours to allow for.
+        const int dx = w->untold ? w->borders.Left : 0, dy = w->untold ? w->borders.Top : 0;
+        SDL_SetWindowPosition(w->sdl, b.Left - dx, b.Top - dy);
         w->place = {b.Left, b.Top};
     }
-    if (width != b.Width() || height != b.Height()) SDL_SetWindowSize(w->sdl, std::max(1, b.Width()), std::max(1, b.Height()));
     const std::string title = Cp1252ToUtf8(form.Caption());
     if (title != SDL_GetWindowTitle(w->sdl)) SDL_SetWindowTitle(w->sdl, title.c_str());
     if (w->onTop != form.AlwaysOnTop()) {
@@ -249,11 +261,13 @@ Rect SdlBackend::WindowBorders(Form& form) {
     return w ? w->borders : Rect{};
 }
 
-// SDL learns the border from the window manager without telling: looked at whenever the
-// window was mapped, exposed, moved or resized.
+// SDL learns the border from the window manager without telling, and one that the window
+// manager does not tell (twm) is measured: looked at whenever the window was mapped,
+// exposed, moved or resized.
 void SdlBackend::NoticeBorders(Form& form, Window& w) {
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(w.sdl, &top, &left, &bottom, &right) != 0) return;
+    w.untold = UntoldBorders(w.sdl, left, top, right, bottom);
+    if (!w.untold && SDL_GetWindowBordersSize(w.sdl, &top, &left, &bottom, &right) != 0) return;
     const Rect now{left, top, right, bottom};
     if (now == w.borders) return;
     w.borders = now;
