@@ -74,10 +74,9 @@ std::string Describe(const Box& b) {
     return s.str();
 }
 
-// Within two pixels: some window managers put a frame's thin edge just off the screen.
 bool Fills(const Box& outer, const Box& area) {
-    return outer.X >= area.X - 2 && outer.Y >= area.Y - 2 && outer.X + outer.Width <= area.X + area.Width + 2 &&
-           outer.Y + outer.Height <= area.Y + area.Height + 2 && outer.Width >= area.Width - 2 &&
+    return outer.X >= area.X && outer.Y >= area.Y && outer.X + outer.Width <= area.X + area.Width &&
+           outer.Y + outer.Height <= area.Y + area.Height && outer.Width >= area.Width - 2 &&
            outer.Height >= area.Height - 2;
 }
 
