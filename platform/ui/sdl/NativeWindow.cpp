@@ -95,7 +95,7 @@ void MarkDialog(SDL_Window* window, bool dialog) {
     XFlush(d);
 }
 
-bool UntoldBorders(SDL_Window* window, int& left, int& top, int& right, int& bottom) {
+bool UntoldBorders(SDL_Window* window, int& left, int& top, int& right, int& bottom, int& edge) {
     SDL_SysWMinfo info;
     if (!X11Of(window, info)) return false;
     Display* d = info.info.x11.display;
@@ -132,6 +132,7 @@ bool UntoldBorders(SDL_Window* window, int& left, int& top, int& right, int& bot
     top = y - fy;
     right = fx + static_cast<int>(fw + 2 * fb) - (x + static_cast<int>(width));
     bottom = fy + static_cast<int>(fh + 2 * fb) - (y + static_cast<int>(height));
+    edge = static_cast<int>(fb);
     return left >= 0 && top >= 0 && right >= 0 && bottom >= 0;
 }
 

@@ -41,8 +41,9 @@ void ForgetOwner(SDL_Window* window);
 void MarkDialog(SDL_Window* window, bool dialog);
 
 // The border a window manager draws around the window without telling it
-// (_NET_FRAME_EXTENTS, which SDL reads): the frame it put the window in, measured. False
-// when it tells, when the window has no frame yet, or where there is no X.
-bool UntoldBorders(SDL_Window* window, int& left, int& top, int& right, int& bottom);
+// (_NET_FRAME_EXTENTS, which SDL reads): the frame it put the window in, measured, and the
+// width of that frame's own edge (`edge`). False when it tells, when the window has no
+// frame yet, or where there is no X.
+bool UntoldBorders(SDL_Window* window, int& left, int& top, int& right, int& bottom, int& edge);
 
 } // namespace orv

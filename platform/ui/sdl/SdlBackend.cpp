@@ -48,6 +48,9 @@ struct SdlBackend::Window {
     // knows nothing of it).
     Rect borders{};
     bool untold = false;
+    // Such a window manager takes a place asked as that of its frame's inside: the frame's
+    // own edge is not to be allowed for.
+    int untoldEdge = 0;
 };
 
 namespace {
@@ -201,7 +204,8 @@ void SdlBackend::WindowPlaced(Form& form) {
     if (move) {
         // SDL puts the window manager's frame where the border it knows leaves the window
         // at the place asked; a border it does not know is ours to allow for.
-        const int dx = w->untold ? w->borders.Left : 0, dy = w->untold ? w->borders.Top : 0;
+        const int dx = w->untold ? w->borders.Left - w->untoldEdge : 0;
+        const int dy = w->untold ? w->borders.Top - w->untoldEdge : 0;
         SDL_SetWindowPosition(w->sdl, b.Left - dx, b.Top - dy);
         w->place = {b.Left, b.Top};
     }
@@ -266,7 +270,7 @@ Rect SdlBackend::WindowBorders(Form& form) {
 // exposed, moved or resized.
 void SdlBackend::NoticeBorders(Form& form, Window& w) {
     int top = 0, left = 0, bottom = 0, right = 0;
-    w.untold = UntoldBorders(w.sdl, left, top, right, bottom);
+    w.untold = UntoldBorders(w.sdl, left, top, right, bottom, w.untoldEdge);
     if (!w.untold && SDL_GetWindowBordersSize(w.sdl, &top, &left, &bottom, &right) != 0) return;
     const Rect now{left, top, right, bottom};
     if (now == w.borders) return;
