@@ -710,6 +710,7 @@ struct WaitTest : MainTest {
     std::function<void()> duringWait;
     bool ran = false;
     int64_t startedAt = 0, ranAt = 0;
+    std::chrono::steady_clock::time_point lastAdvance{};
 
     ~WaitTest() override {
         if (poller) RemovePoller(poller);
@@ -726,10 +727,15 @@ struct WaitTest : MainTest {
         notes = dynamic_cast<frmNote*>(win->Notes());
         ASSERT_NE(notes, nullptr);
         cParser* parser = win->Parser();
-        // Each turn of the loop is 50 ms of virtual time, so a wait nobody ends still
-        // stops at its time-out.
+        // A turn of the loop moves virtual time 50 ms, so a wait nobody ends still stops
+        // at its time-out; but at most once every 5 real ms, so the fake server's thread
+        // has seconds of real time to answer however busy the machine.
         poller = AddPoller([this, parser] {
-            if (auto* c = VirtualClock::Current()) c->Advance(50);
+            const auto now = std::chrono::steady_clock::now();
+            if (auto* c = VirtualClock::Current(); c && now - lastAdvance >= std::chrono::milliseconds(5)) {
+                c->Advance(50);
+                lastAdvance = now;
+            }
             if (!ran && parser->Waiting()) {
                 ran = true;
                 ranAt = NowMs();
@@ -795,7 +801,8 @@ INSTANTIATE_TEST_SUITE_P(HeadersAndBodies, ClosingDuringAWait,
 
 TEST_F(WaitTest, TheMainWindowActivatesAndSendsTypedLinesWhileTheHeadersWait) {
     // The list comes only once the line typed during the wait has arrived.
-    server.WaitLine().WaitLine().WaitLine(10000).Send("[N    ] Pippo: Ciao\r\n\r\nFine.\r\n").Pause(3000);
+    // The pause stands for a fake server slowed by a busy machine.
+    server.WaitLine().WaitLine().WaitLine(10000).Pause(100).Send("[N    ] Pippo: Ciao\r\n\r\nFine.\r\n").Pause(3000);
     duringWait = [&] {
         EXPECT_FALSE(notes->Enabled());
         screen.Click(win->txtMud, 40, 40);
