@@ -24,12 +24,12 @@ namespace {
 struct World {
     World()
         : skins(test::DefaultSkinKeys(), test::DefaultSkinPictures()),
-          screen(std::make_unique<HeadlessScreen>()),
-          // Every skin change writes its files; a fuzzer has no use for waiting on the disk.
-          sync(sys::SetSyncCallForTest([](int) { return 0; })) {}
+          screen(std::make_unique<HeadlessScreen>()) {
+        // Every skin change writes its files; a fuzzer has no use for waiting on the disk.
+        sys::SetSyncCallForTest([](int) { return 0; });
+    }
     test::SkinWorld skins;
     std::unique_ptr<HeadlessScreen> screen;
-    sys::SyncCall sync;
     test::ShowcaseWindow window;
 };
 } // namespace

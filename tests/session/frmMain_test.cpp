@@ -94,6 +94,15 @@ struct MainTest : HeadlessTest {
     }
     int reads = 0;
     Event<int32_t>::Connection countingReads;
+    // Return on a password typed masked: the server gets it as typed, the view never
+    // shows it.
+    void ExpectPasswordSentUnseen(test::FakeServer& server, const std::string& password) {
+        EXPECT_EQ(win->txtInput.DisplayText(), std::string(password.size(), '#'));
+        screen.Key(vbKeyReturn);
+        ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
+        EXPECT_EQ(server.Received(), password + "\r");
+        for (const std::string& row : win->txtMud.Rows()) EXPECT_EQ(row.find(password), std::string::npos) << row;
+    }
 };
 
 TEST_F(MainTest, LoadsMaximisedToTheWorkAreaWithItsMenus) {
@@ -320,11 +329,7 @@ TEST_F(MainTest, TelnetCommandsAloneAfterThePromptKeepThePasswordMasked) {
     ASSERT_TRUE(Until([&] { return reads >= 3; })) << reads;
     EXPECT_EQ(win->txtInput.PasswordChar(), "#");
     screen.Type("segreto");
-    EXPECT_EQ(win->txtInput.DisplayText(), "#######");
-    screen.Key(vbKeyReturn);
-    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
-    EXPECT_EQ(server.Received(), "segreto\r");
-    for (const std::string& row : win->txtMud.Rows()) EXPECT_EQ(row.find("segreto"), std::string::npos) << row;
+    ExpectPasswordSentUnseen(server, "segreto");
 }
 
 TEST_F(MainTest, TextAfterTheEchoOffKeepsThePasswordMasked) {
@@ -343,11 +348,7 @@ TEST_F(MainTest, TextAfterTheEchoOffKeepsThePasswordMasked) {
     screen.Type("segr");
     ASSERT_TRUE(Until([&] { return reads >= 3; })) << reads;
     screen.Type("eto");
-    EXPECT_EQ(win->txtInput.DisplayText(), "#######");
-    screen.Key(vbKeyReturn);
-    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
-    EXPECT_EQ(server.Received(), "segreto\r");
-    for (const std::string& row : win->txtMud.Rows()) EXPECT_EQ(row.find("segreto"), std::string::npos) << row;
+    ExpectPasswordSentUnseen(server, "segreto");
     EXPECT_EQ(win->txtInput.PasswordChar(), "");
 }
 
