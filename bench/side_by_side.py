@@ -1,19 +1,21 @@
 #!/usr/bin/env python3
-"""The whole client against TinTin++ on one loopback flood, in alternating pairs.
+"""The whole client against TinTin++ and a trivial reader on one loopback flood, in turns.
 
 A server on loopback sends 200,000 coloured lines (one in 50 a chat line that one
 trigger matches), closes its sending side and times each connection from its accept to
 the client's close. The client is the headless flood benchmark (bench_client_flood,
 whole main window, HTML log on); TinTin++ runs as `tt++ -H -G` with `#config log html`,
 the same actions and aliases, `#log` to /dev/null after `#session`, output to /dev/null.
-TinTin++ (the Debian package tintin++) is installed when missing.
+TinTin++ (the Debian package tintin++) is installed when missing. The third column is
+bench_flood_reader (bench/flood_reader.c), which reads the flood and discards it: the
+floor any client is measured against.
 
     bench/side_by_side.py BUILD_DIR [--pairs N] [--workload full|one] [--display]
 
 full: 20 triggers, 20 aliases, HTML log. one: one trigger, no alias, HTML log.
 --display shows the client's window through the real backend on $DISPLAY (an Xvfb), so
 that drawing, composing and presenting the frames count as a player's client pays them.
-Prints each pair (seconds and ratio client / TinTin++) and the median ratio.
+Prints each round (seconds, ratios client / TinTin++ and client / reader) and the medians.
 """
 import argparse
 import os
@@ -120,11 +122,15 @@ def tintin_script(folder, port, triggers, aliases):
     return path
 
 
+def bench_program(build, name):
+    path = os.path.join(build, "bench", name)
+    if not os.access(path, os.X_OK):
+        sys.exit("no %s: build the bench targets first" % path)
+    return path
+
+
 def client_program(build):
-    client = os.path.join(build, "bench", "bench_client_flood")
-    if not os.access(client, os.X_OK):
-        sys.exit("no %s: build the bench target first" % client)
-    return client
+    return bench_program(build, "bench_client_flood")
 
 
 def run_once(server, command, env=None, cwd=None, on_chunk=None):
@@ -152,6 +158,7 @@ def main():
     args = ap.parse_args()
 
     client = client_program(args.build)
+    reader = bench_program(args.build, "bench_flood_reader")
     tintin = ensure_tintin()
     triggers, aliases = (20, 20) if args.workload == "full" else (1, 0)
 
@@ -166,26 +173,34 @@ def main():
     print("flood: %d lines, %.1f MB; workload %s (%d triggers, %d aliases, HTML log)%s"
           % (LINES, len(data) / 1e6, args.workload, triggers, aliases, ", shown on the display" if args.display else ""))
     ratios = []
+    floors = []
     try:
         for pair in range(args.pairs):
             # Alternate which one goes first, so a drift in the machine's load is shared.
-            order = ["client", "tintin"] if pair % 2 == 0 else ["tintin", "client"]
+            order = ["client", "tintin", "reader"] if pair % 2 == 0 else ["reader", "tintin", "client"]
             secs = {}
             fired = {}
             for who in order:
                 if who == "client":
                     secs[who], fired[who] = run_once(server, [client], env=env)
-                else:
+                elif who == "tintin":
                     secs[who], fired[who] = run_once(server, [tintin, "-H", "-G", script], cwd=folder)
+                else:
+                    secs[who], fired[who] = run_once(server, [reader, str(server.port)])
             ratio = secs["client"] / secs["tintin"]
+            floor = secs["client"] / secs["reader"]
             ratios.append(ratio)
-            print("pair %d: client %.3f s (%d fired), TinTin++ %.3f s (%d fired), ratio %.3f"
-                  % (pair + 1, secs["client"], fired["client"], secs["tintin"], fired["tintin"], ratio))
+            floors.append(floor)
+            print("pair %d: client %.3f s (%d fired), TinTin++ %.3f s (%d fired), reader %.3f s; "
+                  "client / TinTin++ %.3f, client / reader %.2f"
+                  % (pair + 1, secs["client"], fired["client"], secs["tintin"], fired["tintin"], secs["reader"],
+                     ratio, floor))
             sys.stdout.flush()
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     print("median ratio client / TinTin++: %.3f (%.3f-%.3f)" % (statistics.median(ratios), min(ratios),
                                                                max(ratios)))
+    print("median ratio client / reader: %.2f (%.2f-%.2f)" % (statistics.median(floors), min(floors), max(floors)))
 
 
 if __name__ == "__main__":
