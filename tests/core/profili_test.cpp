@@ -160,9 +160,14 @@ TEST_F(Profiles, ClearPasswordsAreStoredProtectedAsSoonAsTheyAreRead) {
         p.Carica();
         EXPECT_EQ(p.Pass(2), "due");
     }
-    const std::string file = Read(Program("config.ini"));
-    EXPECT_EQ(file.find("due"), std::string::npos) << file;
-    EXPECT_EQ(file.find("pass<3>"), std::string::npos) << "a missing password stays missing";
+    // The stored value itself: the protected form is random, so searching the whole
+    // file for the clear text would now and then find it there by chance.
+    cIni ini;
+    ini.CaricaFile("config.ini");
+    const std::string stored = ini.RetrInfo("pass<2>").ToText();
+    EXPECT_TRUE(IsProtectedPass(stored)) << stored;
+    EXPECT_EQ(PassInChiaro(stored), "due");
+    EXPECT_EQ(ini.RetrInfo("pass<3>", "missing"), Variant("missing")) << "a missing password stays missing";
     cProfili again;
     again.Carica();
     EXPECT_EQ(again.Pass(1), "uno");

@@ -39,6 +39,11 @@ TEST(SkinNumber, LenientAndStrictReadings) {
         {"&H", 0, 0, err::kTypeMismatch},
         {"&H123456789", 0, 0, err::kTypeMismatch},
         {"99999999999", 0, 0, err::kOverflow},
+        // The ends of the 32-bit range, where rounding would step past them.
+        {"2147483647.49", 2147483647, 2147483647, 0},
+        {"2147483647.5", 0, 0, err::kOverflow},
+        {"-2147483648.5", -2147483647 - 1, -2147483647 - 1, 0}, // halves to even, inside
+        {"-2147483648.51", 0, 0, err::kOverflow},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SkinNumber(c.text, SkinRead::Lenient), c.lenient) << c.text;
