@@ -1,4 +1,5 @@
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -18,6 +19,31 @@
 #include "platform/net/TcpClient.h"
 #include "platform/sys/Sys.h"
 #include "tests/fixtures/FakeServer.h"
+
+namespace {
+// The sends made on the thread that counts them (the fake server sends from its own).
+std::atomic<std::thread::id> gCountingThread{};
+std::atomic<int> gSends{0};
+
+// Counts the sends of this thread while it lives.
+class SendCount {
+public:
+    SendCount() {
+        gSends = 0;
+        gCountingThread = std::this_thread::get_id();
+    }
+    ~SendCount() { gCountingThread = std::thread::id{}; }
+    int Taken() const { return gSends; }
+};
+} // namespace
+
+// Every send(2) of this program passes here on its way to the C library's.
+extern "C" ssize_t send(int fd, const void* buf, size_t n, int flags) {
+    using Send = ssize_t (*)(int, const void*, size_t, int);
+    static const auto real = reinterpret_cast<Send>(dlsym(RTLD_NEXT, "send"));
+    if (std::this_thread::get_id() == gCountingThread.load()) ++gSends;
+    return real(fd, buf, n, flags);
+}
 
 using orv::net::TcpClient;
 using orv::test::FakeServer;
@@ -344,7 +370,8 @@ bool WithoutTurns(const std::function<bool()>& done) {
 }
 
 // The answers of a received text (the triggers' commands) leave in the turn that read
-// it, in the order they were given, also when the handler then destroys the client.
+// it, in the order they were given, together in one send, also when the handler then
+// destroys the client.
 TEST(TcpClient, AnswersToAReceivedTextLeaveInOrderWithinItsTurn) {
     for (const bool destroy : {false, true}) {
         SCOPED_TRACE(destroy ? "destroyed by the handler" : "kept");
@@ -354,22 +381,29 @@ TEST(TcpClient, AnswersToAReceivedTextLeaveInOrderWithinItsTurn) {
         auto client = std::make_unique<TcpClient>();
         Aim(*client, server.Port());
         std::string taken, sent;
+        int answered = 0; // received texts that were answered
         auto c = client->DataArrival.Connect([&](int32_t) {
             std::string chunk;
             client->GetData(chunk);
             taken += chunk;
+            bool any = false;
             for (size_t e; (e = taken.find("\r\n")) != std::string::npos; taken.erase(0, e + 2)) {
-                const std::string answer = "visto " + taken.substr(0, e) + "\r\n";
-                client->SendData(answer);
-                sent += answer;
+                // Each answer in two parts: even a text of one line has more than one.
+                client->SendData("visto " + taken.substr(0, e));
+                client->SendData("\r\n");
+                sent += "visto " + taken.substr(0, e) + "\r\n";
+                any = true;
             }
+            answered += any;
             if (destroy && sent.size() == std::string("visto uno\r\nvisto due\r\nvisto tre\r\n").size())
                 client.reset();
         });
+        const SendCount sends;
         client->Connect();
         ASSERT_TRUE(PumpUntil([&] { return !client || (taken.empty() && sent.find("tre") != std::string::npos); }));
         EXPECT_EQ(sent, "visto uno\r\nvisto due\r\nvisto tre\r\n");
         EXPECT_TRUE(WithoutTurns([&] { return server.Received() == sent; })) << server.Received();
+        EXPECT_EQ(sends.Taken(), answered) << "one send for all the answers of each received text";
     }
 }
 
