@@ -106,11 +106,13 @@ void frmProfili::txt_KeyPress(int16_t& KeyAscii, void (frmProfili::*commit)()) {
     });
 }
 
+void frmProfili::CommitBoxes() {
+    SalvaNick();
+    SalvaPass();
+}
+
 void frmProfili::lstElenco_BeforeChanging() {
-    Guard(errObj_, kSource, [&] {
-        SalvaNick();
-        SalvaPass();
-    });
+    Guard(errObj_, kSource, [&] { CommitBoxes(); });
 }
 
 void frmProfili::lstElenco_ChangeSel() {
@@ -133,6 +135,8 @@ void frmProfili::lstElenco_ChangeSel() {
 void frmProfili::mComm_Click(int16_t, const std::string& Key) {
     Guard(errObj_, kSource, [&] {
         if (Key == "cmdNuovo") {
+            // The profile being left keeps what was typed into it.
+            CommitBoxes();
             mProfili->Add("", "");
             RiempiElenco();
             lstElenco.SetSelected(lstElenco.Count());
@@ -148,8 +152,7 @@ void frmProfili::mComm_Click(int16_t, const std::string& Key) {
             RiempiElenco();
             lstElenco.Draw();
         } else if (Key == "cmdSalva") {
-            SalvaNick();
-            SalvaPass();
+            CommitBoxes();
             mProfili->Save();
         }
     });

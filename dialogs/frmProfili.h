@@ -48,6 +48,8 @@ private:
     void RiempiElenco();
     void SalvaNick();
     void SalvaPass();
+    // Both boxes into the selected profile.
+    void CommitBoxes();
 
     std::unique_ptr<cProfili> mProfili;
     std::unique_ptr<cButtons> mComm;

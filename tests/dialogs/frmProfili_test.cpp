@@ -110,25 +110,30 @@ TEST_F(ProfileManager, SalvaCommitsBothBoxesAndStoresThePasswordProtected) {
     EXPECT_EQ(ReadFile("config.ini").find("parola-chiave"), std::string::npos);
 }
 
-TEST_F(ProfileManager, NuovoDropsUncommittedTextAndANewProfileMaySaveEmpty) {
+TEST_F(ProfileManager, NuovoCommitsTheProfileLeftAndANewProfileMaySaveEmpty) {
     WriteProfiles({{"Aldo", "a"}}, 1);
     Manage([&](frmProfili& f) {
         ClickRow(f.lstElenco, 1);
-        screen.Type("mai salvato");
+        screen.Type("Aldino");
+        f.txtPass.SetFocus(); // as from the keyboard: the whole text is selected
+        screen.Type("mai confermata"); // no Return, and the box is not left
         Press(f, f.shpNuovo);
         EXPECT_EQ(f.lstElenco.Count(), 2);
+        EXPECT_EQ(f.lstElenco.List(1), "Aldino");
         EXPECT_EQ(f.lstElenco.Selected(), 2);
         EXPECT_EQ(f.txtNick.Text(), "");
+        EXPECT_EQ(f.txtPass.Text(), "");
         EXPECT_TRUE(f.txtNick.Enabled());
         EXPECT_TRUE(f.txtNick.HasFocus());
         EXPECT_EQ(f.lblNProfili.Caption(), "2 profili");
-        EXPECT_EQ(Edited(f), (Profiles{{"Aldo", "a"}, {"", ""}}));
+        EXPECT_EQ(Edited(f), (Profiles{{"Aldino", "mai confermata"}, {"", ""}}));
         Press(f, f.shpOk);
     });
     // How a profile with an empty nick reads back is the store's own rule.
     cProfili p;
     p.Carica();
-    EXPECT_EQ(p.Nick(1), "Aldo");
+    EXPECT_EQ(p.Nick(1), "Aldino");
+    EXPECT_EQ(p.Pass(1), "mai confermata");
 }
 
 TEST_F(ProfileManager, EliminaRemovesTheSelectedProfileWithoutAsking) {
