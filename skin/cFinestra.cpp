@@ -93,10 +93,12 @@ ResizeStep ResizeTo(int width, int height, double dragX, double dragY, double x,
     return r;
 }
 
-void FrameMouse::Down(FrameWindow& w, int, double x, double y) {
+void FrameMouse::Down(FrameWindow& w, int button, double x, double y) {
     dragX_ = x;
     dragY_ = y;
     pressed_ = HitTestSysButton(Lefts, x, y);
+    // Decided here, not at the first move: a quick drag leaves the caption band at once.
+    captionPress_ = button == 1 && y <= w.CaptionHeight();
     if (ShowSysMenu && pressed_ != 0) w.ShowSysButton(pressed_, 1);
     if (inGrip_ && Resizable) {
         resizing_ = true;
@@ -108,7 +110,7 @@ void FrameMouse::Down(FrameWindow& w, int, double x, double y) {
 
 void FrameMouse::Move(FrameWindow& w, int buttons, double x, double y) {
     if (pressed_ != 0) return;
-    if (buttons == 1 && Stato != 2 && !resizing_ && (y <= w.CaptionHeight() || dragging_)) {
+    if (buttons == 1 && Stato != 2 && !resizing_ && captionPress_) {
         const int32_t left = RoundHalfEven(w.LeftTwips() + (x - dragX_) * kTwipsPerPixel);
         const int32_t top = RoundHalfEven(w.TopTwips() + (y - dragY_) * kTwipsPerPixel);
         if (!dragging_) {
@@ -141,6 +143,7 @@ void FrameMouse::Up(FrameWindow& w, int, double x, double y) {
     }
     pressed_ = 0;
     dragging_ = false;
+    captionPress_ = false;
     w.ConfinePointer(false);
     if (resizing_) {
         resizing_ = false;

@@ -133,6 +133,7 @@ private:
     double dragX_ = 0;
     double dragY_ = 0;
     bool dragging_ = false;
+    bool captionPress_ = false; // the left button went down in the caption band
     bool inGrip_ = false;
     bool resizing_ = false;
     int16_t pressed_ = 0;

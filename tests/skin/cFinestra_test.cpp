@@ -122,24 +122,31 @@ struct FrameMouseTest : ::testing::Test {
     void SetUp() override { mouse.Lefts = SysButtonLefts(win.w); }
 };
 
-TEST_F(FrameMouseTest, BodyPressThenMoveIntoCaptionDragsFromThePress) {
-    mouse.Down(win, 1, 100, 150);
-    mouse.Move(win, 1, 100, 160); // still in the body: nothing
-    EXPECT_EQ(win.left, 1500);
-    EXPECT_FALSE(mouse.Dragging());
-    mouse.Move(win, 1, 110, 15); // into the caption: jumps by the whole movement
+// The drag is decided at the press: a quick drag whose first move already leaves the
+// caption band moves the window, a press in the body never does.
+TEST_F(FrameMouseTest, ACaptionPressDragsWhereverThePointerGoes) {
+    mouse.Down(win, 1, 100, 10);
+    mouse.Move(win, 1, 110, 150); // a quick drag downward: the first move is far below
     EXPECT_EQ(win.left, 1500 + 10 * 15);
-    EXPECT_EQ(win.top, 1500 - 135 * 15);
+    EXPECT_EQ(win.top, 1500 + 140 * 15);
     EXPECT_TRUE(mouse.Dragging());
     EXPECT_TRUE(win.confined);
-    // The window followed, so the pointer is over the press point again; later
-    // moves below the caption keep dragging.
-    mouse.Move(win, 1, 100, 170);
+    // The window followed, so the pointer is over the press point again.
+    mouse.Move(win, 1, 100, 30);
     EXPECT_EQ(win.left, 1500 + 10 * 15 - 0);
-    EXPECT_EQ(win.top, 1500 - 135 * 15 + 20 * 15);
-    mouse.Up(win, 1, 100, 170);
+    EXPECT_EQ(win.top, 1500 + 140 * 15 + 20 * 15);
+    mouse.Up(win, 1, 100, 30);
     EXPECT_FALSE(mouse.Dragging());
     EXPECT_FALSE(win.confined);
+}
+
+TEST_F(FrameMouseTest, ABodyPressMovedIntoTheCaptionDoesNotDrag) {
+    mouse.Down(win, 1, 100, 150);
+    mouse.Move(win, 1, 110, 15);
+    EXPECT_EQ(win.left, 1500);
+    EXPECT_EQ(win.top, 1500);
+    EXPECT_FALSE(mouse.Dragging());
+    mouse.Up(win, 1, 110, 15);
 }
 
 TEST_F(FrameMouseTest, GripResizeNeverBelowMinimum) {
