@@ -519,10 +519,8 @@ void cFinestra::SetStato(int16_t n) {
             // and a modal one would leave the program blocked behind it.
             if (f->ShowInTaskbar()) f->SetWindowState(vbMinimized);
         } else if (n == 0 && mouse_.Stato == 2) {
-            f->SetLeft(saved_.Left);
-            f->SetTop(saved_.Top);
-            f->SetWidth(saved_.Width);
-            f->SetHeight(saved_.Height);
+            // In one move, as maximising does (FitMaximised).
+            f->Move(saved_.Left, saved_.Top, saved_.Width, saved_.Height);
             mouse_.Stato = 0;
             DrawSkin();
         }

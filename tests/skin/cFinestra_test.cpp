@@ -392,6 +392,24 @@ TEST_F(FrameFormTest, AMaximisedWindowFitsTheWorkAreaWithTheWindowManagersBorder
     EXPECT_EQ(form.Bounds(), (Rect{2, 20, 1024 - 2, 738 - 2}));
 }
 
+// A window manager answers each request in its own time: restoring asks one move, as
+// maximising does, so none is taken from a place an earlier one had not reached yet.
+TEST_F(FrameFormTest, MaximiseAndRestoreEachAskOneMove) {
+    HeadlessScreen screen;
+    Make(FrameKeys());
+    fine.SetBackGround(false);
+    fine.Init(form, true);
+    form.Show();
+    using Placement = HeadlessScreen::Placement;
+    const size_t before = screen.Placements().size();
+    fine.SetStato(2);
+    fine.SetStato(0);
+    const std::vector<Placement> asked(screen.Placements().begin() + static_cast<std::ptrdiff_t>(before),
+                                       screen.Placements().end());
+    EXPECT_EQ(asked, (std::vector<Placement>{{&form, {0, 0, 1024, 768}}, {&form, {100, 100, 400, 300}}}));
+    form.Hide();
+}
+
 // A window without a task-bar button could not be found again once minimised: its
 // minimise button leaves it as it is.
 TEST_F(FrameFormTest, TheMinimiseButtonMinimisesOnlyAWindowWithATaskBarButton) {

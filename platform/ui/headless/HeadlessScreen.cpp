@@ -223,6 +223,8 @@ bool HeadlessScreen::PumpInput() { return false; }
 
 void HeadlessScreen::WindowOwnerChanged(Form& form) { ownerChanges_.push_back({&form, form.Owner()}); }
 
+void HeadlessScreen::WindowPlaced(Form& form) { placements_.push_back({&form, form.Bounds()}); }
+
 void HeadlessScreen::SetWindowBorders(Form& form, const Rect& borders) {
     borders_[&form] = borders;
     input::BordersChanged(form);

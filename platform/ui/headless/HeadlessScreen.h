@@ -86,6 +86,14 @@ public:
     void SetWindowBorders(Form& form, const Rect& borders);
     // Every window brought to the front, in order.
     const std::vector<const Form*>& Raised() const { return raised_; }
+    // Every change of a shown window's place, size, caption, on-top flag or state, with
+    // its bounds then, in order: what a window manager would be asked.
+    struct Placement {
+        const Form* Window = nullptr;
+        Rect Bounds;
+        bool operator==(const Placement&) const = default;
+    };
+    const std::vector<Placement>& Placements() const { return placements_; }
 
     // What the screen services were asked.
     int16_t CursorShape() const { return cursorShape_; }
@@ -102,6 +110,7 @@ public:
     bool PumpInput() override;
     void WindowOwnerChanged(Form& form) override;
     void WindowRaised(Form& form) override { raised_.push_back(&form); }
+    void WindowPlaced(Form& form) override;
     Rect WindowBorders(Form& form) override;
 
 private:
@@ -123,6 +132,7 @@ private:
     int flashes_ = 0;
     std::vector<OwnerChange> ownerChanges_;
     std::vector<const Form*> raised_;
+    std::vector<Placement> placements_;
     std::map<const Form*, Rect> borders_;
     long modalIdleTurns_ = 0;
     Backend* previous_ = nullptr;
