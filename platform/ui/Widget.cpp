@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/EventLoop.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/UiState.h"
 
@@ -112,9 +113,10 @@ void Widget::SetFocus() {
         if (Widget* inner = FirstFocusable()) to = inner;
         if (!to->CanFocus() || !to->Usable()) return;
     }
-    // On a hidden or unloaded form this only chooses where the focus goes when it is shown.
+    // On a hidden or unloaded form, or one a modal window blocks, this only chooses where
+    // the focus goes when it is next active: a blocked window never takes the keyboard.
     UiState::MoveFocus(*f, to);
-    if (!f->Active() && f->Visible()) f->Activate();
+    if (!f->Active() && AcceptsInput(*f)) f->Activate();
 }
 
 bool Widget::HasFocus() const {

@@ -26,6 +26,7 @@
 #include "platform/sys/Sys.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/TextBox.h"
 #include "platform/ui/headless/HeadlessTest.h"
 #include "session/cParser.h"
 #include "session/frmMain.h"
@@ -661,6 +662,31 @@ TEST_F(MainTest, AHeadOpensItsDropDownAndARowRunsItsCommand) {
 } // namespace
 
 namespace {
+
+// The window manager refits the maximised main window while a dialog is open: the
+// resize that follows leaves the keyboard with the dialog.
+TEST_F(MainTest, AResizeWhileADialogIsOpenLeavesTheKeyboardWithTheDialog) {
+    Open();
+    Form dialog;
+    TextBox entry(dialog);
+    entry.Move(0, 0, 100, 20);
+    const Rect before = win->txtMud.Bounds();
+    bool ran = false;
+    PostToLoop([&] {
+        ran = true;
+        ASSERT_TRUE(dialog.Active());
+        screen.SetWindowBorders(*win, {2, 20, 2, 2});
+        EXPECT_NE(win->txtMud.Bounds(), before) << "no resize";
+        EXPECT_TRUE(dialog.Active());
+        screen.Type("x");
+        EXPECT_EQ(entry.Text(), "x");
+        dialog.Hide();
+    });
+    dialog.Show(true);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(win->txtInput.Text(), "");
+    EXPECT_TRUE(win->txtInput.HasFocus());
+}
 
 TEST_F(MainTest, SettingsWindowsOpenThroughTheProgramsHooks) {
     Open();
