@@ -77,7 +77,8 @@ public:
         SetShowInTaskbar(false);
         SetAlwaysOnTop(true);
         SetKeyPreview(true);
-        SetOwner(ActiveForm());
+        // Not a menu it opens over: the menu closes as the box takes the keyboard.
+        SetOwner(OpenedOver(this));
         On(KeyDown, [this](int16_t& k, int16_t) {
             if (k == vbKeyEscape) {
                 k = 0;

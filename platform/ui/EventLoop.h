@@ -37,6 +37,9 @@ std::vector<Form*> Forms();
 Form* ActiveForm();
 // The top modal form, or nullptr.
 Form* ModalForm();
+// The window that a window opening now belongs to: the active one, or, when that is a
+// menu (it closes) or none, the frontmost window that takes input; never `opening`.
+Form* OpenedOver(const Form* opening);
 // Whether input may reach a form now (visible, enabled, not behind a modal window).
 bool AcceptsInput(const Form& form);
 

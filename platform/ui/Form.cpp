@@ -62,18 +62,14 @@ void Form::SetVisible(bool v) {
         Hide();
 }
 
-namespace {
-// The window a modal one belongs to: the one active when it opened, or, when that is a
-// menu (it closes) or none, the frontmost window that takes input.
-Form* OpenedOver(const Form* modal) {
+Form* OpenedOver(const Form* opening) {
     Form* active = ActiveForm();
-    if (active && active != modal && !active->Popup()) return active;
+    if (active && active != opening && !active->Popup()) return active;
     const std::vector<Form*>& forms = UiState::Get().forms;
     for (auto it = forms.rbegin(); it != forms.rend(); ++it)
-        if (*it != modal && !(*it)->Popup() && AcceptsInput(**it)) return *it;
+        if (*it != opening && !(*it)->Popup() && AcceptsInput(**it)) return *it;
     return nullptr;
 }
-} // namespace
 
 void Form::Load() {
     if (loaded_) return;

@@ -64,6 +64,28 @@ TEST_F(DrawnBoxes, TheKeyThatClosesABoxDoesNotReachTheWindowBehind) {
     EXPECT_TRUE(main.Active());
 }
 
+// A box raised while a menu is open (a failure on received text) is the window's behind
+// the menu: the menu closes as the box takes the keyboard, and the box stays above that
+// window.
+TEST_F(DrawnBoxes, ABoxOpenedOverAMenuBelongsToTheWindowBehindIt) {
+    Form main, menu;
+    main.Show();
+    menu.SetPopup(true);
+    menu.SetShowInTaskbar(false);
+    auto closes = menu.Deactivated.Connect([&] { menu.Unload(); });
+    menu.Show();
+    ASSERT_TRUE(menu.Active());
+    const Form* owner = nullptr;
+    WhileShown([&](Form& box) {
+        owner = box.Owner();
+        EXPECT_FALSE(menu.Loaded());
+        screen.Key(vbKeyReturn);
+    });
+    ShowMessageWindow({"Errore", vbOKOnly, "T"});
+    EXPECT_EQ(owner, &main);
+    EXPECT_TRUE(main.Active());
+}
+
 TEST_F(DrawnBoxes, InputBoxReturnsTheTypedTextOrNothing) {
     WhileShown([this](Form&) {
         screen.Type("Nuovo");
