@@ -46,7 +46,8 @@ struct Failure {
 // The reporter's boxes come one at a time: a box's loop goes on receiving, and a failure
 // it meets must not open a box inside the box. Such a failure waits for the box to close;
 // one equal to a failure told (or waiting) since the first box opened counts as told, so
-// a failure that repeats with every received text costs one box.
+// a failure that repeats with every received text costs one box. At most kMaxWaiting
+// wait at a time; those already shown do not count.
 struct Reporting {
     bool open = false;
     std::vector<Failure> told; // shown or waiting, in order
@@ -56,7 +57,7 @@ Reporting& reporting() {
     static Reporting r;
     return r;
 }
-constexpr size_t kMaxTold = 16;
+constexpr size_t kMaxWaiting = 16;
 
 void Report(const Failure& f) {
     bool saved = true;
@@ -74,7 +75,7 @@ void cErrors::RaiseError(int32_t Code, const std::string& Source) {
     Reporting& r = reporting();
     Failure failure{Code, Source};
     if (std::find(r.told.begin(), r.told.end(), failure) != r.told.end()) return;
-    if (r.told.size() < kMaxTold) r.told.push_back(std::move(failure));
+    if (r.told.size() - r.next < kMaxWaiting) r.told.push_back(std::move(failure));
     if (r.open) return;
     r.open = true;
     struct Closed {

@@ -146,5 +146,26 @@ TEST_F(ErrorReporter, OneBoxAtATimeAndAFailureRepeatedMeanwhileCountsAsTold) {
     EXPECT_EQ(firstLines.size(), 3u);
 }
 
+// The limit is on the failures waiting: those already shown leave room for more, and a
+// flood of different ones still costs a bounded number of boxes.
+TEST_F(ErrorReporter, AtMostSixteenWaitAndThoseShownDoNotCount) {
+    cErrors reporter;
+    std::vector<int> codes;
+    SetMsgBoxHandler([&](const MsgBoxRequest& r) {
+        const size_t at = r.Text.find("errore ") + 7;
+        codes.push_back(std::stoi(r.Text.substr(at)));
+        if (codes.size() == 1)
+            for (int c = 100; c <= 116; ++c) reporter.RaiseError(c, "uTextBox"); // one more than may wait
+        else if (codes.size() == 2)
+            reporter.RaiseError(200, "cParser"); // fifteen wait now
+        return vbOK;
+    });
+    reporter.RaiseError(1, "frmMain");
+    std::vector<int> expected{1};
+    for (int c = 100; c <= 115; ++c) expected.push_back(c);
+    expected.push_back(200);
+    EXPECT_EQ(codes, expected);
+}
+
 } // namespace
 } // namespace orv::test
