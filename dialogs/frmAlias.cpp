@@ -211,8 +211,16 @@ void frmAlias::SalvaComando(bool FromLostFocus) {
     } else if (!FromLostFocus) {
         Aggiungi();
     } else {
+        // Leaving the box keeps its text as a new command; the box is emptied so that
+        // it is not added twice.
+        if (!txtComando.Text().empty()) AddCommand(txtComando.Text());
         txtComando.SetText("");
     }
+}
+
+void frmAlias::CommitBoxes() {
+    SalvaAzione();
+    SalvaComando(true);
 }
 
 void frmAlias::txt_GotFocus(TextBox& box) {
@@ -242,8 +250,10 @@ void frmAlias::lstAlias_ChangeSel() {
         if (lstAlias.Selected() != 0) {
             EnableDetails();
             MostraDettagli();
-            txtAzione.SetFocus();
+            // Emptied before the focus moves, so that leaving the command box does not
+            // give the last entry's text to this one.
             txtComando.SetText("");
+            txtAzione.SetFocus();
         } else {
             PulisciDettagli();
         }
@@ -266,11 +276,15 @@ void frmAlias::mCombo_SetCombo(int16_t KeyCode, int16_t Shift) {
     });
 }
 
-void frmAlias::Aggiungi() {
-    if (lstAlias.Selected() == 0) return;
-    lstComandi.AddItem(txtComando.Text(), "");
+void frmAlias::AddCommand(const std::string& text) {
+    lstComandi.AddItem(text, "");
     StoreCommands();
     lstComandi.Draw();
+}
+
+void frmAlias::Aggiungi() {
+    if (lstAlias.Selected() == 0) return;
+    AddCommand(txtComando.Text());
     lstComandi.SetSelected(lstComandi.Count());
 }
 
@@ -305,6 +319,7 @@ void frmAlias::Importa() {
 void frmAlias::mComm_Click(int16_t, const std::string& Key) {
     Guard(errObj_, kSource, [&] {
         if (Key == "cmdImporta") {
+            CommitBoxes();
             Importa();
         } else if (Key == "cmdTogli") {
             if (!txtCombo.Enabled()) return;
@@ -317,6 +332,8 @@ void frmAlias::mComm_Click(int16_t, const std::string& Key) {
             txtCombo.SetFocus();
             MsgBox("Digita il tasto o la combinazione che vuoi associare a questo alias", vbOKOnly);
         } else if (Key == "cmdNuovo") {
+            // The entry being left keeps what was typed into it.
+            CommitBoxes();
             mAlias->Add("", "");
             RiempiElenco();
             lstAlias.SetSelected(lstAlias.Count());
@@ -342,6 +359,7 @@ void frmAlias::mComm_Click(int16_t, const std::string& Key) {
             MostraDettagli();
             txtComando.SetText("");
         } else if (Key == "cmdSalva") {
+            CommitBoxes();
             mAlias->Save();
         }
     });

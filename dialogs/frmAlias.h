@@ -62,8 +62,12 @@ private:
     std::string ComponiComando(int16_t Skip);
     void SalvaAzione();
     void SalvaComando(bool FromLostFocus);
+    // Both boxes into the selected entry, as when they are left.
+    void CommitBoxes();
     void Importa();
     void Aggiungi();
+    // Appends a command to the selected entry.
+    void AddCommand(const std::string& text);
     // Stores the command list as the selected entry's command string.
     void StoreCommands(int16_t Skip = 0);
     void EnableDetails();

@@ -107,7 +107,7 @@ TEST_F(AliasEditor, ShowingAnEntrySplitsItsCommandsAndItsCombination) {
 }
 
 TEST_F(AliasEditor, TheCommandBoxCommitsOnEnterAndOnLeaving) {
-    WriteList(false, 0, {{"ti attacca", "fuggi|bevi"}});
+    WriteList(false, 0, {{"ti attacca", "fuggi|bevi"}, {"ti saluta", "inchino"}});
     Edit("Triggers", [&](frmAlias& f) {
         ClickRow(f.lstAlias, 1);
         // No command selected: Enter appends the text as a new command and selects it.
@@ -128,13 +128,25 @@ TEST_F(AliasEditor, TheCommandBoxCommitsOnEnterAndOnLeaving) {
         f.txtComando.SetText("scappa");
         screen.Click(f.txtAzione);
         EXPECT_EQ(Stored(f, 1), "scappa|bevi|prega");
-        // ... and drops the text when none is selected.
+        // ... and adds the text as a new command when none is selected.
         ClickRow(f.lstComandi, 1); // deselects
         EXPECT_EQ(f.lstComandi.Selected(), 0);
-        screen.Type("perso");
+        screen.Type("urla");
         screen.Click(f.txtAzione);
         EXPECT_EQ(f.txtComando.Text(), "");
-        EXPECT_EQ(Stored(f, 1), "scappa|bevi|prega");
+        EXPECT_EQ(Stored(f, 1), "scappa|bevi|prega|urla");
+        // An empty box left adds nothing.
+        screen.Click(f.txtComando);
+        screen.Click(f.txtAzione);
+        EXPECT_EQ(Stored(f, 1), "scappa|bevi|prega|urla");
+        // A click on another entry commits into the one being left.
+        screen.Click(f.txtComando);
+        screen.Type("piangi");
+        ClickRow(f.lstAlias, 2);
+        EXPECT_EQ(Stored(f, 1), "scappa|bevi|prega|urla|piangi");
+        EXPECT_EQ(Stored(f, 2), "inchino");
+        EXPECT_EQ(Commands(f), std::vector<std::string>{"inchino"});
+        EXPECT_EQ(f.txtComando.Text(), "");
     });
 }
 
@@ -166,14 +178,15 @@ TEST_F(AliasEditor, AddAndRemoveKeepTheStoredStringEqualToTheList) {
     });
 }
 
-TEST_F(AliasEditor, ANewEntryStartsWithOneEmptyCommandAndDropsUncommittedText) {
+TEST_F(AliasEditor, ANewEntryStartsWithOneEmptyCommandAndTheEntryLeftKeepsItsName) {
     WriteList(true, 0, {{"uno", "a" + S + "0|0"}});
     Edit("Aliases", [&](frmAlias& f) {
         ClickRow(f.lstAlias, 1);
-        // Typed into the name box, never committed: "Nuovo" drops it.
-        screen.Type(" cambiato");
+        // Typed into the name box, never committed: "Nuovo" commits it first.
+        screen.Type("primo");
         Press(f, f.shpNuovo);
-        EXPECT_EQ(f.EditedList()->Azione(1), "uno");
+        EXPECT_EQ(f.EditedList()->Azione(1), "primo");
+        EXPECT_EQ(f.lstAlias.List(1), "primo");
         EXPECT_EQ(f.lstAlias.Count(), 2);
         EXPECT_EQ(f.lstAlias.Selected(), 2);
         EXPECT_EQ(f.txtAzione.Text(), "");
@@ -191,7 +204,7 @@ TEST_F(AliasEditor, ANewEntryStartsWithOneEmptyCommandAndDropsUncommittedText) {
     });
 }
 
-TEST_F(AliasEditor, SalvaWritesOnlyWhatWasCommittedAndClosingDropsTheRest) {
+TEST_F(AliasEditor, SalvaCommitsTheBoxesAndClosingDropsTheRest) {
     WriteProfiles({{"Aldo", "a"}}, 1);
     WriteList(true, 1, {{"uno", "a" + S + "0|0"}});
     Edit("Aliases", [&](frmAlias& f) {
@@ -199,15 +212,23 @@ TEST_F(AliasEditor, SalvaWritesOnlyWhatWasCommittedAndClosingDropsTheRest) {
         screen.Type("x"); // the whole name was selected when the box took the focus
         EXPECT_EQ(f.txtAzione.Text(), "x");
         Enter();
-        screen.Type("yz"); // typed after the commit, never committed
+        screen.Type("yz"); // typed after the commit, not committed
         Press(f, f.shpOk);
         // The press did not take the focus from the box.
         EXPECT_TRUE(f.txtAzione.HasFocus());
         EXPECT_EQ(f.txtAzione.Text(), "yz");
+        EXPECT_EQ(f.lstAlias.List(1), "yz");
+        // A command typed with none selected, neither entered nor left.
+        screen.Click(f.txtComando);
+        screen.Type("b");
+        Press(f, f.shpOk);
+        EXPECT_TRUE(f.txtComando.HasFocus());
+        EXPECT_EQ(Commands(f), (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(f.txtComando.Text(), "");
         // Changed after the save and dropped by the close.
         Press(f, f.shpNuovo);
     });
-    EXPECT_EQ(Saved(true, 1), (std::vector<std::pair<std::string, std::string>>{{"x", "a" + S + "0|0"}}));
+    EXPECT_EQ(Saved(true, 1), (std::vector<std::pair<std::string, std::string>>{{"yz", "a|b" + S + "0|0"}}));
 }
 
 TEST_F(AliasEditor, EliminaRemovesTheSelectedEntryWithoutAsking) {
