@@ -88,6 +88,7 @@ void frmAlias::Init(const std::string& winType) {
             lblAlias.Caption("Testo:");
             mIsAliasList = false;
         }
+        mAwaitsFirst.assign(mAlias->Count(), false);
 
         mFine = std::make_unique<cFinestra>();
         mFine->SetBackGround(false);
@@ -204,9 +205,11 @@ void frmAlias::SalvaAzione() {
 }
 
 void frmAlias::SalvaComando(bool FromLostFocus) {
-    if (!mAlias || lstAlias.Selected() == 0) return;
+    const int16_t k = mAlias ? lstAlias.Selected() : 0;
+    if (k == 0) return;
     if (const int16_t c = lstComandi.Selected()) {
         lstComandi.List(c, txtComando.Text());
+        if (!txtComando.Text().empty()) TakePlace(k);
         StoreCommands();
     } else if (!FromLostFocus) {
         Aggiungi();
@@ -276,8 +279,18 @@ void frmAlias::mCombo_SetCombo(int16_t KeyCode, int16_t Shift) {
     });
 }
 
+bool frmAlias::TakePlace(int16_t k) {
+    if (k < 1 || static_cast<size_t>(k) > mAwaitsFirst.size() || !mAwaitsFirst[k - 1]) return false;
+    mAwaitsFirst[k - 1] = false;
+    return true;
+}
+
 void frmAlias::AddCommand(const std::string& text) {
-    lstComandi.AddItem(text, "");
+    if (TakePlace(lstAlias.Selected())) {
+        lstComandi.List(1, text);
+    } else {
+        lstComandi.AddItem(text, "");
+    }
     StoreCommands();
     lstComandi.Draw();
 }
@@ -312,6 +325,7 @@ void frmAlias::Importa() {
         // A new entry starts without a combination: take the imported one with its string.
         mAlias->SetComando(mAlias->Count(), from.Comando(i));
     }
+    mAwaitsFirst.resize(mAlias->Count(), false);
     RiempiElenco();
     PulisciDettagli();
 }
@@ -335,6 +349,7 @@ void frmAlias::mComm_Click(int16_t, const std::string& Key) {
             // The entry being left keeps what was typed into it.
             CommitBoxes();
             mAlias->Add("", "");
+            mAwaitsFirst.push_back(true);
             RiempiElenco();
             lstAlias.SetSelected(lstAlias.Count());
             MostraDettagli();
@@ -346,6 +361,8 @@ void frmAlias::mComm_Click(int16_t, const std::string& Key) {
         } else if (Key == "cmdElimina") {
             if (const int16_t k = lstAlias.Selected()) {
                 mAlias->Remove(k);
+                if (static_cast<size_t>(k) <= mAwaitsFirst.size())
+                    mAwaitsFirst.erase(mAwaitsFirst.begin() + (k - 1));
                 RiempiElenco();
                 PulisciDettagli();
             }

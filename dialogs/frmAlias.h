@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/uLabel.h"
 #include "controls/uList.h"
@@ -66,13 +67,19 @@ private:
     void CommitBoxes();
     void Importa();
     void Aggiungi();
-    // Appends a command to the selected entry.
+    // Appends a command to the selected entry, or puts it in the place that a new
+    // entry's empty command holds.
     void AddCommand(const std::string& text);
+    // Whether entry k held a place for its first command; it holds none afterwards.
+    bool TakePlace(int16_t k);
     // Stores the command list as the selected entry's command string.
     void StoreCommands(int16_t Skip = 0);
     void EnableDetails();
 
     std::unique_ptr<cAlias> mAlias;
+    // Per entry: made by "Nuovo" and given no command yet, so its one empty command
+    // only holds the place of the first.
+    std::vector<bool> mAwaitsFirst;
     bool mIsAliasList = false;
     int16_t mKeyCode = 0;
     int16_t mShift = 0;

@@ -5,6 +5,7 @@
 #include "DialogsWorld.h"
 #include "community/CommunityWindows.h"
 #include "dialogs/Dialogs.h"
+#include "dialogs/frmAlias.h"
 #include "dialogs/frmProfili.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Keys.h"
@@ -83,6 +84,34 @@ TEST_F(Evening, APasswordTypedBeforeNuovoLogsIn) {
     Connect(server);
     Finish(server);
     EXPECT_EQ(server.Received().substr(0, 20), "Aragorn\r\nSegreto42\r\n");
+}
+
+TEST_F(Evening, ACommandTypedBeforeSalvaIsSentAlone) {
+    WithDialog<frmAlias>("cmdAlias", 1, [&](frmAlias& f) {
+        TypeNew(f, f.shpNuovo, "yy", f.txtComando, "balla");
+        ClickAt(f, f.shpOk.Bounds());
+    });
+    EXPECT_NE(ReadFile("alias.txt").find("\r\nyy = balla\xA7" "0|0\r\n"), std::string::npos) << ReadFile("alias.txt");
+    FakeServer server;
+    server.WaitLine();
+    Connect(server);
+    ASSERT_TRUE(PumpUntil([&] { return win->Winsock.State() == net::state::kConnected; }, 5000));
+    TypeLine("yy");
+    Finish(server);
+    EXPECT_EQ(server.Received(), "balla\r\n");
+}
+
+TEST_F(Evening, ATriggerMadeWithNuovoSendsOnlyItsCommand) {
+    WithDialog<frmAlias>("cmdTrigger", 2, [&](frmAlias& f) {
+        TypeNew(f, f.shpNuovo, "ti attacca", f.txtComando, "fuggi");
+        screen.Key(vbKeyReturn);
+        ClickAt(f, f.shpOk.Bounds());
+    });
+    FakeServer server;
+    server.Send("Un orco ti attacca!\r\n").WaitLine();
+    Connect(server);
+    Finish(server);
+    EXPECT_EQ(server.Received(), "fuggi\r\n");
 }
 
 } // namespace

@@ -178,7 +178,7 @@ TEST_F(AliasEditor, AddAndRemoveKeepTheStoredStringEqualToTheList) {
     });
 }
 
-TEST_F(AliasEditor, ANewEntryStartsWithOneEmptyCommandAndTheEntryLeftKeepsItsName) {
+TEST_F(AliasEditor, ANewEntrysFirstCommandIsItsOnlyCommand) {
     WriteList(true, 0, {{"uno", "a" + S + "0|0"}});
     Edit("Aliases", [&](frmAlias& f) {
         ClickRow(f.lstAlias, 1);
@@ -191,16 +191,48 @@ TEST_F(AliasEditor, ANewEntryStartsWithOneEmptyCommandAndTheEntryLeftKeepsItsNam
         EXPECT_EQ(f.lstAlias.Selected(), 2);
         EXPECT_EQ(f.txtAzione.Text(), "");
         EXPECT_TRUE(f.txtAzione.HasFocus());
+        // One empty command: the place of the first.
         EXPECT_EQ(Commands(f), std::vector<std::string>{""});
-        // The name commits on Enter, the first command comes after the empty one.
         screen.Type("nuovo");
         Enter();
         EXPECT_EQ(f.lstAlias.List(2), "nuovo");
+        // Still the place after the entry is left and shown again.
+        ClickRow(f.lstAlias, 1);
+        ClickRow(f.lstAlias, 2);
+        EXPECT_EQ(Commands(f), std::vector<std::string>{""});
         screen.Click(f.txtComando);
         screen.Type("guarda");
         Enter();
-        EXPECT_EQ(Stored(f, 2), "|guarda" + S + "0|0");
+        EXPECT_EQ(Commands(f), std::vector<std::string>{"guarda"});
+        EXPECT_EQ(Stored(f, 2), "guarda" + S + "0|0");
         EXPECT_EQ(f.lblCount.Caption(), "2 elementi");
+        // The next one comes after it.
+        ClickRow(f.lstComandi, 1); // deselects
+        screen.Type("salta");
+        Enter();
+        EXPECT_EQ(Stored(f, 2), "guarda|salta" + S + "0|0");
+    });
+}
+
+TEST_F(AliasEditor, AnEmptyCommandMadeOnPurposeOrStoredStays) {
+    WriteList(false, 0, {{"vuoto", ""}});
+    Edit("Triggers", [&](frmAlias& f) {
+        // A stored entry's empty command is one of its commands.
+        ClickRow(f.lstAlias, 1);
+        screen.Click(f.txtComando);
+        screen.Type("x");
+        Enter();
+        EXPECT_EQ(Stored(f, 1), "|x");
+        // "Aggiungi" with the box empty makes an empty command on purpose; the next
+        // command comes after it.
+        Press(f, f.shpNuovo);
+        screen.Click(f.txtComando);
+        Press(f, f.shpAggiungi);
+        EXPECT_EQ(Commands(f), std::vector<std::string>{""});
+        screen.Type("salta");
+        Press(f, f.shpAggiungi);
+        EXPECT_EQ(Commands(f), (std::vector<std::string>{"", "salta"}));
+        EXPECT_EQ(Stored(f, 2), "|salta");
     });
 }
 
