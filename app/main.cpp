@@ -38,6 +38,12 @@ int main() {
             orv::MsgBox("Il client e' gia' in esecuzione da questa cartella:\r\n" + folder +
                             "\r\nUsa la finestra gia' aperta, oppure chiudila prima di avviarlo di nuovo.",
                         orv::vbOKOnly | orv::vbExclamation);
+        } else if (claim == orv::sys::FolderClaim::kNotWritable) {
+            std::fprintf(stderr, "orvelant: cannot write in %s\n", folder.c_str());
+            orv::MsgBox("Il client non puo' essere avviato: nella cartella\r\n" + folder +
+                            "\r\nnon si puo' scrivere, e le impostazioni vi vengono estratte e salvate. Avvia il "
+                            "client da una cartella in cui puoi scrivere.",
+                        orv::vbOKOnly | orv::vbExclamation);
         } else {
             std::fprintf(stderr, "orvelant: cannot take the lock %s\n", lock.c_str());
             orv::MsgBox("Il client non puo' essere avviato: il file di blocco\r\n" + lock +

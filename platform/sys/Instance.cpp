@@ -29,6 +29,10 @@ FolderClaim ClaimProgramFolder() {
     std::lock_guard<std::mutex> lock(h.m);
     const std::string folder = ProgramFolder();
     if (h.fd >= 0 && h.folder == folder) return FolderClaim::kClaimed;
+    // Checked first: a read-only open of an old lock file takes the lock just as well.
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0 &&
+        (errno == EROFS || errno == EACCES || errno == EPERM))
+        return FolderClaim::kNotWritable;
     const std::string path = folder + "/" + kInstanceLockFile;
     // The lock belongs to the open file, kept for the process's life and closed by the
     // system when the process ends in any way; never inherited by programs it starts.

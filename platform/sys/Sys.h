@@ -67,12 +67,14 @@ void OverrideProtectionBinding(const std::string& machineId, uint32_t uid);
 void ResetProtectionBinding();
 
 // One running client per program folder: an exclusive lock on kInstanceLockFile there,
-// held until the process ends (the system drops it even after a crash). kUnavailable:
-// the lock file cannot be made or locked (a read-only folder, say), or what stands under
-// its name is no regular file of this user (a link, which is never followed, a folder, a
-// foreign file): the client must not start then either.
+// held until the process ends (the system drops it even after a crash). kNotWritable:
+// the folder cannot be written (a read-only disk, say), so the settings could be neither
+// unpacked nor saved there, whatever lock file it holds. kUnavailable: the lock file
+// cannot be made or locked, or what stands under its name is no regular file of this
+// user (a link, which is never followed, a folder, a foreign file). In neither case may
+// the client start.
 inline constexpr const char* kInstanceLockFile = ".orvelant.lock";
-enum class FolderClaim { kClaimed, kHeldByAnother, kUnavailable };
+enum class FolderClaim { kClaimed, kHeldByAnother, kUnavailable, kNotWritable };
 FolderClaim ClaimProgramFolder();
 // For tests: lets go of the lock this process holds.
 void ReleaseProgramFolder();

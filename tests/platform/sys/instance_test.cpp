@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -149,6 +150,27 @@ TEST_F(InstanceTest, ALockThatCannotBeTakenRefusesAndTouchesNothing) {
         const auto before = listing();
         EXPECT_EQ(ClaimProgramFolder(), FolderClaim::kUnavailable) << c.what;
         EXPECT_EQ(listing(), before) << c.what;
+    }
+}
+
+// A program folder that cannot be written (a read-only disk) is refused as such, an old
+// lock file in it or not: the settings could be neither unpacked nor saved there.
+TEST_F(InstanceTest, AReadOnlyFolderIsRefused) {
+    const fs::path disk = root_ / "disk";
+    fs::create_directories(disk);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    SetProgramFolder(disk.string());
+    for (const bool oldLock : {true, false}) {
+        ReleaseProgramFolder();
+        ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT, "size=64k"), 0);
+        fs::remove(disk / kInstanceLockFile);
+        if (oldLock) std::ofstream(disk / kInstanceLockFile) << "";
+        ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        EXPECT_EQ(ClaimProgramFolder(), FolderClaim::kNotWritable) << oldLock;
     }
 }
 
