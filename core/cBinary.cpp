@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "core/Files.h"
@@ -191,11 +192,24 @@ fs::path HeldMark(const std::string& name) {
     return ProgramPath("." + name + kHeldSuffix);
 }
 
+enum class MarkState { None, Mark, Other };
+
+MarkState MarkAt(const fs::path& mark) {
+    struct stat st {};
+    if (::lstat(mark.c_str(), &st) != 0) return MarkState::None;
+    return S_ISREG(st.st_mode) && st.st_size == 0 ? MarkState::Mark : MarkState::Other;
+}
+
 void Hold(const std::string& name) {
     Held().insert(name);
-    const int fd = ::open(HeldMark(name).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Whatever else stands under the mark's name is replaced; the mark is never opened
+    // through a link nor waited on as a pipe.
+    const fs::path mark = HeldMark(name);
+    std::error_code ec;
+    if (MarkAt(mark) == MarkState::Other) fs::remove(mark, ec);
+    const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
-    SyncFolderOf(HeldMark(name));
+    SyncFolderOf(mark);
 }
 
 void Release(const std::string& name) {
@@ -208,18 +222,48 @@ void ReleaseAll() {
     for (const std::string& name : StandardNames()) Release(name);
 }
 
-// What an earlier session marked as held (any entry under a mark's name counts).
+// What an earlier session marked as held. Anything but an empty file under a mark's
+// name was not left by a mark (marking replaces it), and is removed unopened. A folder
+// that holds something cannot be: it is told, and counts as a mark, so that neither the
+// stored copy nor the loose one is lost.
 void LoadHeld() {
     Held().clear();
-    std::error_code ec;
-    for (const std::string& name : StandardNames())
-        if (fs::exists(fs::symlink_status(HeldMark(name), ec))) Held().insert(name);
+    for (const std::string& name : StandardNames()) {
+        const fs::path mark = HeldMark(name);
+        const MarkState state = MarkAt(mark);
+        std::error_code ec;
+        if (state == MarkState::None) continue;
+        if (state == MarkState::Other && fs::remove(mark, ec)) {
+            SyncFolderOf(mark);
+            continue;
+        }
+        Held().insert(name);
+        if (state == MarkState::Other)
+            MsgBox("Al posto del segno " + mark.string() + " c'e' una cartella, che il client non rimuove: "
+                   "rimuovila tu. Finche' c'e', " + name + " viene ripreso dal pacchetto delle impostazioni e "
+                   "una sua copia trovata nella cartella del programma viene messa da parte come " + name +
+                   kSessionSuffix + ".",
+                   vbOKOnly | vbExclamation);
+    }
 }
 
 bool SameFile(const fs::path& a, const fs::path& b) {
     struct stat sa {}, sb {};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
+}
+
+// Where `file` (holding `bytes`) is set aside: `name`, then `name`.2 to .99, the first
+// that is free; nullopt when one of them already holds the same.
+std::optional<fs::path> AsideName(const std::string& name, const fs::path& file, const std::string& bytes) {
+    std::error_code ec;
+    for (int i = 1; i < 100; ++i) {
+        const fs::path aside = ProgramPath(i > 1 ? name + "." + std::to_string(i) : name);
+        if (!fs::exists(fs::symlink_status(aside, ec))) return aside;
+        if (SameFile(aside, file) || (fs::is_regular_file(fs::symlink_status(aside, ec)) && ReadWholeFile(aside) == bytes))
+            return std::nullopt;
+    }
+    Raise(err::kPathFileAccess);
 }
 
 // A package that cannot be read whole is kept as it stands, beside it under a name
@@ -230,22 +274,28 @@ void KeepUnreadablePackage() {
     std::error_code ec;
     if (!fs::is_regular_file(package, ec) || fs::file_size(package, ec) == 0) return;
     const std::string bytes = ReadWholeFile(package);
-    for (int i = 1; i < 100; ++i) {
-        std::string name = std::string(kSettingsPackage) + kUnreadableSuffix;
-        if (i > 1) name += "." + std::to_string(i);
-        const fs::path aside = ProgramPath(name);
-        if (fs::exists(fs::symlink_status(aside, ec))) {
-            if (SameFile(aside, package) || (fs::is_regular_file(aside, ec) && ReadWholeFile(aside) == bytes)) return;
-            continue;
-        }
-        try {
-            WriteFileReplacing(aside, bytes);
-        } catch (const RuntimeError&) {
-            if (::link(package.c_str(), aside.c_str()) != 0) throw;
-        }
-        return;
+    const auto aside = AsideName(std::string(kSettingsPackage) + kUnreadableSuffix, package, bytes);
+    if (!aside) return;
+    try {
+        WriteFileReplacing(*aside, bytes);
+    } catch (const RuntimeError&) {
+        if (::link(package.c_str(), aside->c_str()) != 0) throw;
     }
-    Raise(err::kPathFileAccess);
+}
+
+// The loose file of a held settings file is what a session wrote in its place: packing
+// keeps the stored copy, and before the loose one is removed or written over it is moved
+// aside (a rename, which a full disk allows), so what the player changed is not lost.
+void KeepSessionCopy(const std::string& name) {
+    const fs::path loose = ProgramPath(name);
+    std::error_code ec;
+    if (!Held().count(name) || !fs::is_regular_file(fs::symlink_status(loose, ec))) return;
+    const std::string bytes = ReadWholeFile(loose);
+    if (bytes.empty()) return;
+    const auto aside = AsideName(name + kSessionSuffix, loose, bytes);
+    if (!aside) return;
+    if (::rename(loose.c_str(), aside->c_str()) != 0) Raise(err::kPathFileAccess);
+    SyncFolderOf(loose);
 }
 
 } // namespace
@@ -296,7 +346,12 @@ cBinary::Listing cBinary::LeggiSettings(Package& Out, bool Extract) {
         const Member* m = Out.Stored(name);
         if (!m) {
             Release(name);
-        } else if (Boxed([&] { WriteFileReplacing(ProgramPath(name), m->Bytes); }, !reported)) {
+        } else if (Boxed(
+                       [&] {
+                           KeepSessionCopy(name);
+                           WriteFileReplacing(ProgramPath(name), m->Bytes);
+                       },
+                       !reported)) {
             Out.Extracted = true;
             Release(name);
         } else {
@@ -360,14 +415,19 @@ bool cBinary::ScriviSettings(const Package& Old, bool Delete) {
         WriteFileReplacing(ProgramPath(kSettingsPackage), out);
         if (Delete) {
             for (const std::string& name : names) {
+                if (!IsSettingsFile(name)) continue;
+                if (Old.Stored(name)) KeepSessionCopy(name);
                 std::error_code ec;
-                if (IsSettingsFile(name)) fs::remove(ProgramPath(name), ec);
+                fs::remove(ProgramPath(name), ec);
             }
         }
     });
 }
 
 void cBinary::EstraiSettings() {
+    // The folder is this client's alone (its lock): a hidden sibling of a write there is
+    // what a killed write left.
+    sys::ClearWriteLeftovers(sys::ProgramFolder());
     // What an earlier session could not unpack is still held: its loose file is not the
     // player's, whatever happened to that session.
     LoadHeld();

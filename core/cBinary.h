@@ -13,6 +13,8 @@ inline constexpr const char* kSettingsPackage = "orvelant.ini";
 inline constexpr const char* kUnreadableSuffix = ".illeggibile";
 // A settings file that could not be unpacked is marked by the empty ".<name>" + this.
 inline constexpr const char* kHeldSuffix = ".trattenuto";
+// What a session wrote in place of such a file is kept as <name> + this.
+inline constexpr const char* kSessionSuffix = ".sessione";
 
 // Reads and writes the settings package and skin packages. Short-lived: create, call
 // one operation (or a series of title reads), release. Reports its own failures in

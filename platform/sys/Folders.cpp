@@ -1,13 +1,18 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/sys/Files.h"
 #include "platform/sys/Sys.h"
@@ -109,21 +114,73 @@ void RemoveStopGaps() {
     }
 }
 
-// A fresh private folder under $XDG_CACHE_HOME (or ~/.cache)/orvelant; empty when even
-// that cannot be made.
-std::string CacheStopGap(const std::string& name) {
+// Whether `name` ends in `stem` and six letters or digits, as the names that mkdtemp and
+// mkostemp make from this program's templates end.
+bool EndsAsTemporary(std::string_view name, std::string_view stem) {
+    if (name.size() < stem.size() + 6) return false;
+    if (name.substr(name.size() - 6 - stem.size(), stem.size()) != stem) return false;
+    for (size_t i = name.size() - 6; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+// Calls `each` with every entry of `folder` and the open folder's descriptor.
+void ForEachEntry(const std::string& folder, const std::function<void(int, const char*)>& each) {
+    DIR* d = opendir(folder.c_str());
+    if (!d) return;
+    while (const dirent* e = readdir(d)) each(dirfd(d), e->d_name);
+    closedir(d);
+}
+
+fs::path CacheBase() {
     const char* x = std::getenv("XDG_CACHE_HOME");
-    const fs::path base = ((x && *x == '/') ? fs::path(x) : fs::path(HomeFolder()) / ".cache") / "orvelant";
+    return ((x && *x == '/') ? fs::path(x) : fs::path(HomeFolder()) / ".cache") / "orvelant";
+}
+
+// A cache stop-gap is locked by its run for as long as the run lives (the system lets go
+// when it ends, however it ends), so one that nobody holds was left by a killed run.
+std::vector<int>& stopGapLocks() {
+    static std::vector<int> fds;
+    return fds;
+}
+
+void ClearDeadStopGaps() {
+    const fs::path base = CacheBase();
+    struct stat st {};
+    if (lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return;
+    ForEachEntry(base.string(), [&](int at, const char* name) {
+        if (std::string_view(name).rfind("OrvelantSkin", 0) != 0 || !EndsAsTemporary(name, "-")) return;
+        const int fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat gap {};
+        if (fstat(fd, &gap) == 0 && gap.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ec;
+            fs::remove_all(base / name, ec);
+        }
+        close(fd);
+    });
+}
+
+// A fresh private folder under $XDG_CACHE_HOME (or ~/.cache)/orvelant, locked for the
+// run; empty when even that cannot be made.
+std::string CacheStopGap(const std::string& name) {
+    const fs::path base = CacheBase();
     std::error_code ec;
     fs::create_directories(base.parent_path(), ec);
     if (MakePrivate(base.string(), static_cast<unsigned>(geteuid())) != SkinFolder::Trouble::None) return {};
     std::string tmpl = (base / (name + "-XXXXXX")).string();
-    return mkdtemp(tmpl.data()) ? tmpl : std::string();
+    if (!mkdtemp(tmpl.data())) return {};
+    const int fd = open(tmpl.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) stopGapLocks().push_back(fd);
+    else if (fd >= 0) close(fd);
+    return tmpl;
 }
 
 } // namespace
 
 SkinFolder SkinTempFolder() {
+    // Whatever this run uses, what killed runs left in the cache goes.
+    ClearDeadStopGaps();
     const unsigned uid = UserId();
     std::string primary;
     const char* run = std::getenv("XDG_RUNTIME_DIR");
@@ -230,8 +287,19 @@ bool SyncFolder(const std::string& folder) {
     const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool ok = syncCall()(fd) == 0;
+    const int saved = errno;
     close(fd);
+    errno = saved;
     return ok;
+}
+
+void ClearWriteLeftovers(const std::string& folder) {
+    ForEachEntry(folder, [](int at, const char* name) {
+        if (name[0] != '.' || !EndsAsTemporary(name, ".new-") || std::string_view(name).size() < 13) return;
+        struct stat st {};
+        if (fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid())
+            unlinkat(at, name, 0);
+    });
 }
 
 bool WritePrivateFile(const std::string& requested, std::string_view content, WriteMode mode) {
@@ -266,7 +334,10 @@ bool WritePrivateFile(const std::string& requested, std::string_view content, Wr
     }
     if (!ok || mode == WriteMode::kCreate) unlink(tmpl.c_str());
     // The new name itself on disk.
-    if (ok) SyncFolder(path.parent_path().string());
+    if (ok && !SyncFolder(path.parent_path().string())) {
+        ok = false;
+        saved = errno;
+    }
     if (!ok) errno = saved;
     return ok;
 }

@@ -22,7 +22,9 @@ std::string ConfigFolder();
 // link) owned by this user, and is then closed to everybody else. When the folder cannot
 // be made safe, a fresh private folder is made for the rest of the run (removed at exit)
 // beside it, or under the user's cache folder when even the temporary folder is missing,
-// and `Problem` says why the usual one was refused; `Path` is empty when both fail.
+// and `Problem` says why the usual one was refused; `Path` is empty when both fail. A
+// folder in the cache is locked while its run lives: each call removes those that no run
+// holds (left by a run that was killed).
 struct SkinFolder {
     enum class Trouble { None, NotOurs, NotAFolder, CannotCreate };
     std::string Path;    // no trailing separator
@@ -91,11 +93,17 @@ int BeepCount();
 // the name holds the old content or the new one. kCreate: only when `path` does not
 // exist yet (false with errno EEXIST when it does). kReplaceLinkTarget: a link at `path`
 // stays and its target is replaced (the per-user store, which the player may keep
-// elsewhere). False on failure, with errno set; the old file is then untouched.
+// elsewhere). False on failure, with errno set; the old file is then untouched, except
+// when only the folder's sync failed: the name may then hold the new content, but not
+// for certain after a power cut.
 enum class WriteMode { kReplace, kCreate, kReplaceLinkTarget };
 bool WritePrivateFile(const std::string& path, std::string_view content, WriteMode mode = WriteMode::kReplace);
 // Puts a folder's entries on disk (a file made, renamed or removed there).
 bool SyncFolder(const std::string& folder);
+// Removes the hidden siblings that the writers above left in `folder` when the process
+// ended before their rename: regular files of this user under the names they make. Only
+// for a folder that no other process writes into (the claimed program folder).
+void ClearWriteLeftovers(const std::string& folder);
 // For tests: the call that puts a file or a folder on disk (fsync); returns the one
 // it replaces. nullptr puts fsync back.
 using SyncCall = int (*)(int fd);

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,6 +96,30 @@ TEST_F(SettingsFaults, ARestartAfterAKillKeepsTheChangedFiles) {
     }
 }
 
+// A client killed between a file's write and its rename leaves the hidden sibling it
+// wrote; the next start clears such leftovers of the player's own, and nothing else.
+TEST_F(SettingsFaults, ARestartClearsWhatAKilledWriteLeft) {
+    Write(Program("orvelant.ini"), SettingsPackage(kBefore));
+    const char* leftovers[] = {".config.ini.new-Ab3xYz", ".orvelant.ini.new-000000", ".alias.txt.new-qxW9eR"};
+    for (const char* name : leftovers) Write(Program(name), "half a write");
+    // Not what the writer leaves: other names, a folder, a link, another user's file.
+    const char* others[] = {"config.ini.new-Ab3xYz", ".config.ini.new-Ab3xY", ".notes.new-Ab3xYz/inside"};
+    for (const char* name : others) Write(Program(name), "kept");
+    fs::create_symlink(Program("config.ini.new-Ab3xYz"), Program(".trigger.txt.new-Ab3xYz"));
+    const fs::path foreign = Program(".skin.bmp.new-Zz9Zz9");
+    Write(foreign, "kept");
+    const bool given = ::chown(foreign.c_str(), 65534, 65534) == 0; // only root can give a file away
+    cBinary().EstraiSettings();
+    for (const char* name : leftovers) EXPECT_FALSE(fs::exists(fs::symlink_status(Program(name)))) << name;
+    for (const char* name : others) EXPECT_EQ(Read(Program(name)), "kept") << name;
+    EXPECT_TRUE(fs::is_symlink(Program(".trigger.txt.new-Ab3xYz")));
+    if (given) {
+        EXPECT_EQ(Read(foreign), "kept");
+    }
+    for (const auto& [name, bytes] : kBefore) EXPECT_EQ(Read(Program(name)), bytes) << name;
+    EXPECT_TRUE(boxes.empty());
+}
+
 // Writes that the system refuses while the settings are unpacked: nothing already
 // stored is packed over, the reporter says when it could not save, and once writing
 // works again the package is what it was.
@@ -159,23 +184,27 @@ TEST_F(SettingsFaults, AFileSizeLimitLosesNothing) {
 // badly (its exit packing refused, or a kill) and a later start finds the loose file
 // that the session made afresh in its place.
 TEST_F(SettingsFaults, AMemberThatNeverCameOutIsNotPackedOverByALaterStart) {
+    // What the session wrote there is its own: kept aside, never packed over the stored
+    // copy nor dropped without a trace.
     const struct {
         const char* what;
-        bool killed;
-    } cases[] = {{"the exit packing refused", false}, {"killed", true}};
+        bool killed, exitPacked;
+    } cases[] = {{"the exit packing refused", false, false}, {"killed", true, false}, {"a clean exit", false, true}};
     for (const auto& c : cases) {
         const int status = SessionInAChild([&] {
             signal(SIGXFSZ, SIG_IGN);
             SetMsgBoxHandler([](const MsgBoxRequest&) { return vbOK; });
             rlimit small{};
             getrlimit(RLIMIT_FSIZE, &small);
+            const rlimit saved = small;
             small.rlim_cur = 150;
             setrlimit(RLIMIT_FSIZE, &small);
             cBinary().EstraiSettings();
             // The session stores the selected profile in a config.ini of its own.
             std::ofstream(Program("config.ini"), std::ios::binary) << "ProfileSelected = 0\r\n";
             if (c.killed) kill(getpid(), SIGKILL);
-            if (cBinary().SalvaSettings(true)) _exit(1);
+            if (c.exitPacked) setrlimit(RLIMIT_FSIZE, &saved);
+            if (cBinary().SalvaSettings(true) != c.exitPacked) _exit(1);
         });
         if (c.killed)
             ASSERT_TRUE(WIFSIGNALED(status)) << c.what;
@@ -190,9 +219,92 @@ TEST_F(SettingsFaults, AMemberThatNeverCameOutIsNotPackedOverByALaterStart) {
         EXPECT_TRUE(cBinary().SalvaSettings(true)) << c.what;
         EXPECT_EQ(Read(Program("orvelant.ini")), SettingsPackage(kBefore)) << c.what;
         // Nothing is left to say that a file is held.
-        EXPECT_EQ(AllFiles(), std::vector<std::string>{fs::relative(Program("orvelant.ini"), Root()).string()})
-            << c.what;
+        EXPECT_EQ(AllFiles(), (std::vector<std::string>{"app/config.ini.sessione", "app/orvelant.ini"})) << c.what;
+        EXPECT_EQ(Read(Program("config.ini.sessione")), "ProfileSelected = 0\r\n") << c.what;
     }
+}
+
+// A mark of a held file is an empty file made by the client. Anything else under its
+// name (never opened, so a pipe cannot hang the start) is replaced: a crashed session's
+// loose file is then packed as any other. A folder that holds something cannot be
+// replaced: it is told, and the loose file is kept aside before the stored one comes out.
+TEST_F(SettingsFaults, MarksThatAreNotEmptyFilesAreReplacedOrTold) {
+    const fs::path mark = Program(".alias.txt.trattenuto");
+    const fs::path elsewhere = Root() / "elsewhere";
+    const Members crashed = {{"alias.txt", "changed"}, {"trigger.txt", kTrigger}, {"config.ini", kConfig}};
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+        bool replaced;
+    } cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(mark.c_str(), 0600), 0); }, true},
+        {"an empty folder", [&] { fs::create_directory(mark); }, true},
+        {"a link to a file", [&] { fs::create_symlink(elsewhere, mark); }, true},
+        {"a file with content", [&] { Write(mark, "x"); }, true},
+        {"a folder holding a file", [&] { Write(mark / "x", "x"); }, false},
+    };
+    for (const auto& c : cases) {
+        for (const auto& e : fs::directory_iterator(Program())) fs::remove_all(e.path());
+        Write(Program("orvelant.ini"), SettingsPackage(kBefore));
+        Write(elsewhere, "not the player's");
+        for (const auto& [name, bytes] : crashed) Write(Program(name), bytes);
+        c.plant();
+        boxes.clear();
+        cBinary().EstraiSettings();
+        EXPECT_TRUE(gSettingsOut) << c.what;
+        EXPECT_EQ(Read(elsewhere), "not the player's") << c.what;
+        if (c.replaced) {
+            EXPECT_EQ(Read(Program("orvelant.ini")), SettingsPackage(crashed)) << c.what;
+            EXPECT_EQ(Read(Program("alias.txt")), "changed") << c.what;
+            EXPECT_FALSE(fs::exists(fs::symlink_status(mark))) << c.what;
+            EXPECT_TRUE(boxes.empty()) << c.what;
+        } else {
+            EXPECT_EQ(Read(Program("orvelant.ini")), SettingsPackage(kBefore)) << c.what;
+            EXPECT_EQ(Read(Program("alias.txt")), kAlias) << c.what;
+            EXPECT_EQ(Read(Program("alias.txt.sessione")), "changed") << c.what;
+            ASSERT_EQ(boxes.size(), 1u) << c.what;
+            EXPECT_NE(boxes[0].Text.find(mark.string()), std::string::npos) << boxes[0].Text;
+        }
+        for (size_t i = 1; i < crashed.size(); ++i)
+            EXPECT_EQ(Read(Program(crashed[i].first)), crashed[i].second) << c.what << " " << crashed[i].first;
+    }
+}
+
+// A member that cannot come out is marked without waiting on what stands under the
+// mark's name.
+TEST_F(SettingsFaults, APipeUnderAMarksNameNeverHangsTheStart) {
+    const fs::path mark = Program(".config.ini.trattenuto");
+    fflush(nullptr);
+    for (const auto& e : fs::directory_iterator(Program())) fs::remove_all(e.path());
+    Write(Program("orvelant.ini"), SettingsPackage(kBefore));
+    ASSERT_EQ(::mkfifo(mark.c_str(), 0600), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        SetMsgBoxHandler([](const MsgBoxRequest&) { return vbOK; });
+        rlimit small{};
+        getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 150;
+        setrlimit(RLIMIT_FSIZE, &small);
+        cBinary().EstraiSettings();
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended; ++i) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        if (!ended) usleep(10000);
+    }
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "the start waited on the pipe";
+    struct stat st {};
+    ASSERT_EQ(::lstat(mark.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode) && st.st_size == 0);
+    EXPECT_FALSE(Exists(Program("config.ini")));
 }
 
 // A program folder on a nearly full disk: one page left, which the first member takes.

@@ -1,6 +1,8 @@
 // The temporary skin folder belongs to the player alone, and no reader waits on a pipe.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -170,6 +172,49 @@ TEST_F(SkinFolderTest, NoTemporaryFolderAtAllFallsBackToThePlayersCache) {
     EXPECT_EQ(boxes[0].Text, "La cartella degli skin " + (missing / ("OrvelantSkin-" + std::to_string(::geteuid()))).string() +
                                  " non puo' essere creata: gli skin vengono estratti in una cartella privata provvisoria.");
     EXPECT_FALSE(Exists(missing));
+}
+
+// A run killed while its skins were in the cache fall-back leaves them there; a later
+// start clears them, but never the folder of a client that still runs.
+TEST_F(SkinFolderTest, AKilledRunsSkinsInTheCacheAreClearedLater) {
+    DefaultSkin("Color = 1\r\n");
+    const fs::path cache = Root() / "cache";
+    const std::string run = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    // A client that runs on with its skins in the cache: no temporary folder for it.
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    fflush(nullptr);
+    const pid_t live = ::fork();
+    if (live == 0) {
+        ::close(p[0]);
+        ::setenv("TMPDIR", (Root() / "gone").c_str(), 1);
+        const std::string path = sys::SkinTempFolder().Path + "\n";
+        if (::write(p[1], path.data(), path.size()) != static_cast<ssize_t>(path.size())) _exit(2);
+        ::pause();
+        _exit(0);
+    }
+    ::close(p[1]);
+    std::string livePath;
+    for (char ch; ::read(p[0], &ch, 1) == 1 && ch != '\n';) livePath += ch;
+    ::close(p[0]);
+    const fs::path ours = cache / "orvelant";
+    EXPECT_EQ(fs::path(livePath).parent_path(), ours);
+    const fs::path dead = ours / ("OrvelantSkin-" + std::to_string(::geteuid()) + "-AbC123");
+    Write(dead / "skin.ini", "Color = 2\r\n");
+    Write(ours / "other" / "kept", "kept");
+    {
+        cConnector skin; // the temporary folder is back
+        EXPECT_EQ(skin.RetrInfo("Color"), "1");
+    }
+    EXPECT_FALSE(Exists(dead));
+    EXPECT_TRUE(Exists(livePath));
+    EXPECT_EQ(Read(ours / "other" / "kept"), "kept");
+    ::kill(live, SIGKILL);
+    ::waitpid(live, nullptr, 0);
+    ::unsetenv("XDG_CACHE_HOME");
+    if (!run.empty()) ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
 }
 
 TEST_F(SkinFolderTest, PipesAreNeverWaitedOn) {

@@ -277,15 +277,42 @@ TEST_F(SysTest, APrivateFileIsSyncedBeforeItsRenameAndItsFolderAfter) {
         EXPECT_EQ(fs::path(gSyncs[1].path), root_) << c.what; // then the folder
         EXPECT_TRUE(gSyncs[1].newContentNamed) << c.what;
     }
-    // A sync that fails (a failing disk) leaves the old file and nothing else.
-    std::ofstream(file) << "old";
-    const SyncCall previous = SetSyncCallForTest([](int) {
-        errno = EIO;
-        return -1;
-    });
-    EXPECT_FALSE(WritePrivateFile(file.string(), "nuovo"));
-    SetSyncCallForTest(previous);
-    EXPECT_EQ(FileText(file), "old");
+    // A sync that fails (a failing disk) is a failed write. Failing on the file, it leaves
+    // the old file and nothing else; failing on the folder, after the rename, the name
+    // may not hold the new content after a power cut.
+    const struct {
+        const char* what;
+        SyncCall sync;
+        const char* after;
+    } failures[] = {
+        {"the file's sync",
+         [](int) {
+             errno = EIO;
+             return -1;
+         },
+         "old"},
+        {"the folder's sync",
+         [](int fd) {
+             struct stat st {};
+             if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+                 errno = EIO;
+                 return -1;
+             }
+             return fsync(fd);
+         },
+         "nuovo"},
+    };
+    for (const auto& f : failures) {
+        fs::remove(file);
+        std::ofstream(file) << "old";
+        const SyncCall previous = SetSyncCallForTest(f.sync);
+        EXPECT_FALSE(WritePrivateFile(file.string(), "nuovo")) << f.what;
+        SetSyncCallForTest(previous);
+        EXPECT_EQ(FileText(file), f.after) << f.what;
+        int leftovers = 0;
+        for (const auto& e : fs::directory_iterator(root_)) leftovers += e.path().filename().string()[0] == '.';
+        EXPECT_EQ(leftovers, 0) << f.what;
+    }
     umask(oldMask);
 }
 
