@@ -64,6 +64,10 @@ void WriteFileReplacing(const fs::path& path, std::string_view bytes) {
     if (!sys::WritePrivateFile(path.string(), bytes)) Raise(err::kPathFileAccess);
 }
 
+void WriteCopyReplacing(const fs::path& path, std::string_view bytes) {
+    if (!sys::WritePrivateCopy(path.string(), bytes)) Raise(err::kPathFileAccess);
+}
+
 void SyncFolderOf(const fs::path& path) {
     sys::SyncFolder(path.parent_path().string());
 }

@@ -26,6 +26,9 @@ std::string ReadWholeFile(const std::filesystem::path& path);
 // the core writes goes through it: the package, the files unpacked from it, config.ini,
 // the lists and the notes cache. Raises 75 when any step fails.
 void WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
+// The same without the syncs (sys::WritePrivateCopy), for a skin member: the package it
+// comes from stays on disk. Raises 75 when any step fails.
+void WriteCopyReplacing(const std::filesystem::path& path, std::string_view bytes);
 // Puts the entries of the folder holding `path` on disk (a file made or removed there).
 void SyncFolderOf(const std::filesystem::path& path);
 // Opens a file for appending, created 0600 and made so when it exists; nullptr on failure.

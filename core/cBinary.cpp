@@ -492,7 +492,7 @@ std::string cBinary::EstraiSkin(const std::string& SknPath) {
                 for (int32_t i = 0; i < count; ++i) {
                     std::string name = LeggiStringa();
                     std::string bytes = LeggiBlocco();
-                    if (IsBareFileName(name)) WriteFileReplacing(folder / name, bytes);
+                    if (IsBareFileName(name)) WriteCopyReplacing(folder / name, bytes);
                 }
             }
         }

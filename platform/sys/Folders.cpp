@@ -302,7 +302,10 @@ void ClearWriteLeftovers(const std::string& folder) {
     });
 }
 
-bool WritePrivateFile(const std::string& requested, std::string_view content, WriteMode mode) {
+namespace {
+
+// `durable`: the sibling synced before its rename and the folder after.
+bool WriteThroughSibling(const std::string& requested, std::string_view content, WriteMode mode, bool durable) {
     fs::path path = requested;
     std::error_code ec;
     if (mode == WriteMode::kReplaceLinkTarget && fs::is_symlink(path, ec)) {
@@ -324,9 +327,12 @@ bool WritePrivateFile(const std::string& requested, std::string_view content, Wr
     }
     // On disk before it takes the name: after a power cut the name holds the old
     // content or the new, never an empty file.
-    if (ok && syncCall()(fd) != 0) ok = false;
+    if (ok && durable && syncCall()(fd) != 0) ok = false;
     if (close(fd) != 0) ok = false;
     int saved = errno;
+    // Without the syncs nothing needs the old content kept until the rename: the old name
+    // goes first, as a rename over a file makes ext4 start writing that file out at once.
+    if (ok && !durable && mode == WriteMode::kReplace && unlink(path.c_str()) != 0 && errno != ENOENT) ok = false;
     if (ok) {
         // link() refuses an existing name, which rename() would silently replace.
         ok = (mode == WriteMode::kCreate ? link(tmpl.c_str(), path.c_str()) : rename(tmpl.c_str(), path.c_str())) == 0;
@@ -334,12 +340,22 @@ bool WritePrivateFile(const std::string& requested, std::string_view content, Wr
     }
     if (!ok || mode == WriteMode::kCreate) unlink(tmpl.c_str());
     // The new name itself on disk.
-    if (ok && !SyncFolder(path.parent_path().string())) {
+    if (ok && durable && !SyncFolder(path.parent_path().string())) {
         ok = false;
         saved = errno;
     }
     if (!ok) errno = saved;
     return ok;
+}
+
+} // namespace
+
+bool WritePrivateFile(const std::string& path, std::string_view content, WriteMode mode) {
+    return WriteThroughSibling(path, content, mode, true);
+}
+
+bool WritePrivateCopy(const std::string& path, std::string_view content) {
+    return WriteThroughSibling(path, content, WriteMode::kReplace, false);
 }
 
 } // namespace orv::sys

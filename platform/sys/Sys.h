@@ -98,6 +98,9 @@ int BeepCount();
 // for certain after a power cut.
 enum class WriteMode { kReplace, kCreate, kReplaceLinkTarget };
 bool WritePrivateFile(const std::string& path, std::string_view content, WriteMode mode = WriteMode::kReplace);
+// The same as kReplace without the syncs, for a file that can be made again from what
+// stays on disk (a member extracted from a package).
+bool WritePrivateCopy(const std::string& path, std::string_view content);
 // Puts a folder's entries on disk (a file made, renamed or removed there).
 bool SyncFolder(const std::string& folder);
 // Removes the hidden siblings that the writers above left in `folder` when the process

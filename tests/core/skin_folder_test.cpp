@@ -217,6 +217,37 @@ TEST_F(SkinFolderTest, AKilledRunsSkinsInTheCacheAreClearedLater) {
     if (!run.empty()) ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
 }
 
+// Extracted skins can always be extracted again from their packages: they are written
+// without waiting for the disk, yet still privately and never through a link.
+int gSyncs = 0;
+TEST_F(SkinFolderTest, SkinsAreWrittenWithoutSyncs) {
+    DefaultSkin("Color = 1\r\n");
+    const fs::path victim = Root() / "victim";
+    Write(victim, "precious");
+    fs::create_directories(SkinFolder());
+    fs::permissions(SkinFolder(), fs::perms::owner_all);
+    fs::create_symlink(victim, SkinFolder() / "p.bmp");
+    gSyncs = 0;
+    const sys::SyncCall previous = sys::SetSyncCallForTest([](int fd) {
+        ++gSyncs;
+        return ::fsync(fd);
+    });
+    {
+        cConnector skin;
+        EXPECT_EQ(skin.RetrInfo("Color"), "1");
+    }
+    sys::SetSyncCallForTest(previous);
+    EXPECT_EQ(gSyncs, 0);
+    EXPECT_EQ(Read(victim), "precious");
+    for (const char* name : {"skin.ini", "p.bmp"}) {
+        struct stat st {};
+        ASSERT_EQ(::lstat((SkinFolder() / name).c_str(), &st), 0) << name;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+    }
+    EXPECT_EQ(Read(SkinFolder() / "p.bmp"), "skin's");
+}
+
 TEST_F(SkinFolderTest, PipesAreNeverWaitedOn) {
     // The configuration store, the per-user settings store, and the skin store's skin.ini.
     ASSERT_EQ(::mkfifo(Program("config.ini").c_str(), 0600), 0);
