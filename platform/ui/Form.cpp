@@ -83,6 +83,7 @@ void Form::Show(bool modal) { ShowWindow(modal, true); }
 void Form::ShowNoActivate() { ShowWindow(false, false); }
 
 void Form::ShowWindow(bool modal, bool activate) {
+    if (UiState::Get().ending) return;
     auto t = Token();
     if (!loaded_) Load();
     if (t.expired() || !loaded_) return;

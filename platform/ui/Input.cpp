@@ -221,6 +221,11 @@ void CloseRequested(Form& form) {
 }
 
 void QuitRequested() {
+    // The code still on the stack goes on once the windows are gone: a box it raises, or
+    // a window unloaded under its own handler that it shows again, would wait for a
+    // player nobody asked, and the program would not end. Nothing is shown any more,
+    // unless a window refuses to close and the program goes on.
+    UiState::Get().ending = true;
     std::vector<WidgetRef> order;
     const std::vector<Form*> forms = Forms();
     for (int ownerless = 1; ownerless >= 0; --ownerless)
@@ -229,6 +234,7 @@ void QuitRequested() {
     // Each unload may close or destroy others: only those still loaded are asked.
     for (auto& ref : order)
         if (auto* f = static_cast<Form*>(ref.get()); f && f->Loaded()) f->Unload(vbAppTaskManager);
+    UiState::Get().ending = Forms().empty();
 }
 
 void StateChanged(Form& form, int16_t windowState) { form.SetWindowState(windowState); }

@@ -29,6 +29,8 @@ struct UiState {
     WidgetRef keyForm;
     std::vector<Timer*> timers;
     int16_t screenPointer = 0;
+    // A request to end the program unloaded every window: none is shown again.
+    bool ending = false;
     WidgetRef hovered; // the widget under the pointer at the last move
     // Shows the pointer shape that applies now.
     static void UpdatePointer();

@@ -4,7 +4,12 @@
 #include "ClientWorld.h"
 #include "core/Globals.h"
 #include "core/cSkin.h"
+#include "platform/base/Loop.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/ui/Boxes.h"
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/headless/HeadlessTest.h"
 #include "session/frmSplash.h"
 
@@ -93,6 +98,37 @@ TEST_F(SplashTest, NoPictureStillStarts) {
     screen.Advance(100);
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(splash->Loaded());
+    mainHolder.reset();
+}
+
+// A request to end the program (SIGTERM) while the splash's failure box is open ends
+// it: the splash, unloaded under its own loading, is not loaded and shown again by the
+// rest of that loading, with a second box that nobody answers.
+TEST_F(SplashTest, AQuitRequestWhileItsFailureBoxIsOpenEndsTheProgram) {
+    ClientWorld::Keys keys = ClientWorld::BaseKeys();
+    keys.erase("BorderStyle"); // the splash's border fails
+    ClientWorld world(keys);
+    int boxes = 0;
+    SetMsgBoxHandler([&](const MsgBoxRequest& r) {
+        ++boxes;
+        return ShowMessageWindow(r);
+    });
+    bool asked = false;
+    PostToLoop([&] {
+        Form* box = ActiveForm();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->IsModal());
+        asked = true;
+        input::QuitRequested();
+    });
+    auto splash = Start();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(splash->Loaded());
+    EXPECT_TRUE(Forms().empty());
+    // Should the loop turn on meanwhile, no window comes up again.
+    screen.Advance(500);
+    EXPECT_TRUE(Forms().empty());
     mainHolder.reset();
 }
 

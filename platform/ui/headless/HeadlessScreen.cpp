@@ -25,8 +25,10 @@ HeadlessScreen::HeadlessScreen(Options options) : options_(options) {
     if (options_.VirtualClock) clock_ = std::make_unique<VirtualClock>();
     usable_ = ScreenBounds();
     cursor_ = {options_.Width / 2, options_.Height / 2};
-    // Each test starts with no pointer override left by an earlier one.
+    // Each test starts with no pointer override left by an earlier one, and the program
+    // not ending.
     UiState::Get().screenPointer = vbDefault;
+    UiState::Get().ending = false;
     previous_ = InstalledBackend();
     SetBackend(this);
     SetMsgBoxHandler([this](const MsgBoxRequest& r) {

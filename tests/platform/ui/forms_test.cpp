@@ -296,6 +296,10 @@ TEST_F(FormsTest, AQuitRequestUnloadsWindowsWithoutOwnerFirstAndKeepsThoseThatCa
     EXPECT_FALSE(owned.Loaded());
     EXPECT_FALSE(front.Loaded());
     EXPECT_TRUE(stubborn.Loaded());
+    // A window kept the program going: windows show again.
+    front.Show();
+    EXPECT_TRUE(front.Visible());
+    front.Unload();
     stubborn.Hide();
 }
 
