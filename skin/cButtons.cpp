@@ -15,7 +15,6 @@ namespace orv {
 
 namespace {
 constexpr const char* kSource = "cButtons";
-constexpr int32_t kPictureSize = 17;
 constexpr int32_t kCaptionAfterPicture = 19;
 } // namespace
 
@@ -130,8 +129,8 @@ void cButtons::DrawButton(int16_t Index) {
         const bool down = At(Index).Stato == 1;
         int32_t shiftX = 0, shiftY = 0, face;
         if (down) {
-            shiftX = skin.RetrStrict("SpostX");
-            shiftY = skin.RetrStrict("SpostY");
+            shiftX = BoundedPressShift(skin.RetrStrict("SpostX"));
+            shiftY = BoundedPressShift(skin.RetrStrict("SpostY"));
             face = skin.RetrLenient("Button_Down");
         } else {
             face = skin.RetrLenient("Button_Up");
@@ -167,7 +166,7 @@ void cButtons::DrawButton(int16_t Index) {
             cDeviceContext ctx;
             ctx.Create();
             cBitmap picture;
-            picture.CreateFromBitmap(skin.SkinPath() + b.ImgPath, kPictureSize, kPictureSize);
+            picture.CreateFromBitmap(skin.SkinPath() + b.ImgPath, kButtonPictureSize, kButtonPictureSize);
             ctx.SetBmp(picture);
             const int32_t mask = skin.RetrStrict("MaskColor");
             // A picture that could not be loaded draws nothing.

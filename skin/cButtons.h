@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +11,13 @@
 namespace orv {
 
 class cErrors;
+
+// A button's picture is 17 pixels square. The skin's press shift ("SpostX", "SpostY")
+// is kept within that size each way: further only moves the picture off its button.
+constexpr int32_t kButtonPictureSize = 17;
+constexpr int32_t BoundedPressShift(int32_t asked) {
+    return std::clamp(asked, -kButtonPictureSize, kButtonPictureSize);
+}
 
 // One button of a set.
 struct ButtonEntry {

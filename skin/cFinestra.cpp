@@ -13,6 +13,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Screen.h"
 #include "skin/cBitmap.h"
+#include "skin/cButtons.h"
 #include "skin/cDeviceContext.h"
 #include "skin/cGrafica.h"
 #include "skin/cSfum.h"
@@ -58,6 +59,8 @@ std::vector<FadeBand> FadeBands(int scaleHeight) {
 std::array<int, 3> SysButtonLefts(int width) { return {width - 21, width - 21 - 18, width - 21 - 18 - 18}; }
 
 int BoundedCaptionHeight(int32_t asked) { return static_cast<int>(std::clamp<int32_t>(asked, kButtonSize, kMaxCaption)); }
+
+int BoundedStopPercent(int32_t asked) { return static_cast<int>(std::clamp<int32_t>(asked, 0, 100)); }
 
 int SysButtonTop(int captionHeight) { return RoundHalfEven((captionHeight - kButtonSize) / 2.0); }
 
@@ -335,7 +338,8 @@ void cFinestra::DrawSkin() {
                 for (int32_t i = 1; i <= count; ++i) {
                     const std::string n = std::to_string(i);
                     grad.AggiungiColore(skin.RetrLenient("Capt<" + n + ">"),
-                                        static_cast<float>(skin.RetrLenient("Capt_Pos<" + n + ">")));
+                                        static_cast<float>(
+                                            frame::BoundedStopPercent(skin.RetrLenient("Capt_Pos<" + n + ">"))));
                 }
             } else {
                 grad.AggiungiColore(static_cast<int32_t>(kWhite), 0);
@@ -463,7 +467,8 @@ void cFinestra::DrawSysButtons() {
         cGrafica().CaricaMaschera(&normal, 0, 0, 0, kButtonMasks[i]);
         ColourKeyBlit(normal, 0, 0, n, n, *tmp.hDC(), 0, 0, n, n, key);
 
-        const int spostX = skin.RetrStrict("SpostX"), spostY = skin.RetrStrict("SpostY");
+        const int spostX = BoundedPressShift(skin.RetrStrict("SpostX"));
+        const int spostY = BoundedPressShift(skin.RetrStrict("SpostY"));
         Dc pressed(pressed_[i]->hBmp());
         BitBlt(pressed, 0, 0, n, n, f->hDC(), left, top);
         cGrafica().CaricaMaschera(&pressed, 1, 0, 0, kButtonMasks[i]);

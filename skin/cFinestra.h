@@ -64,6 +64,9 @@ int SysButtonTop(int captionHeight);
 // least half of each lies in the rows that hit it.
 constexpr int kMaxCaption = 41;
 int BoundedCaptionHeight(int32_t asked);
+// A caption stop's position ("Capt_Pos<i>") kept in the band, 0 to 100 %: a stop past
+// either edge would index past the gradient's table.
+int BoundedStopPercent(int32_t asked);
 // The button under (x, y), 0 for none. The hit band is rows 3 to 20 whatever the caption.
 int16_t HitTestSysButton(const std::array<int, 3>& lefts, double x, double y);
 

@@ -102,14 +102,14 @@ void cGrafica::DisegnaBordi(Dc* hDC, int32_t Left, int32_t Top, int32_t Width, i
                             int16_t TipoBordo, int32_t Spessore, int32_t ColoreChiaro, int32_t ColoreScuro,
                             uint8_t Trasparenza, bool TraspFissa, bool SeguiSkin) {
     Guard(errObj_, kSource, [&] {
-        int16_t style;
+        int32_t style; // only -1, 0 and 1 mean anything: no narrower type to overflow
         {
             cConnector skin;
             if (SeguiSkin) {
                 ColoreChiaro = skin.RetrStrict("LightColor");
                 ColoreScuro = skin.RetrStrict("DarkColor");
             }
-            style = CheckedInt16(skin.RetrStrict("BorderStyle"));
+            style = skin.RetrStrict("BorderStyle");
         }
         if (style == -1) {
             TipoBordo = 0;

@@ -384,6 +384,30 @@ TEST_F(ButtonPictures, ADownButtonShiftsItsPicture) {
     set->MouseUp(1, 0, 12, 12);
 }
 
+TEST_F(ButtonPictures, APressShiftPastThePicturesSizeIsKeptAtThatSize) {
+    struct Case {
+        const char *x, *y;
+        std::pair<int, int> corner;
+    } cases[] = {
+        {"2147483647", "3", {27, 13}},
+        {"-2147483648", "-40", {0, 0}}, // the picture at (-7, -7), cut by the surface
+        {"17", "-17", {27, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.x) + " " + c.y);
+        world.Reload(With(With(With(SkinWorld::BaseKeys(), "Border_Width", "0"), "SpostX", c.x), "SpostY", c.y),
+                     {{"pic.bmp", Surface(17, 17, kPicture)}});
+        set->Clear();
+        surface.Fill(kGround);
+        set->Add(10, 10, 40, 17, false, "pic.bmp", "", "", false, false, "p");
+        set->MouseDown(1, 0, 12, 12);
+        EXPECT_EQ(world.ErrorLines(), Log{});
+        EXPECT_EQ(PictureCorner(), c.corner);
+        set->MouseUp(1, 0, 12, 12);
+        world.ClearBoxes();
+    }
+}
+
 TEST_F(ButtonPictures, AMissingPictureDrawsNothingOfIt) {
     set->Add(10, 10, 40, 17, false, "none.bmp", "", "", false, false, "p");
     set->Draw(1);

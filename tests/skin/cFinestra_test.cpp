@@ -292,6 +292,49 @@ TEST_F(FrameFormTest, ACaptionHeightPastItsBoundsKeepsTheButtonsOnScreenAndHit) 
     }
 }
 
+TEST_F(FrameFormTest, HostileSkinNumbersLeaveTheCaptionAndTheCloseButton) {
+    const struct {
+        const char* name;
+        SkinWorld::Keys keys;
+    } cases[] = {
+        {"a stop far past the right edge", {{"Capt_Count", "3"}, {"Capt_Pos<2>", "30000"}}},
+        {"a stop before the left edge", {{"Capt_Count", "3"}, {"Capt_Pos<2>", "-100"}}},
+        {"the largest stop position", {{"Capt_Count", "2"}, {"Capt_Pos<1>", "2147483647"}}},
+        {"the smallest stop position", {{"Capt_Count", "2"}, {"Capt_Pos<2>", "-2147483648"}}},
+        {"a border style past 16 bits", {{"BorderStyle", "70000"}}},
+        {"press shifts at the ends of the range", {{"SpostX", "2147483647"}, {"SpostY", "-2147483648"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.reset(); // one skin world at a time
+        SkinWorld::Keys keys = c.keys;
+        keys["Capt_Text"] = "&H0000FF"; // red text on a caption whose stops are all black
+        Make(FrameKeys(keys));
+        form.SetCaption("MMMMMMMM");
+        cFinestra frame;
+        frame.SetBackGround(false);
+        int drawn = 0;
+        auto link = frame.SkinDrawn.Connect([&] { ++drawn; });
+        frame.Init(form, true);
+        EXPECT_EQ(world->ErrorLines(), std::vector<std::string>{});
+        EXPECT_EQ(drawn, 1);
+        const Rect text = frame::CaptionTextRect(frame.ButtonLefts()[2], frame.CaptionHeight());
+        bool red = false;
+        for (int y = text.Top; y < text.Bottom; ++y)
+            for (int x = text.Left; x < text.Right; ++x) {
+                const Colour p = form.Image().GetPixel(x, y);
+                red = red || (RedOf(p) > 150 && GreenOf(p) < 60 && BlueOf(p) < 60);
+            }
+        EXPECT_TRUE(red) << "no caption text";
+        const float x = static_cast<float>(frame.ButtonLefts()[0] + 5);
+        form.DispatchMouseDown(1, 0, x, 10);
+        form.DispatchMouseUp(1, 0, x, 10);
+        EXPECT_FALSE(form.Loaded()) << "the close button did not close";
+        EXPECT_EQ(world->ErrorLines(), std::vector<std::string>{});
+        if (form.Loaded()) form.Unload();
+    }
+}
+
 TEST_F(FrameFormTest, BuiltInCaptionAndButtonPlaces) {
     Make(FrameKeys());
     fine.SetBackGround(false);
