@@ -1,10 +1,16 @@
 #include "controls/Geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/base/Rounding.h"
 
 namespace orv::geom {
+
+uint8_t ScrollerAlpha(int32_t transp) {
+    if (transp == -1) return 100;
+    return static_cast<uint8_t>(RoundHalfEven(std::clamp(transp, 0, 100) * 255.0 / 100.0));
+}
 
 void ClampRange(int32_t& min, int32_t& max, int32_t& value) {
     if (min > max) min = max;

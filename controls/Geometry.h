@@ -25,6 +25,10 @@ inline int32_t FreeRun(int32_t h) {
     return (h - 4) - 51;
 }
 
+// The bar's blend alpha for the skin's "Scroller_Transp" percentage: -1 (not set) is
+// 100 of 255; any other value is kept within 0 to 100 % first, so that it fits a byte.
+uint8_t ScrollerAlpha(int32_t transp);
+
 // Clamps in place: Min above Max becomes Max, then Value is brought into Min..Max.
 void ClampRange(int32_t& min, int32_t& max, int32_t& value);
 // The thumb's top for a clamped range. Min = Max puts it over the down arrow; a bar

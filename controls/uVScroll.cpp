@@ -6,7 +6,6 @@
 #include "core/cSkin.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Loop.h"
-#include "platform/base/Rounding.h"
 #include "skin/cButtons.h"
 #include "skin/cGrafica.h"
 
@@ -62,10 +61,7 @@ void uVScroll::Draw(Dc* ownerDc, int32_t Left, int32_t Top) {
             cConnector skin;
             int32_t b = skin.RetrLenient("Scroller_Back");
             back = static_cast<Colour>(b == -1 ? skin.RetrStrict("Color") : b);
-            int32_t transp = skin.RetrLenient("Scroller_Transp");
-            int32_t a = transp == -1 ? 100 : RoundHalfEven(transp * 255.0 / 100.0);
-            if (a < 0 || a > 255) Raise(err::kOverflow);
-            alpha = static_cast<uint8_t>(a);
+            alpha = geom::ScrollerAlpha(skin.RetrLenient("Scroller_Transp"));
         }
         Dc& dc = hDC();
         SetBackColor(back);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -180,24 +181,21 @@ TEST_F(ScrollTest, TransparencyBlendsTheOwnersPixels) {
         {"0", 0x0000FF},       // only the back colour
         {"100", kOwnerColour}, // only the owner's pixels
         {"", 0x0000FF},        // missing counts as 0
+        // A percentage out of range is kept at the nearer end.
+        {"101", kOwnerColour},
+        {"30000", kOwnerColour},
+        {"-100", 0x0000FF},
+        {"-2147483648", 0x0000FF},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.transp);
         SetKeys({{"Scroller_Transp", c.transp}});
         Draw();
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
         // The bare track, away from the thumb (at 164) and the border.
         EXPECT_EQ(bar->Image().GetPixel(10, 100), c.expected);
         EXPECT_EQ(bar->Buffer().GetPixel(8, 98), c.expected);
     }
-}
-
-TEST_F(ScrollTest, TransparencyOutOfRangeFailsThePaint) {
-    SetKeys({{"Scroller_Transp", "101"}});
-    Draw();
-    auto errors = Errors();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("uVScroll"), std::string::npos);
-    world->ClearBoxes();
 }
 
 } // namespace
