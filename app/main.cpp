@@ -5,6 +5,7 @@
 #include <string>
 
 #include "community/CommunityWindows.h"
+#include "core/cBinary.h"
 #include "dialogs/Dialogs.h"
 #include "platform/sys/Sys.h"
 #include "platform/ui/EventLoop.h"
@@ -52,6 +53,13 @@ int main() {
                             "client.",
                         orv::vbOKOnly | orv::vbExclamation);
         }
+        return 1;
+    }
+    // Without a folder for the skins no window could show its pictures or its buttons:
+    // refused here, before the settings are unpacked, so that nothing is touched.
+    if (const std::string refusal = orv::cBinary::SkinFolderRefusal(); !refusal.empty()) {
+        std::fprintf(stderr, "orvelant: no private folder for the skins\n");
+        orv::MsgBox(refusal, orv::vbOKOnly | orv::vbExclamation);
         return 1;
     }
 

@@ -49,6 +49,15 @@ template <class Body> bool Boxed(Body&& body, bool show = true) {
     return false;
 }
 
+// "La cartella degli skin <path> non puo' essere creata", or why else it was refused.
+std::string RefusedSkinFolder(const sys::SkinFolder& where) {
+    using T = sys::SkinFolder::Trouble;
+    const char* why = where.Problem == T::NotOurs      ? "appartiene a un altro utente"
+                      : where.Problem == T::NotAFolder ? "non e' una cartella"
+                                                       : "non puo' essere creata";
+    return "La cartella degli skin " + where.Refused + " " + why;
+}
+
 // One box per refused folder and run: every extraction asks again.
 void ReportSkinFolder(const sys::SkinFolder& where) {
     static std::mutex m;
@@ -57,13 +66,9 @@ void ReportSkinFolder(const sys::SkinFolder& where) {
         std::lock_guard<std::mutex> lock(m);
         if (!told.insert(where.Refused).second) return;
     }
-    using T = sys::SkinFolder::Trouble;
-    const char* why = where.Problem == T::NotOurs      ? "appartiene a un altro utente"
-                      : where.Problem == T::NotAFolder ? "non e' una cartella"
-                                                       : "non puo' essere creata";
     const char* then = where.Path.empty() ? "gli skin non possono essere caricati."
                                           : "gli skin vengono estratti in una cartella privata provvisoria.";
-    MsgBox("La cartella degli skin " + where.Refused + " " + why + ": " + then, vbOKOnly | vbExclamation);
+    MsgBox(RefusedSkinFolder(where) + ": " + then, vbOKOnly | vbExclamation);
 }
 
 } // namespace
@@ -473,6 +478,15 @@ std::string cBinary::EstraiTitolo(const std::string& SknPath) {
     });
     ChiudiFile();
     return title;
+}
+
+std::string cBinary::SkinFolderRefusal() {
+    const sys::SkinFolder where = sys::SkinTempFolder();
+    if (!where.Path.empty()) return {};
+    return "Il client non puo' essere avviato. " + RefusedSkinFolder(where) +
+           ", e nemmeno una cartella privata provvisoria puo' essere creata, ne' accanto ad essa ne' nella "
+           "cartella della cache (XDG_CACHE_HOME, altrimenti ~/.cache).\r\nRendi utilizzabile la cartella "
+           "temporanea o quella della cache, poi avvia di nuovo il client.";
 }
 
 std::string cBinary::EstraiSkin(const std::string& SknPath) {

@@ -39,6 +39,10 @@ class cBinary {
     // Extracts into the player's own temporary skin folder and returns it, ending in the
     // separator; "" when no private folder can be had (said once in a box).
     std::string EstraiSkin(const std::string& SknPath);
+    // The text of the one box that refuses the start when skins cannot be extracted at
+    // all: no private folder of the player's own, nor a stop-gap beside it or in the
+    // cache. "" when they can.
+    static std::string SkinFolderRefusal();
 
   private:
     // How far the settings package could be read.

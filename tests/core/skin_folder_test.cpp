@@ -27,8 +27,22 @@ class SkinFolderTest : public CoreTest {
   protected:
     void TearDown() override {
         sys::OverrideUserId(std::nullopt);
+        ::unsetenv("XDG_CACHE_HOME");
+        if (!run_.empty()) ::setenv("XDG_RUNTIME_DIR", run_.c_str(), 1);
         CoreTest::TearDown();
     }
+    // No temporary folder at all: TMPDIR names Missing() and XDG_RUNTIME_DIR is unset;
+    // the cache folder is Cache(). Put back at the end.
+    void NoTemporaryFolder() {
+        run_ = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+        ::unsetenv("XDG_RUNTIME_DIR");
+        ::setenv("TMPDIR", Missing().c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", Cache().c_str(), 1);
+    }
+    fs::path Missing() const { return Root() / "gone"; }
+    fs::path Cache() const { return Root() / "cache"; }
+    // The usual skin folder under the missing temporary one.
+    fs::path Usual() const { return Missing() / ("OrvelantSkin-" + std::to_string(::geteuid())); }
     void DefaultSkin(const std::string& skinIni) {
         Write(Program("skins") / "(default).skn", SkinPackage("T", {{"skin.ini", skinIni}, {"p.bmp", "skin's"}}));
     }
@@ -37,6 +51,9 @@ class SkinFolderTest : public CoreTest {
         return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
                (st.st_mode & 0777) == 0700;
     }
+
+  private:
+    std::string run_;
 };
 
 // Runs `read` while a watchdog waits: a reader that still blocks in open() on `fifo`
@@ -151,27 +168,52 @@ TEST_F(SkinFolderTest, AFolderThatCannotBeMadeSafeIsNeverUsed) {
 
 TEST_F(SkinFolderTest, NoTemporaryFolderAtAllFallsBackToThePlayersCache) {
     DefaultSkin("Color = 1\r\n");
-    const fs::path missing = Root() / "gone";
-    const fs::path cache = Root() / "cache";
-    const std::string run = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
-    ::unsetenv("XDG_RUNTIME_DIR");
-    ::setenv("TMPDIR", missing.c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    NoTemporaryFolder();
     {
         cConnector skin;
         const fs::path used = fs::path(skin.SkinPath()).parent_path();
-        EXPECT_EQ(used.parent_path(), cache / "orvelant") << used;
+        EXPECT_EQ(used.parent_path(), Cache() / "orvelant") << used;
         EXPECT_TRUE(PrivateTo(used, ::geteuid())) << used;
         EXPECT_EQ(skin.RetrStrict("Color"), 1); // the windows can read their values
         skin.CambiaSkin("(default).skn", false);
         EXPECT_EQ(fs::path(skin.SkinPath()).parent_path(), used);
     }
-    ::unsetenv("XDG_CACHE_HOME");
-    if (!run.empty()) ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Text, "La cartella degli skin " + (missing / ("OrvelantSkin-" + std::to_string(::geteuid()))).string() +
+    EXPECT_EQ(boxes[0].Text, "La cartella degli skin " + Usual().string() +
                                  " non puo' essere creata: gli skin vengono estratti in una cartella privata provvisoria.");
-    EXPECT_FALSE(Exists(missing));
+    EXPECT_FALSE(Exists(Missing()));
+}
+
+TEST_F(SkinFolderTest, NoTemporaryFolderAndARefusedCacheRefuseTheStartInOneBox) {
+    NoTemporaryFolder();
+    const fs::path cache = Cache();
+    const struct {
+        const char* name;
+        std::function<bool()> make; // false when this user cannot (only root hands a folder to another)
+    } cases[] = {
+        {"a file", [&] { return (Write(cache, "x"), true); }},
+        {"a link to nowhere", [&] { return (fs::create_symlink(Root() / "nowhere", cache), true); }},
+        {"another user's folder",
+         [&] { return fs::create_directories(cache / "orvelant") && ::chown((cache / "orvelant").c_str(), 4242, 4242) == 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove_all(cache, ec);
+        if (!c.make()) continue;
+        const std::vector<std::string> before = AllFiles();
+        EXPECT_EQ(cBinary::SkinFolderRefusal(),
+                  "Il client non puo' essere avviato. La cartella degli skin " + Usual().string() +
+                      " non puo' essere creata, e nemmeno una cartella privata provvisoria puo' essere creata, ne' "
+                      "accanto ad essa ne' nella cartella della cache (XDG_CACHE_HOME, altrimenti ~/.cache).\r\n"
+                      "Rendi utilizzabile la cartella temporanea o quella della cache, poi avvia di nuovo il client.");
+        EXPECT_EQ(AllFiles(), before);
+        EXPECT_FALSE(Exists(Missing()));
+    }
+    // A cache that can be used lets the start go on: the usual box comes at the first extraction.
+    fs::remove_all(cache);
+    EXPECT_EQ(cBinary::SkinFolderRefusal(), "");
+    EXPECT_TRUE(boxes.empty());
 }
 
 // A run killed while its skins were in the cache fall-back leaves them there; a later

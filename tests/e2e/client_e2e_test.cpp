@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -545,6 +546,30 @@ bool BoxShown(XWindow* found = nullptr) {
     return false;
 }
 
+// The names in a folder, sorted.
+std::vector<std::string> NamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Waits for the box of a client that refuses to start, shoots it and answers it. The
+// client's wait status once it ended (-1 when it did not, and was killed); nullopt when
+// no box came.
+std::optional<int> AnswerRefusal(pid_t pid, const std::string& shot) {
+    XWindow box;
+    const bool shown = WaitFor([&] { return BoxShown(&box); }, 10000);
+    if (shown) {
+        ClientDriver::Shot(shot);
+        ClientDriver::Click(box.X + box.Width / 2, box.Y + box.Height / 2);
+        ClientDriver::Key("Return");
+    }
+    const int status = ClientDriver::WaitPid(pid, 8000); // killed when it does not end
+    if (!shown) return std::nullopt;
+    return status;
+}
+
 TEST_F(ClientE2E, ASecondClientInTheSameFolderTouchesNothing) {
     client.PointAt(test::UnusedPort());
     client.StoreSettings(StoredConfig(), kStoredAlias, kStoredTrigger);
@@ -578,31 +603,54 @@ TEST_F(ClientE2E, ALockThatIsALinkRefusesTheStartAndTouchesNothing) {
     client.StoreSettings(StoredConfig(), kStoredAlias, kStoredTrigger);
     const fs::path program = client.Program();
     fs::create_symlink(program / "nowhere", program / ".orvelant.lock");
-    std::vector<std::string> before;
-    for (const auto& e : fs::directory_iterator(program)) before.push_back(e.path().filename().string());
-    std::sort(before.begin(), before.end());
+    const std::vector<std::string> before = NamesIn(program);
     const std::string package = Slurp(program / "orvelant.ini");
 
     const pid_t refused = client.LaunchAnother();
     ASSERT_GT(refused, 0);
-    XWindow box;
-    const bool shown = WaitFor([&] { return BoxShown(&box); }, 10000);
-    EXPECT_TRUE(shown) << "the client showed no box";
-    if (shown) {
-        ClientDriver::Shot("lock_link");
-        ClientDriver::Click(box.X + box.Width / 2, box.Y + box.Height / 2);
-        ClientDriver::Key("Return");
-    }
-    const int status = ClientDriver::WaitPid(refused, 8000); // killed when it does not end
-    if (!shown) return;
-    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the client did not refuse";
-    std::vector<std::string> after;
-    for (const auto& e : fs::directory_iterator(program)) after.push_back(e.path().filename().string());
-    std::sort(after.begin(), after.end());
-    EXPECT_EQ(after, before);
+    const std::optional<int> status = AnswerRefusal(refused, "lock_link");
+    ASSERT_TRUE(status) << "the client showed no box";
+    EXPECT_TRUE(*status != -1 && WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "the client did not refuse";
+    EXPECT_EQ(NamesIn(program), before);
     EXPECT_TRUE(fs::is_symlink(program / ".orvelant.lock"));
     EXPECT_FALSE(fs::exists(program / "nowhere"));
     EXPECT_EQ(Slurp(program / "orvelant.ini"), package);
+}
+
+TEST_F(ClientE2E, NoFolderForTheSkinsAnywhereRefusesTheStartInOneBox) {
+    client.PointAt(test::UnusedPort());
+    client.StoreSettings(StoredConfig(), kStoredAlias, kStoredTrigger);
+    const fs::path program = client.Program();
+    const std::vector<std::string> before = NamesIn(program);
+    const std::string package = Slurp(program / "orvelant.ini");
+
+    // No temporary folder, and a cache folder that is a file.
+    const fs::path root = program.parent_path();
+    std::ofstream(root / "cache", std::ios::binary) << "x";
+    std::map<std::string, std::string> saved;
+    for (const char* name : {"TMPDIR", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"})
+        if (const char* v = std::getenv(name)) saved[name] = v;
+    ::setenv("TMPDIR", (root / "gone").c_str(), 1);
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+    const pid_t refused = client.LaunchAnother();
+    for (const char* name : {"TMPDIR", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
+        if (saved.count(name))
+            ::setenv(name, saved[name].c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ASSERT_GT(refused, 0);
+
+    // One box: once it is answered the client ends (one that goes on shows more, and is killed).
+    const std::optional<int> status = AnswerRefusal(refused, "no_skin_folder");
+    ASSERT_TRUE(status) << "the client showed no box";
+    EXPECT_TRUE(*status != -1 && WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "the client did not refuse";
+    std::vector<std::string> after = NamesIn(program);
+    after.erase(std::remove(after.begin(), after.end(), ".orvelant.lock"), after.end());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Slurp(program / "orvelant.ini"), package);
+    EXPECT_FALSE(fs::exists(root / "gone"));
 }
 
 TEST_F(ClientE2E, AKillAfterAChangeLosesNothingAtTheNextStart) {
