@@ -539,7 +539,7 @@ void cFinestra::FitMaximised(Form& f) {
     const frame::TaskbarEdge edge =
         frame::TaskbarEdgeOf(screen::TaskbarRect(), screen::WidthTwips(), screen::HeightTwips(), tx, ty);
     const frame::Bounds b = frame::MaximisedBounds(edge, screen::WidthTwips(), screen::HeightTwips());
-    const Rect e = screen::WindowBorders(f);
+    const Thickness e = screen::WindowBorders(f);
     // In one move: a window manager answers each request in its own time, and one asked to
     // move twice in a row may take the second from where the first had not yet put it.
     f.Move(b.Left + e.Left * tx, b.Top + e.Top * ty, b.Width - (e.Left + e.Right) * tx,

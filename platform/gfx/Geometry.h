@@ -21,6 +21,15 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// How thick a band is on each side of a rectangle (a window manager's border), in pixels.
+struct Thickness {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    bool operator==(const Thickness&) const = default;
+};
+
 inline Rect Intersect(const Rect& a, const Rect& b) {
     Rect r{a.Left > b.Left ? a.Left : b.Left, a.Top > b.Top ? a.Top : b.Top,
            a.Right < b.Right ? a.Right : b.Right, a.Bottom < b.Bottom ? a.Bottom : b.Bottom};

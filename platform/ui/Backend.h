@@ -33,9 +33,9 @@ public:
     virtual void WindowRaised(Form&) {} // activated: in front, with the keyboard
     virtual void WindowOwnerChanged(Form&) {} // given an owner, or its owner taken away
     virtual void WindowDestroyed(Form&) {}
-    // What the window manager draws around the window, pixels thick on each side
-    // (Left, Top, Right, Bottom); a change is told through input::BordersChanged.
-    virtual Rect WindowBorders(Form&) { return {}; }
+    // What the window manager draws around the window, pixels thick on each side; a
+    // change is told through input::BordersChanged.
+    virtual Thickness WindowBorders(Form&) { return {}; }
 
     // A modal loop found nothing to do this turn; false ends the modal window (the
     // headless backend uses it to end a test that waits for input nobody scripted).

@@ -71,7 +71,7 @@ void SetMousePointer(int16_t pointer) {
     UiState::Get().screenPointer = pointer;
     UiState::UpdatePointer();
 }
-Rect WindowBorders(Form& form) { return CurrentBackend().WindowBorders(form); }
+Thickness WindowBorders(Form& form) { return CurrentBackend().WindowBorders(form); }
 void FlashWindow(Form& form) { CurrentBackend().Flash(form); }
 void Beep() { sys::Beep(); }
 } // namespace screen

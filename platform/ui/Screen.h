@@ -39,8 +39,8 @@ void ClipCursor(const Rect* r);
 int16_t MousePointer();
 void SetMousePointer(int16_t pointer);
 // How thick the window manager's border is on each side of a form's window, in pixels
-// (Left, Top, Right, Bottom; all 0 where it draws none).
-Rect WindowBorders(Form& form);
+// (all 0 where it draws none).
+Thickness WindowBorders(Form& form);
 // Draws attention to a window's task-bar button.
 void FlashWindow(Form& form);
 void Beep();

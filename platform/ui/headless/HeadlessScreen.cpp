@@ -227,14 +227,14 @@ void HeadlessScreen::WindowOwnerChanged(Form& form) { ownerChanges_.push_back({&
 
 void HeadlessScreen::WindowPlaced(Form& form) { placements_.push_back({&form, form.Bounds()}); }
 
-void HeadlessScreen::SetWindowBorders(Form& form, const Rect& borders) {
+void HeadlessScreen::SetWindowBorders(Form& form, const Thickness& borders) {
     borders_[&form] = borders;
     input::BordersChanged(form);
 }
 
-Rect HeadlessScreen::WindowBorders(Form& form) {
+Thickness HeadlessScreen::WindowBorders(Form& form) {
     auto it = borders_.find(&form);
-    return it == borders_.end() ? Rect{} : it->second;
+    return it == borders_.end() ? Thickness{} : it->second;
 }
 
 } // namespace orv

@@ -83,7 +83,7 @@ public:
     const std::vector<OwnerChange>& OwnerChanges() const { return ownerChanges_; }
     // The border a window manager draws around the form's window (pixels on each side);
     // the form hears of the change.
-    void SetWindowBorders(Form& form, const Rect& borders);
+    void SetWindowBorders(Form& form, const Thickness& borders);
     // Every window brought to the front, in order.
     const std::vector<const Form*>& Raised() const { return raised_; }
     // Every change of a shown window's place, size, caption, on-top flag or state, with
@@ -111,7 +111,7 @@ public:
     void WindowOwnerChanged(Form& form) override;
     void WindowRaised(Form& form) override { raised_.push_back(&form); }
     void WindowPlaced(Form& form) override;
-    Rect WindowBorders(Form& form) override;
+    Thickness WindowBorders(Form& form) override;
 
 private:
     void Fail(const std::string& what);
@@ -133,7 +133,7 @@ private:
     std::vector<OwnerChange> ownerChanges_;
     std::vector<const Form*> raised_;
     std::vector<Placement> placements_;
-    std::map<const Form*, Rect> borders_;
+    std::map<const Form*, Thickness> borders_;
     long modalIdleTurns_ = 0;
     Backend* previous_ = nullptr;
 };

@@ -29,28 +29,28 @@ struct SdlBackend::Window {
     WidgetRef form;
     bool onTop = false;
     int16_t state = vbNormal;
-    // What the window's pixels show, so that a present writes only what changed; stale
-    // when they are lost (shown, exposed, resized, a new window surface).
+    // What the window's pixels show, so that a present writes only what changed, and
+    // whether they were lost since (shown, exposed, resized, a new window surface): the
+    // next present then writes them all.
     Surface shown;
     const void* surface = nullptr;
-    bool stale = true;
+    bool pixelsLost = true;
     // Where the window is as far as we know: where it was put, or where the window
     // manager said it moved it. The form moved when its place differs from this.
     Point place{};
     // Shown without taking the keyboard, and not chosen by the player since.
-    bool quiet = false;
+    bool shownUnfocused = false;
     // The window it was last made to stay above (nullptr: none).
     SDL_Window* owner = nullptr;
     // The keyboard was asked for before the window was on screen: asked again once it is.
     bool focusWanted = false;
-    // The window manager's border as last seen (Left, Top, Right, Bottom thickness), and
-    // whether it was measured because the window manager does not tell it (SDL then
-    // knows nothing of it).
-    Rect borders{};
-    bool untold = false;
-    // Such a window manager takes a place asked as that of its frame's inside: the frame's
-    // own edge is not to be allowed for.
-    int untoldEdge = 0;
+    // The window manager's border as last seen, and whether it was measured because the
+    // window manager does not tell it (SDL then knows nothing of it).
+    Thickness borders{};
+    bool bordersMeasured = false;
+    // The width of the measured frame's own edge: such a window manager takes a place
+    // asked as that of its frame's inside, so the edge is not to be allowed for.
+    int frameEdge = 0;
 };
 
 namespace {
@@ -157,13 +157,13 @@ void SdlBackend::WindowShown(Form& form) {
         form.SetBackendData(w);
         ApplyOwner(form, *w);
     }
-    w->quiet = !form.ShowActivates() && !form.Popup();
+    w->shownUnfocused = !form.ShowActivates() && !form.Popup();
     // A window manager slow to map it (a loaded machine) must not hold the program up.
     if (MapWithin(w->sdl, kMapWaitMs)) SDL_ShowWindow(w->sdl);
     // A window manager puts a window that maps while the player types elsewhere below
     // that window, out of sight; raised, it may get the system's focus too (see
     // FOCUS_GAINED below).
-    if (w->quiet) SDL_RaiseWindow(w->sdl);
+    if (w->shownUnfocused) SDL_RaiseWindow(w->sdl);
     if (form.DefaultPlace() && !form.Popup()) {
         // Where the platform put it, as far as SDL knows yet; a later move is reported.
         int x = 0, y = 0;
@@ -173,7 +173,7 @@ void SdlBackend::WindowShown(Form& form) {
         form.SetBounds({x, y, x + b.Width(), y + b.Height()});
     }
     WindowPlaced(form);
-    w->stale = true;
+    w->pixelsLost = true;
     form.MarkDirty();
 }
 
@@ -199,13 +199,13 @@ void SdlBackend::WindowPlaced(Form& form) {
         SDL_SetWindowSize(w->sdl, std::max(1, b.Width()), std::max(1, b.Height()));
         // SDL's resize of a window of fixed size asks for a move to where it has the window
         // too, which a frame it does not know shifts by that frame: put it back.
-        move = move || w->untold;
+        move = move || w->bordersMeasured;
     }
     if (move) {
         // SDL puts the window manager's frame where the border it knows leaves the window
         // at the place asked; a border it does not know is ours to allow for.
-        const int dx = w->untold ? w->borders.Left - w->untoldEdge : 0;
-        const int dy = w->untold ? w->borders.Top - w->untoldEdge : 0;
+        const int dx = w->bordersMeasured ? w->borders.Left - w->frameEdge : 0;
+        const int dy = w->bordersMeasured ? w->borders.Top - w->frameEdge : 0;
         SDL_SetWindowPosition(w->sdl, b.Left - dx, b.Top - dy);
         w->place = {b.Left, b.Top};
     }
@@ -227,7 +227,7 @@ void SdlBackend::WindowPlaced(Form& form) {
 
 void SdlBackend::WindowRaised(Form& form) {
     Window* w = DataOf(form);
-    if (w) w->quiet = false;
+    if (w) w->shownUnfocused = false;
     // Asked again of a window that has the keyboard, the window manager would hand it
     // back later, after a menu opened by the same click had taken it.
     if (!w || SDL_GetKeyboardFocus() == w->sdl) return;
@@ -260,19 +260,21 @@ void SdlBackend::ApplyOwner(Form& form, Window& w) {
     ForgetOwner(w.sdl);
 }
 
-Rect SdlBackend::WindowBorders(Form& form) {
+Thickness SdlBackend::WindowBorders(Form& form) {
     const Window* w = DataOf(form);
-    return w ? w->borders : Rect{};
+    return w ? w->borders : Thickness{};
 }
 
 // SDL learns the border from the window manager without telling, and one that the window
-// manager does not tell (twm) is measured: looked at whenever the window was mapped,
-// exposed, moved or resized.
+// manager does not tell (twm) is measured, each time at the cost of several round trips
+// to the X server: looked at whenever the window was mapped, exposed or resized, when a
+// window manager puts a frame around it or changes it. Not on a move: a drag brings one
+// at every step, and moving leaves the frame as it was.
 void SdlBackend::NoticeBorders(Form& form, Window& w) {
     int top = 0, left = 0, bottom = 0, right = 0;
-    w.untold = UntoldBorders(w.sdl, left, top, right, bottom, w.untoldEdge);
-    if (!w.untold && SDL_GetWindowBordersSize(w.sdl, &top, &left, &bottom, &right) != 0) return;
-    const Rect now{left, top, right, bottom};
+    w.bordersMeasured = UntoldBorders(w.sdl, left, top, right, bottom, w.frameEdge);
+    if (!w.bordersMeasured && SDL_GetWindowBordersSize(w.sdl, &top, &left, &bottom, &right) != 0) return;
+    const Thickness now{left, top, right, bottom};
     if (now == w.borders) return;
     w.borders = now;
     input::BordersChanged(form);
@@ -331,9 +333,9 @@ void SdlBackend::Present(Form& form, const Surface& image) {
     const bool direct = s->format->BytesPerPixel == 4 && s->format->Rmask == 0xFF0000 && s->format->Gmask == 0xFF00 &&
                         s->format->Bmask == 0xFF;
     const bool whole =
-        w->stale || w->surface != s || w->shown.Width() != image.Width() || w->shown.Height() != image.Height();
+        w->pixelsLost || w->surface != s || w->shown.Width() != image.Width() || w->shown.Height() != image.Height();
     if (whole) w->shown = image;
-    w->stale = false;
+    w->pixelsLost = false;
     w->surface = s;
     // Changed rows in runs, each written as the band that covers its changed columns.
     std::vector<SDL_Rect> bands;
@@ -465,7 +467,7 @@ void SdlBackend::Translate(const void* ev) {
             // A window that opened by itself, focused by the window manager as it came up:
             // the keys still go to the window the player types in (they follow our active
             // form, not the window the system sends them to).
-            if (w->quiet) break;
+            if (w->shownUnfocused) break;
             input::Activated(*f);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST: {
@@ -483,7 +485,7 @@ void SdlBackend::Translate(const void* ev) {
                 w->state = vbNormal;
                 input::StateChanged(*f, vbNormal);
             }
-            if (w) w->stale = true;
+            if (w) w->pixelsLost = true;
             f->MarkDirty();
             break;
         case SDL_WINDOWEVENT_MOVED: {
@@ -491,7 +493,6 @@ void SdlBackend::Translate(const void* ev) {
             const Rect b = f->Bounds();
             if (w) w->place = {e.window.data1, e.window.data2};
             f->SetBounds({e.window.data1, e.window.data2, e.window.data1 + b.Width(), e.window.data2 + b.Height()});
-            if (w) NoticeBorders(*f, *w);
             break;
         }
         case SDL_WINDOWEVENT_EXPOSED:
@@ -499,7 +500,7 @@ void SdlBackend::Translate(const void* ev) {
             if (w) FocusIfWanted(*f, *w);
             [[fallthrough]];
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (w) w->stale = true;
+            if (w) w->pixelsLost = true;
             f->MarkDirty();
             if (w) NoticeBorders(*f, *w);
             break;

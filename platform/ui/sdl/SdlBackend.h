@@ -35,7 +35,7 @@ public:
     void WindowRaised(Form& form) override;
     void WindowOwnerChanged(Form& form) override;
     void WindowDestroyed(Form& form) override;
-    Rect WindowBorders(Form& form) override;
+    Thickness WindowBorders(Form& form) override;
 
     Rect ScreenBounds() override;
     Rect UsableBounds() override;
