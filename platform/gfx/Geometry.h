@@ -30,6 +30,14 @@ struct Thickness {
     bool operator==(const Thickness&) const = default;
 };
 
+// The smallest rectangle holding both (an empty one adds nothing).
+inline Rect Union(const Rect& a, const Rect& b) {
+    if (a.Empty()) return b.Empty() ? Rect{} : b;
+    if (b.Empty()) return a;
+    return {a.Left < b.Left ? a.Left : b.Left, a.Top < b.Top ? a.Top : b.Top, a.Right > b.Right ? a.Right : b.Right,
+            a.Bottom > b.Bottom ? a.Bottom : b.Bottom};
+}
+
 inline Rect Intersect(const Rect& a, const Rect& b) {
     Rect r{a.Left > b.Left ? a.Left : b.Left, a.Top > b.Top ? a.Top : b.Top,
            a.Right < b.Right ? a.Right : b.Right, a.Bottom < b.Bottom ? a.Bottom : b.Bottom};

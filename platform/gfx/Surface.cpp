@@ -34,8 +34,37 @@ void Surface::Resize(int width, int height, Colour fill) {
     pixels_ = std::move(pixels);
     width_ = width;
     height_ = height;
+    ++changes_;
 }
 
-void Surface::Fill(Colour c) { std::fill(pixels_.begin(), pixels_.end(), c & kColourMask); }
+void Surface::Fill(Colour c) {
+    ++changes_;
+    std::fill(pixels_.begin(), pixels_.end(), c & kColourMask);
+}
+
+void Surface::Fill(const Rect& area, Colour c) {
+    const Rect r = Intersect(area, Bounds());
+    for (int y = r.Top; y < r.Bottom; ++y) std::fill_n(Row(y) + r.Left, r.Width(), c & kColourMask);
+}
+
+Surface& Surface::operator=(const Surface& o) {
+    if (this == &o) return *this;
+    const uint64_t changes = std::max(changes_, o.changes_) + 1;
+    width_ = o.width_;
+    height_ = o.height_;
+    pixels_ = o.pixels_;
+    changes_ = changes;
+    return *this;
+}
+
+Surface& Surface::operator=(Surface&& o) noexcept {
+    if (this == &o) return *this;
+    const uint64_t changes = std::max(changes_, o.changes_) + 1;
+    width_ = o.width_;
+    height_ = o.height_;
+    pixels_ = std::move(o.pixels_);
+    changes_ = changes;
+    return *this;
+}
 
 } // namespace orv

@@ -24,7 +24,8 @@ public:
     virtual bool PresentDue() { return false; }
     // In how many ms PresentDue turns true (0: now); -1 for a backend that never presents.
     virtual int PresentDelayMs() { return -1; }
-    virtual void Present(Form& /*form*/, const Surface& /*image*/) {}
+    // `changed`: the part of the image that can differ from the one presented last.
+    virtual void Present(Form& /*form*/, const Surface& /*image*/, const Rect& /*changed*/) {}
 
     // The life of a form's window.
     virtual void WindowShown(Form&) {}

@@ -56,14 +56,68 @@ void RunDuePaints() {
         if (Widget* p = w.get()) p->PaintIfDue();
 }
 
+namespace {
+// Only `area` of out is composed again: the rest is kept.
+void ComposeArea(const Form& form, Surface& out, Rect area) {
+    const int width = form.Bounds().Width(), height = form.Bounds().Height();
+    if (out.Width() != width || out.Height() != height) {
+        out = Surface(width, height, form.BackColor());
+        area = out.Bounds();
+    } else if (!form.HasSurface() || form.Image().Width() < width || form.Image().Height() < height) {
+        out.Fill(area, form.BackColor()); // otherwise the form's own surface covers every pixel
+    }
+    area = Intersect(area, out.Bounds());
+    if (!area.Empty()) ComposeWidget(form, out, 0, 0, area);
+}
+
+// The widgets whose images were drawn on since the last compose: their areas of the form.
+Rect DrawnOn(Widget& w, Point origin) {
+    Rect area;
+    const Rect b = w.Bounds();
+    if (w.TakeImageChanged()) area = {origin.x, origin.y, origin.x + b.Width(), origin.y + b.Height()};
+    for (Widget* c : w.Children())
+        area = Union(area, DrawnOn(*c, {origin.x + c->Bounds().Left, origin.y + c->Bounds().Top}));
+    return area;
+}
+
+// Where the caret shows in the form, empty when not there.
+Rect CaretIn(const Form& form) {
+    const Widget* owner = caret::Owner();
+    if (!caret::Visible() || !owner || owner->TopForm() != &form) return {};
+    const Point o = owner->OriginInForm();
+    const Rect p = caret::Place();
+    return Intersect({o.x + p.Left, o.y + p.Top, o.x + p.Right, o.y + p.Bottom},
+                     {o.x, o.y, o.x + owner->Bounds().Width(), o.y + owner->Bounds().Height()});
+}
+} // namespace
+
+bool PictureChanged(const Form& form) {
+    if (form.Dirty()) return true;
+    auto drawnOn = [](const Widget& w, auto& self) -> bool {
+        if (w.ImageChanged()) return true;
+        for (const Widget* c : w.Children())
+            if (self(*c, self)) return true;
+        return false;
+    };
+    return drawnOn(form, drawnOn);
+}
+
 void ComposeForm(const Form& form, Surface& out) {
     RunDuePaints();
-    const int width = form.Bounds().Width(), height = form.Bounds().Height();
-    if (out.Width() != width || out.Height() != height)
-        out = Surface(width, height, form.BackColor());
-    else if (!form.HasSurface() || form.Image().Width() < width || form.Image().Height() < height)
-        out.Fill(form.BackColor()); // otherwise the form's own surface covers every pixel
-    ComposeWidget(form, out, 0, 0, out.Bounds());
+    ComposeArea(form, out, out.Bounds());
+}
+
+Rect ComposeChanged(Form& form, FormPicture& picture) {
+    RunDuePaints();
+    const Rect whole{0, 0, form.Bounds().Width(), form.Bounds().Height()};
+    Rect area = Union(form.TakeDirty(), DrawnOn(form, {0, 0}));
+    const Rect caret = CaretIn(form);
+    if (caret != picture.caret) area = Union(area, Union(caret, picture.caret));
+    picture.caret = caret;
+    if (picture.image.Width() != whole.Width() || picture.image.Height() != whole.Height()) area = whole;
+    area = Intersect(area, whole);
+    ComposeArea(form, picture.image, area);
+    return area;
 }
 
 Surface ComposeForm(const Form& form) {

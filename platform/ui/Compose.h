@@ -15,6 +15,19 @@ void RunDuePaints();
 Surface ComposeForm(const Form& form);
 // The same into `out`, whose pixels are reused when it has the form's size.
 void ComposeForm(const Form& form, Surface& out);
+
+// A shown form's picture, kept from one present to the next.
+struct FormPicture {
+    Surface image;
+    Rect caret; // where the caret was drawn into it, in the form's pixels
+};
+// Composes again the part of the picture that can have changed since the last time: what
+// the form's widgets marked (Form::MarkDirty), the widgets whose images were drawn on,
+// the caret's old and new place; all of it the first time and after a resize. Returns
+// that part, empty when nothing changed; the form is clean afterwards.
+Rect ComposeChanged(Form& form, FormPicture& picture);
+// Whether the next ComposeChanged would find something (but the caret) to compose.
+bool PictureChanged(const Form& form);
 // The part of its form's image that a widget covers.
 Surface Snapshot(const Widget& widget);
 

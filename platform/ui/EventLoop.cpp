@@ -35,23 +35,34 @@ bool RunTimers() {
     return any;
 }
 
-void PresentChanged() {
+// A turn that did work but took no input (text arriving faster than it is shown) holds
+// the picture back this long after the last: frames at the backend's own pace would take
+// the time the text needs, and the view still follows the text. The first turn with
+// nothing to do, or with input, presents at the backend's pace.
+constexpr int64_t kBusyFrameMs = 40;
+int64_t gLastPresentMs = 0;
+
+void PresentChanged(bool busy) {
     Backend& b = CurrentBackend();
     if (!b.PresentDue()) return;
+    const int64_t now = NowMs();
+    // A clock set back (a test's virtual clock) holds nothing back.
+    if (busy && now >= gLastPresentMs && now - gLastPresentMs < kBusyFrameMs) return;
     // Before any form is taken as clean: a paint marks its form for presenting.
     RunDuePaints();
-    // One image per shown window, composed again in place at every present.
-    static std::map<const Form*, Surface> frames;
+    // One picture per shown window, what changed in it composed again at every present.
+    static std::map<const Form*, FormPicture> pictures;
     const std::vector<Form*> forms = Forms();
-    std::erase_if(frames, [&](const auto& e) {
+    std::erase_if(pictures, [&](const auto& e) {
         return std::find(forms.begin(), forms.end(), e.first) == forms.end() || !e.first->Visible();
     });
     for (Form* f : forms) {
-        if (!f->Visible() || !f->Dirty()) continue;
-        f->ClearDirty();
-        Surface& image = frames[f];
-        ComposeForm(*f, image);
-        b.Present(*f, image);
+        if (!f->Visible()) continue;
+        FormPicture& picture = pictures[f];
+        const Rect changed = ComposeChanged(*f, picture);
+        if (changed.Empty()) continue;
+        b.Present(*f, picture.image, changed);
+        gLastPresentMs = now;
     }
 }
 } // namespace
@@ -77,14 +88,14 @@ Backend* InstalledBackend() { return gBackend; }
 bool DoEventsOnce() {
     auto& st = UiState::Get();
     ++st.depth;
-    bool any = CurrentBackend().PumpInput();
+    const bool input = CurrentBackend().PumpInput();
+    bool any = input;
     any = RunPosted() || any;
     any = RunPollers() || any;
     any = RunTimers() || any;
-    // Handlers may have drawn anywhere: what is shown is brought up to date.
-    if (any)
-        for (Form* f : st.forms) f->MarkDirty();
-    PresentChanged();
+    // What handlers changed is known: the areas their widgets marked and the images
+    // they drew on (ComposeChanged).
+    PresentChanged(any && !input);
     --st.depth;
     return any;
 }
@@ -99,7 +110,7 @@ int64_t NextLoopDeadline() {
     const int present = CurrentBackend().PresentDelayMs();
     if (present >= 0)
         for (Form* f : UiState::Get().forms)
-            if (f->Visible() && f->Dirty()) {
+            if (f->Visible() && PictureChanged(*f)) {
                 sooner(NowMs() + present);
                 break;
             }

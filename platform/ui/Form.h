@@ -93,9 +93,21 @@ public:
 
     // The place of its window on the screen and the modal level it was shown at.
     int ModalLevel() const { return modalLevel_; }
-    bool Dirty() const { return dirty_; }
+    // What its picture must compose again: the whole form (MarkDirty()), or the area of
+    // it, in the form's pixels, that changed (MarkDirty(area)).
+    bool Dirty() const { return dirty_ || !damage_.Empty(); }
     void MarkDirty() { dirty_ = true; }
-    void ClearDirty() { dirty_ = false; }
+    void MarkDirty(const Rect& area) { damage_ = Union(damage_, area); }
+    // The area to compose again, taken: the form is clean afterwards.
+    Rect TakeDirty() {
+        const Rect area = dirty_ ? Rect{0, 0, Bounds().Width(), Bounds().Height()} : damage_;
+        ClearDirty();
+        return area;
+    }
+    void ClearDirty() {
+        dirty_ = false;
+        damage_ = {};
+    }
     // Backends keep their window's data here.
     void* BackendData() const { return backendData_; }
     void SetBackendData(void* d) { backendData_ = d; }
@@ -123,6 +135,7 @@ private:
     int16_t windowState_ = vbNormal;
     WidgetRef focused_;
     bool dirty_ = true;
+    Rect damage_{};
     void* backendData_ = nullptr;
 };
 

@@ -209,7 +209,10 @@ void Widget::PaintIfDue() {
 }
 
 void Widget::Invalidate() {
-    if (Form* f = TopForm()) f->MarkDirty();
+    Form* f = TopForm();
+    if (!f) return;
+    const Point o = OriginInForm();
+    f->MarkDirty({o.x, o.y, o.x + bounds_.Width(), o.y + bounds_.Height()});
 }
 
 bool Widget::HitTest(int x, int y) const { return bounds_.Contains(x, y); }

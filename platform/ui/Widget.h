@@ -94,6 +94,14 @@ public:
     bool HasSurface() const { return hasSurface_; }
     Surface& Image() { return surface_; }
     const Surface& Image() const { return surface_; }
+    // Whether the image changed since this was last asked (by the compose of its form's
+    // picture, which composes again only what changed).
+    bool ImageChanged() const { return hasSurface_ && surface_.Changes() != composedChanges_; }
+    bool TakeImageChanged() {
+        const bool changed = ImageChanged();
+        composedChanges_ = surface_.Changes();
+        return changed;
+    }
     Dc& hDC() { return dc_; }
     int ScaleWidth() const { return bounds_.Width(); }
     int ScaleHeight() const { return bounds_.Height(); }
@@ -160,7 +168,7 @@ protected:
     // The paint PaintWhenDue asked for.
     virtual void PaintDue() {}
     void SetFocusable(bool f) { focusable_ = f; }
-    // Marks the form for presenting (any change of what is shown).
+    // Marks its area of the form for composing again (any change of what it shows).
     void Invalidate();
     void SyncDc();
 
@@ -183,6 +191,7 @@ private:
     Colour foreColor_ = 0;
     Colour backColor_ = 0xFFFFFF;
     Surface surface_;
+    uint64_t composedChanges_ = 0;
     Dc dc_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::vector<std::shared_ptr<void>> connections_;

@@ -24,6 +24,7 @@
 #include "platform/base/Loop.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/sys/Sys.h"
+#include "platform/ui/Compose.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/TextBox.h"
@@ -421,6 +422,31 @@ TEST_F(MainTest, TriggersAnswerServerText) {
     win->ExecuteCommand("cmdConnect", 1);
     ASSERT_TRUE(Until([&] { return server.Received().size() >= 14; })) << server.Received();
     EXPECT_EQ(server.Received(), "fuggi\r\nprega\r\n");
+}
+
+// The window shows only what its present said changed: after a flood of coloured,
+// wrapping text its last screen is still the one the whole window painted anew gives.
+TEST_F(MainTest, AfterAFloodTheWindowShowsTheLastScreenAsPaintedWhole) {
+    screen.PresentWindows();
+    static const char* const kColours[] = {"\x1b[0;32m", "\x1b[0;1;33m", "\x1b[0;36m", "\x1b[0;31m"};
+    std::string flood;
+    for (int i = 0; i < 2000; ++i) {
+        flood += kColours[i % 4] + std::string("riga ") + std::to_string(i) + " ";
+        flood += std::string(static_cast<size_t>(i % 7) * 30, 'x') + "\x1b[0m\r\n";
+    }
+    flood += "\x1b[0;1;37mLa tua scelta: ";
+    test::FakeServer server;
+    server.Send(flood).Close();
+    server.Start();
+    PointAt(server.Port());
+    Open();
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return win->Winsock.State() == net::state::kClosed && server.Finished(); }));
+    screen.Settle();
+    const Surface shown = screen.Shown(*win);
+    EXPECT_TRUE(shown == ComposeForm(*win));
+    win->txtMud.Redraw();
+    EXPECT_TRUE(shown == ComposeForm(*win));
 }
 
 TEST_F(MainTest, ServerCloseAndRefusedConnectionPrintTheEnd) {

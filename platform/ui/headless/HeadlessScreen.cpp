@@ -190,6 +190,18 @@ void HeadlessScreen::Settle() {
 
 Surface HeadlessScreen::Snapshot(const Widget& w) const { return orv::Snapshot(w); }
 
+void HeadlessScreen::Present(Form& form, const Surface& image, const Rect& changed) {
+    presents_.push_back({&form, changed, NowMs()});
+    Surface& shown = shown_[&form];
+    if (shown.Width() != image.Width() || shown.Height() != image.Height()) shown = Surface(image.Width(), image.Height());
+    CopyPixels(shown, changed.Left, changed.Top, image, changed, shown.Bounds());
+}
+
+Surface HeadlessScreen::Shown(const Form& form) const {
+    auto it = shown_.find(&form);
+    return it == shown_.end() ? Surface() : it->second;
+}
+
 Surface HeadlessScreen::SnapshotScreen() const {
     Surface out(options_.Width, options_.Height, 0);
     for (Form* f : Forms()) {

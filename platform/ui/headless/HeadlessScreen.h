@@ -59,6 +59,19 @@ public:
     // Runs loop turns until nothing is pending (bounded).
     void Settle();
 
+    // From now on each form has a window that the loop presents its picture to, as the
+    // real backend's (at every turn, no throttle of its own); a window keeps only the
+    // part of each picture that its present says changed.
+    void PresentWindows() { presenting_ = true; }
+    // What a form's window shows (empty before its first present).
+    Surface Shown(const Form& form) const;
+    struct PresentCall {
+        const Form* Window = nullptr;
+        Rect Changed;
+        int64_t AtMs = 0;
+    };
+    const std::vector<PresentCall>& Presents() const { return presents_; }
+
     Surface Snapshot(const Widget& w) const;
     // The whole screen: every visible form at its place, back to front.
     Surface SnapshotScreen() const;
@@ -112,6 +125,9 @@ public:
     void WindowRaised(Form& form) override { raised_.push_back(&form); }
     void WindowPlaced(Form& form) override;
     Thickness WindowBorders(Form& form) override;
+    bool PresentDue() override { return presenting_; }
+    int PresentDelayMs() override { return presenting_ ? 0 : -1; }
+    void Present(Form& form, const Surface& image, const Rect& changed) override;
 
 private:
     void Fail(const std::string& what);
@@ -134,6 +150,9 @@ private:
     std::vector<const Form*> raised_;
     std::vector<Placement> placements_;
     std::map<const Form*, Thickness> borders_;
+    bool presenting_ = false;
+    std::map<const Form*, Surface> shown_;
+    std::vector<PresentCall> presents_;
     long modalIdleTurns_ = 0;
     Backend* previous_ = nullptr;
 };

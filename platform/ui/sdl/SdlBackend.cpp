@@ -322,7 +322,7 @@ void ToWindowPixels(const Colour* src, uint32_t* dst, int n) {
 }
 } // namespace
 
-void SdlBackend::Present(Form& form, const Surface& image) {
+void SdlBackend::Present(Form& form, const Surface& image, const Rect& changed) {
     lastPresent_ = SDL_GetTicks();
     Window* w = DataOf(form);
     if (!w) return;
@@ -337,11 +337,13 @@ void SdlBackend::Present(Form& form, const Surface& image) {
     if (whole) w->shown = image;
     w->pixelsLost = false;
     w->surface = s;
+    // Outside `changed` the image is what the window shows.
+    const Rect area = whole ? Rect{0, 0, width, height} : Intersect(changed, {0, 0, width, height});
     // Changed rows in runs, each written as the band that covers its changed columns.
     std::vector<SDL_Rect> bands;
-    for (int y = 0; y < height; ++y) {
+    for (int y = area.Top; y < area.Bottom; ++y) {
         const Colour* src = image.Row(y);
-        int x0 = 0, x1 = width;
+        int x0 = area.Left, x1 = area.Right;
         if (!whole) {
             Colour* old = w->shown.Row(y);
             while (x0 < x1 && src[x0] == old[x0]) ++x0;

@@ -27,7 +27,7 @@ public:
     void Wait(int timeoutMs) override;
     bool PresentDue() override;
     int PresentDelayMs() override;
-    void Present(Form& form, const Surface& image) override;
+    void Present(Form& form, const Surface& image, const Rect& changed) override;
 
     void WindowShown(Form& form) override;
     void WindowHidden(Form& form) override;

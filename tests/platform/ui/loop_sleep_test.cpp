@@ -14,7 +14,8 @@ namespace {
 struct ThrottledBackend : Backend {
     int delayMs = 40;
     std::vector<int> sleeps;
-    bool PresentDue() override { return false; }
+    bool due = false;
+    bool PresentDue() override { return due; }
     int PresentDelayMs() override { return delayMs; }
     void Wait(int timeoutMs) override { sleeps.push_back(timeoutMs); }
 };
@@ -37,7 +38,9 @@ TEST(LoopSleep, APictureHeldBackByThePresentThrottleWakesTheLoopWhenItIsDue) {
         EXPECT_GE(display.sleeps[0], 0);
         EXPECT_LE(display.sleeps[0], display.delayMs);
         // Once shown, with nothing left to present, the sleep has no end again.
-        form.ClearDirty();
+        display.due = true;
+        DoEventsOnce();
+        ASSERT_FALSE(form.Dirty());
         WaitForEvents();
         ASSERT_EQ(display.sleeps.size(), 2u);
         EXPECT_EQ(display.sleeps[1], -1);

@@ -135,7 +135,7 @@ TEST_F(SdlOffscreen, APresentWritesWhatChangedAndAnExposedWindowWhole) {
     SDL_Window* w = SDL_GetWindowFromID(id);
     Surface image(120, 60, RGB(10, 20, 30));
     for (int x = 0; x < 120; ++x) image.SetPixel(x, x % 60, RGB(x, 255 - x, 7)); // every byte order shows
-    sdl->Present(form, image);
+    sdl->Present(form, image, image.Bounds());
     ASSERT_EQ(WindowPixels(w), image);
 
     // Pixels the window lost unnoticed stay lost: only changes are written.
@@ -143,7 +143,7 @@ TEST_F(SdlOffscreen, APresentWritesWhatChangedAndAnExposedWindowWhole) {
     Surface next = image;
     for (Point p : {Point{3, 4}, Point{119, 4}, Point{0, 30}, Point{60, 31}, Point{5, 50}})
         next.SetPixel(p.x, p.y, RGB(200, 100, 50));
-    sdl->Present(form, next);
+    sdl->Present(form, next, next.Bounds());
     Surface expected = next;
     expected.SetPixel(0, 59, RGB(1, 2, 3));
     EXPECT_EQ(WindowPixels(w), expected);
@@ -155,7 +155,7 @@ TEST_F(SdlOffscreen, APresentWritesWhatChangedAndAnExposedWindowWhole) {
     e.window.windowID = id;
     SDL_PushEvent(&e);
     sdl->PumpInput();
-    sdl->Present(form, next);
+    sdl->Present(form, next, next.Bounds());
     EXPECT_EQ(WindowPixels(w), next);
 }
 
