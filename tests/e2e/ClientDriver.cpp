@@ -227,6 +227,12 @@ std::vector<XWindow> ClientDriver::Windows() {
     return out;
 }
 
+bool ClientDriver::HasKeyboard(const XWindow& window) {
+    // xdotool names the focus window in decimal.
+    const std::string focus = Capture("xdotool getwindowfocus 2>/dev/null");
+    return !focus.empty() && std::strtoul(focus.c_str(), nullptr, 10) == std::strtoul(window.Id.c_str(), nullptr, 16);
+}
+
 bool ClientDriver::WaitWindow(int width, int height, int timeoutMs, XWindow* found) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {

@@ -50,6 +50,8 @@ public:
     int ExitStatus() const { return exitStatus_; }
     // The mapped top-level windows.
     static std::vector<XWindow> Windows();
+    // Whether the window has the keyboard (the X input focus).
+    static bool HasKeyboard(const XWindow& window);
     // Waits for a window of the given size; true when one appeared.
     bool WaitWindow(int width, int height, int timeoutMs, XWindow* found = nullptr);
 

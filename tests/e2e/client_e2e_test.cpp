@@ -64,11 +64,18 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = 8000) {
     return done();
 }
 
-// Whether a drop-down menu window is on screen beside the main window.
-bool DropDownShown() {
+// The drop-down menu window on screen beside the main window, if any.
+bool DropDown(XWindow* found) {
     for (const auto& w : ClientDriver::Windows())
-        if (w.Width != kScreenW || w.Height != kScreenH) return true;
+        if (w.Width != kScreenW || w.Height != kScreenH) {
+            *found = w;
+            return true;
+        }
     return false;
+}
+bool DropDownShown() {
+    XWindow w;
+    return DropDown(&w);
 }
 
 // Opens the drop-down of head `head` (from 1) with one click, as a player waits for it
@@ -76,9 +83,10 @@ bool DropDownShown() {
 void OpenMenu(int head) {
     ClientDriver::Click(kBarLeft + MenuHeadLeft(kHeads, head) + 20, 27 + 10);
     ASSERT_TRUE(WaitFor(DropDownShown, 5000)) << "the drop-down did not open";
-    // Whatever the window manager does next must not close it.
-    ClientDriver::Pause(300);
-    ASSERT_TRUE(DropDownShown()) << "the drop-down closed by itself";
+    // Whatever the window manager does next (the keyboard handed over) must not close it.
+    XWindow drop;
+    ASSERT_TRUE(WaitFor([&] { return DropDown(&drop) && ClientDriver::HasKeyboard(drop); }, 5000))
+        << "the drop-down closed by itself, or never took the keyboard";
 }
 void ClickMenuRow(int head, const std::vector<bool>& separators, int row) {
     ClientDriver::Click(kBarLeft + MenuHeadLeft(kHeads, head) + 60, kBarBottom + MenuRowCentreY(separators, row));
@@ -93,11 +101,14 @@ const std::vector<bool> kProfiliSeps1 = {false, false, true, false}; // one prof
 
 struct ClientE2E : ::testing::Test {
     ClientDriver client;
+    XWindow mainWindow; // once started
 
     void StartAndWaitMain() {
         client.Launch();
-        ASSERT_TRUE(client.WaitWindow(kScreenW, kScreenH, 15000)) << "no main window";
-        ClientDriver::Pause(700);
+        ASSERT_TRUE(client.WaitWindow(kScreenW, kScreenH, 15000, &mainWindow)) << "no main window";
+        // Settled once it has the keyboard, which the client asks for when it is shown.
+        ASSERT_TRUE(WaitFor([&] { return ClientDriver::HasKeyboard(mainWindow); }))
+            << "the main window never took the keyboard";
     }
     // Connetti on the tool bar, once: the player's first click after start must work.
     void Connect(test::FakeServer& server) {
@@ -120,7 +131,8 @@ struct ClientE2E : ::testing::Test {
         client.StoreSettings("UseChat = True\r\n");
         StartAndWaitMain();
         Connect(server);
-        ClientDriver::Pause(500);
+        ASSERT_TRUE(WaitFor([&] { return ClientDriver::HasKeyboard(mainWindow); }))
+            << "the main window lost the keyboard on connecting";
     }
     void Quit() {
         ClientDriver::Click(kCloseX, kCloseY);

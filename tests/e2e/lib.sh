@@ -37,6 +37,17 @@ find_window() {
   eval "$(xdotool getwindowgeometry --shell "$wid")"
 }
 
+# has_keyboard <window id>: waits until that window has the keyboard (the X input
+# focus), 10 s at most.
+has_keyboard() {
+  for _ in $(seq 100); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ] && return 0
+    sleep 0.1
+  done
+  echo "the keyboard stayed with $(xdotool getwindowfocus 2>/dev/null), not $1"
+  return 1
+}
+
 # same_picture <screenshot> <expected> <fuzz> <most differing pixels> <label>: the two
 # pictures differ, beyond the fuzz (antialiasing), in no more pixels than allowed; the
 # difference is kept beside the screenshot.

@@ -19,7 +19,7 @@ find_window OrvE2E
 
 # Click into the text box, type, then click the label.
 xdotool mousemove $((X + 110)) $((Y + 21)) click 1
-sleep 0.2
+has_keyboard "$wid" || fail "the window never took the keyboard"
 # The accented letter goes separately: xdotool maps a spare key code to it for the
 # moment of the key, and the program sometimes reads the key after the mapping is
 # gone and gets nothing (a known race of the tool, not of the program). So it is
@@ -47,7 +47,7 @@ same_picture "$work/screen.png" "$work/expected.bmp" 10% 512 "the form"
 xdotool key F2
 box=$(timeout 10 xdotool search --sync --name '^Conferma$' | head -1)
 [ -n "$box" ] || fail "the message box did not open"
-sleep 0.3
+has_keyboard "$box" || fail "the message box never took the keyboard"
 xdotool key Return
 wait_for 'answer 6' || fail "the box did not answer Yes"
 ends_well

@@ -132,16 +132,27 @@ TEST(WindowManager, StartModalDialogAndCloseButton) {
     ASSERT_TRUE(WaitFor([&] { return MainWindow(&main) && Fills(Outer(main), area); }, 20000))
         << "no main window filling the work area " << Describe(area) << " within 20 s; it is "
         << Describe(Outer(main)) << " outer, " << main.Width << "x" << main.Height << " inside";
-    ClientDriver::Pause(500);
+    // Settled once it has the keyboard, which the client asks for when the window is shown.
+    ASSERT_TRUE(WaitFor([&] { return ClientDriver::HasKeyboard(main); }, 10000)) << "the main window never took the keyboard";
     ClientDriver::Shot(wm + "_main");
 
     // "?", at the bar's right end, opens the credits: a modal dialog.
     ClientDriver::Click(main.X + main.Width - 30, main.Y + 27 + 10);
     XWindow dialog;
     ASSERT_TRUE(WaitFor([&] { return Other(main, &dialog); }, 5000)) << "the credits did not open";
-    ClientDriver::Pause(500);
-    ASSERT_TRUE(Other(main, &dialog));
-    const std::string before = Strip(wm + "_dialog_top", dialog);
+    ASSERT_TRUE(WaitFor([&] { return Other(main, &dialog) && ClientDriver::HasKeyboard(dialog); }, 10000))
+        << "the credits never took the keyboard";
+    // Drawn once two looks in a row see the same top strip.
+    std::string before = Strip(wm + "_dialog_top", dialog);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::string again = Strip(wm + "_dialog_top_again", dialog);
+            if (Differs(before, again) < 40) return true;
+            before = Strip(wm + "_dialog_top", dialog);
+            return false;
+        },
+        10000))
+        << "the credits never stopped changing";
     // A click on the main window beside the dialog: the dialog stays in front.
     const int x = dialog.X > main.X + 120 ? dialog.X - 60 : dialog.X + dialog.Width + 60;
     ClientDriver::Click(x, dialog.Y + dialog.Height / 2);

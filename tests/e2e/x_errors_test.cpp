@@ -45,9 +45,11 @@ TEST(XErrors, RefusedRequestsDoNotEndTheProgram) {
 }
 
 // A window manager that has not mapped the window yet (a loaded machine) holds nothing up:
-// the show returns, and the window is shown for SDL once the map comes. Needs a display
-// without a window manager (ORV_NO_WM=1): the test plays that part itself.
-TEST(XMapping, AShowReturnsBeforeTheWindowManagerMapsTheWindow) {
+// the show returns, and the window is shown for SDL once the map comes; the keyboard,
+// which the X server refuses to a window not yet viewable, is taken then. Needs a display
+// without a window manager (ORV_NO_WM=1): the test plays that part itself, and gives
+// the keyboard to no one.
+TEST(XMapping, AShowReturnsBeforeTheWindowManagerMapsTheWindowThenTakesTheKeyboard) {
     if (!std::getenv("ORV_NO_WM")) GTEST_SKIP() << "needs a display without a window manager";
     setenv("SDL_VIDEODRIVER", "x11", 1);
     SdlBackend sdl;
@@ -80,6 +82,18 @@ TEST(XMapping, AShowReturnsBeforeTheWindowManagerMapsTheWindow) {
         SDL_Delay(10);
     }
     EXPECT_TRUE(mapped);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(w, &info), SDL_TRUE);
+    ::Window focus = 0;
+    for (const auto shown = std::chrono::steady_clock::now();
+         focus != info.info.x11.window && std::chrono::steady_clock::now() - shown < std::chrono::seconds(10);) {
+        DoEventsOnce();
+        int revert = 0;
+        XGetInputFocus(wm, &focus, &revert);
+        SDL_Delay(10);
+    }
+    EXPECT_EQ(focus, info.info.x11.window) << "the shown window never took the keyboard";
     form.Unload();
     XCloseDisplay(wm);
 }
