@@ -7,10 +7,6 @@
 // Environment: ORV_FLOOD_TRIGGERS (20, the last one matching) and ORV_FLOOD_ALIASES (20)
 // size the lists; with ORV_FLOOD_PORT set the client connects to that port on loopback
 // instead (bench/side_by_side.py serves the same flood to this and to another client).
-// With ORV_FLOOD_TYPE_EVERY_MS set the player types a line ("orvlat" and the moment of
-// the key press in steady-clock nanoseconds, CR) that often during the flood: a press
-// that falls inside a loop turn waits for it, as a real key would (bench/typed_latency.py
-// reads the lines on its server and reports how long each took to arrive).
 // With ORV_FLOOD_DISPLAY=1 the window is shown on the display through the real backend
 // (under Xvfb), so that composing and presenting the frames is part of the cost.
 #include <benchmark/benchmark.h>
@@ -139,21 +135,9 @@ void BM_ClientFlood(benchmark::State& state) {
         double longest = 0; // the longest loop turn: how long typing would wait
         int turns = 0, paints = 0;
         auto painted = win->txtMud.DrawBack.Connect([&] { ++paints; });
-        const auto typeEvery = std::chrono::milliseconds(EnvInt("ORV_FLOOD_TYPE_EVERY_MS", 0));
-        std::chrono::steady_clock::time_point nextPress{}; // typing starts once connected
         while (!((externalPort || server.Finished()) && win->Winsock.State() == net::state::kClosed)) {
             const auto turn = std::chrono::steady_clock::now();
             ++turns;
-            if (typeEvery.count() > 0 && win->Winsock.State() == net::state::kConnected) {
-                if (nextPress == std::chrono::steady_clock::time_point{}) nextPress = turn + typeEvery;
-                // Every key pressed while the last turn ran is taken now, as input would be.
-                for (; turn >= nextPress; nextPress += typeEvery) {
-                    const auto pressed = std::chrono::duration_cast<std::chrono::nanoseconds>(nextPress.time_since_epoch());
-                    win->txtInput.SetText("orvlat " + std::to_string(pressed.count()));
-                    int16_t enter = 13;
-                    win->txtInput.DispatchKeyPress(enter);
-                }
-            }
             DoEvents();
             longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - turn).count());
         }

@@ -5,12 +5,13 @@ Starts Xvfb with a window manager (unless DISPLAY names a running display), the 
 game server (tests/fixtures, a script that says nothing for as long as the run lasts)
 and the client from a fresh program folder pointed at it; clicks "Connetti", waits
 until the connection is made, lets it settle and then counts the client's own CPU
-time (utime + stime from /proc/PID/stat) and its voluntary context switches (each
-one a sleep the loop woke from) over the measured span.
+time (utime + stime from /proc/PID/stat) and the voluntary context switches of all its
+threads (each one a sleep a thread woke from, /proc/PID/task/*/status) over the measured
+span.
 
     bench/idle_cost.py BUILD_DIR [--seconds 60] [--runs 1]
 
-Prints, for each run, the share of one core and the wake-ups a second.
+Prints, for each run, the share of one core and the wake-ups a second of all threads.
 Target: <= 0.3 % of one core.
 """
 import argparse
@@ -63,6 +64,14 @@ class Display:
             p.wait()
 
 
+def has_keyboard():
+    """Whether a window of the client has the keyboard (the X input focus)."""
+    focus = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip()
+    if not focus:
+        return False
+    return b'"orvelant"' in subprocess.run(["xprop", "-id", focus, "WM_CLASS"], capture_output=True).stdout
+
+
 def main_window_shown():
     tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
     return re.search(r'\("orvelant" "orvelant"\)\s+%dx%d\+' % SCREEN, tree) is not None
@@ -85,11 +94,17 @@ def cpu_ticks(pid):
 
 
 def wakeups(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("voluntary_ctxt_switches:"):
-                return int(line.split()[1])
-    return 0
+    """The sleeps woken from so far, of every thread the process has."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        total += int(line.split()[1])
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return total
 
 
 def click(x, y):
@@ -121,9 +136,8 @@ def one_run(build, seconds):
         env = dict(os.environ, XDG_CONFIG_HOME=config, TMPDIR=tmp, SDL_VIDEODRIVER="x11")
         client = subprocess.Popen([os.path.join(prog, "orvelant")], cwd=root, env=env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if not wait_for(main_window_shown, 20):
-            sys.exit("no main window")
-        time.sleep(0.7)
+        if not wait_for(lambda: main_window_shown() and has_keyboard(), 20):
+            sys.exit("no main window with the keyboard")
         click(*CONNECT_BUTTON)
         if not wait_for(lambda: connected_to(port), 10):
             sys.exit("the client did not connect")
@@ -135,7 +149,8 @@ def one_run(build, seconds):
         if client.poll() is not None:
             sys.exit("the client ended during the run")
         span = t1 - t0
-        return 100.0 * (c1 - c0) / hz / span, (w1 - w0) / span
+        threads = len(os.listdir(f"/proc/{client.pid}/task"))
+        return 100.0 * (c1 - c0) / hz / span, (w1 - w0) / span, threads
     finally:
         for p in (client, server):
             if p and p.poll() is None:
@@ -155,9 +170,10 @@ def main():
     try:
         shares = []
         for i in range(a.runs):
-            share, wakes = one_run(build, a.seconds)
+            share, wakes, threads = one_run(build, a.seconds)
             shares.append(share)
-            print(f"run {i + 1}: {share:.2f} % of one core, {wakes:.0f} wake-ups/s over {a.seconds:.0f} s", flush=True)
+            print(f"run {i + 1}: {share:.2f} % of one core, {wakes:.2f} wake-ups/s of its {threads} threads"
+                  f" over {a.seconds:.0f} s", flush=True)
         print(f"median: {statistics.median(shares):.2f} % of one core (target <= 0.3 %)")
     finally:
         display.close()

@@ -3,22 +3,30 @@
 
 A server on loopback sends 200,000 coloured lines (one in 50 a chat line that one
 trigger matches), closes its sending side and times each connection from its accept to
-the client's close. The client is the headless flood benchmark (bench_client_flood,
-whole main window, HTML log on); TinTin++ runs as `tt++ -H -G` with `#config log html`,
-the same actions and aliases, `#log` to /dev/null after `#session`, output to /dev/null.
-TinTin++ (the Debian package tintin++) is installed when missing. The third column is
-bench_flood_reader (bench/flood_reader.c), which reads the flood and discards it: the
-floor any client is measured against.
+the client's close. By default the client is the real program as a player runs it:
+started under X (Xvfb with openbox, unless DISPLAY names a running display) from a fresh
+program folder with the HTML log on and the trigger and alias lists loaded, connected
+by a click on "Connetti", and closed by its close button once the server has closed.
+TinTin++ runs as `tt++ -H -G` with `#config log html`, the same actions and aliases, its
+log to a file, output to /dev/null. TinTin++ (the Debian package tintin++) is installed
+when missing. The third column is bench_flood_reader (bench/flood_reader.c), which reads
+the flood and discards it: the floor any client is measured against.
 
-    bench/side_by_side.py BUILD_DIR [--pairs N] [--workload full|one] [--display]
+    bench/side_by_side.py BUILD_DIR [--pairs N] [--workload full|one] [--bench [--display]]
 
 full: 20 triggers, 20 aliases, HTML log. one: one trigger, no alias, HTML log.
---display shows the client's window through the real backend on $DISPLAY (an Xvfb), so
-that drawing, composing and presenting the frames count as a player's client pays them.
+--bench runs the headless flood benchmark (bench_client_flood, the whole main window)
+in place of the program; with --display it shows the window through the real backend.
+
+Each side must have done the work: every chat line fired its trigger (the answers the
+server got) and the log holds every chat line (the benchmark says only how much it
+wrote). A round where a side did not, or where a client did not end within 30 s of
+being closed, is reported as failed, left out of the medians, and fails the run.
 Prints each round (seconds, ratios client / TinTin++ and client / reader) and the medians.
 """
 import argparse
 import os
+import re
 import shutil
 import socket
 import statistics
@@ -59,8 +67,14 @@ def flood():
     return "".join(out).encode("latin-1")
 
 
+CHAT_TEXT = b"qualcuno ha visto il mercante?"
+CHATS = LINES // 50  # every one fires the matching trigger once
+CLOSE_GRACE = 30     # seconds a closed client has to end
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
 class FloodServer:
-    """Serves the flood to one connection at a time; each Serve() times one client."""
+    """Serves the flood to one connection at a time; each serve() times one client."""
 
     def __init__(self, data):
         self.data = data
@@ -70,15 +84,27 @@ class FloodServer:
         self.sock.listen(1)
         self.port = self.sock.getsockname()[1]
 
-    def serve(self, result, on_chunk=None):
-        conn, _ = self.sock.accept()
+    def serve(self, result, on_chunk=None, before_close=None, timeout=300):
+        """`before_close(conn)`, when given, runs once the flood is sent, before the
+        sending side is shut."""
+        self.sock.settimeout(timeout)
+        try:
+            conn, _ = self.sock.accept()
+        except socket.timeout:
+            result["problem"] = "never connected"
+            return
+        conn.settimeout(timeout)
         start = time.monotonic()
         received = bytearray()
 
         def drain():
             # What the client sends back (trigger commands) is read as it comes.
             while True:
-                chunk = conn.recv(65536)
+                try:
+                    chunk = conn.recv(65536)
+                except (socket.timeout, ConnectionError):
+                    result["problem"] = "did not close its connection"
+                    return
                 if on_chunk:
                     on_chunk(chunk, time.monotonic_ns())
                 if not chunk:
@@ -87,8 +113,13 @@ class FloodServer:
 
         reader = threading.Thread(target=drain)
         reader.start()
-        conn.sendall(self.data)
-        conn.shutdown(socket.SHUT_WR)
+        try:
+            conn.sendall(self.data)
+            if before_close:
+                before_close(conn)
+            conn.shutdown(socket.SHUT_WR)
+        except OSError as e:
+            result["problem"] = "the connection failed: %s" % e
         reader.join()
         result["secs"] = time.monotonic() - start
         result["received"] = bytes(received)
@@ -115,11 +146,28 @@ def tintin_script(folder, port, triggers, aliases):
         lines.append("#alias {al%d} {say alias %d}" % (i, i))
     lines.append("#event {SESSION DISCONNECTED} {#end}")
     lines.append("#session flood 127.0.0.1 %d" % port)
-    lines.append("#log {overwrite} {/dev/null}")
+    lines.append("#log {overwrite} {%s}" % tintin_log(folder))
     path = os.path.join(folder, "flood.tin")
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
     return path
+
+
+def tintin_log(folder):
+    return os.path.join(folder, "tintin.html")
+
+
+def client_lists(aliases, count):
+    """The client's alias.txt or trigger.txt: triggers that never match but the last."""
+    s = "profile = 0\r\ncount = %d\r\n" % count
+    for i in range(count):
+        if aliases:
+            s += "al%d = say alias %d\xa70|0\r\n" % (i, i)
+        elif i == count - 1:
+            s += "%s = ridi\r\n" % MATCH
+        else:
+            s += "parola%dx = ridi\r\n" % i
+    return s.encode("latin-1")
 
 
 def bench_program(build, name):
@@ -133,74 +181,219 @@ def client_program(build):
     return bench_program(build, "bench_client_flood")
 
 
+def log_problem(text, who):
+    """What a side's log lacks, or None."""
+    chats = text.count(CHAT_TEXT)
+    return None if chats == CHATS else "%s's log holds %d of the %d chat lines" % (who, chats, CHATS)
+
+
+def fired_problem(fired, who):
+    return None if fired == CHATS else "%s fired %d of the %d triggers" % (who, fired, CHATS)
+
+
 def run_once(server, command, env=None, cwd=None, on_chunk=None):
-    """One connection served to `command`: its seconds and the trigger answers seen."""
+    """One connection served to `command`: seconds, triggers fired, what went wrong (or []),
+    and the program's standard output."""
     result = {}
     t = threading.Thread(target=server.serve, args=(result, on_chunk))
     t.start()
-    proc = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+    proc = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, env=env, cwd=cwd)
+    out = bytearray()
+    collector = threading.Thread(target=lambda: out.extend(proc.stdout.read()))
+    collector.start()
     t.join()
+    problems = [result["problem"]] if "problem" in result else []
     try:
-        proc.wait(timeout=30)
+        proc.wait(timeout=CLOSE_GRACE)
     except subprocess.TimeoutExpired:
+        problems.append("did not end within %d s of its close (killed)" % CLOSE_GRACE)
         proc.kill()
         proc.wait()
-    return result["secs"], result["received"].count(b"ridi")
+    collector.join()
+    fired = result.get("received", b"").count(b"ridi")
+    return result.get("secs", float("nan")), fired, problems, bytes(out)
+
+
+class RealClient:
+    """The program as a player runs it, under X, from a fresh program folder each time."""
+
+    CLOSE_BUTTON = (1024 - 21 + 8, 11)
+
+    def __init__(self, build, triggers, aliases):
+        sys.path.insert(0, HERE)
+        import idle_cost  # noqa: E402 (the same display and clicks)
+        self.x = idle_cost
+        self.build = build
+        self.triggers, self.aliases = triggers, aliases
+        self.display = idle_cost.Display()
+
+    def close(self):
+        self.display.close()
+
+    def run(self, server, on_chunk=None, before_close=None):
+        x = self.x
+        root = tempfile.mkdtemp(prefix="orv-side-client-")
+        client = None
+        try:
+            prog, config, tmp = (os.path.join(root, d) for d in ("prog", "config", "tmp"))
+            os.makedirs(os.path.join(config, "orvelant"))
+            os.makedirs(tmp)
+            os.makedirs(prog)
+            shutil.copy2(os.path.join(self.build, "app", "orvelant"), prog)
+            shutil.copytree(os.path.join(self.build, "app", "skins"), os.path.join(prog, "skins"))
+            # Loose settings files, which the client packs at its start.
+            for name, data in (("config.ini", b"Logging = True\r\n"),
+                               ("alias.txt", client_lists(True, self.aliases)),
+                               ("trigger.txt", client_lists(False, self.triggers))):
+                with open(os.path.join(prog, name), "wb") as f:
+                    f.write(data)
+            with open(os.path.join(config, "orvelant", "settings.ini"), "w") as f:
+                f.write("[Orvelant/Server]\nHost=127.0.0.1\nPort=%d\n" % server.port)
+            env = dict(os.environ, XDG_CONFIG_HOME=config, TMPDIR=tmp, SDL_VIDEODRIVER="x11")
+            client = subprocess.Popen([os.path.join(prog, "orvelant")], cwd=root, env=env,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if not x.wait_for(lambda: x.main_window_shown() and x.has_keyboard(), 20):
+                return float("nan"), 0, ["no main window with the keyboard"]
+            result = {}
+            t = threading.Thread(target=server.serve, args=(result, on_chunk, before_close))
+            t.start()
+            x.click(*x.CONNECT_BUTTON)
+            t.join()
+            problems = [result["problem"]] if "problem" in result else []
+            x.click(*self.CLOSE_BUTTON)
+            try:
+                client.wait(timeout=CLOSE_GRACE)
+            except subprocess.TimeoutExpired:
+                problems.append("did not end within %d s of its close (killed)" % CLOSE_GRACE)
+            fired = result.get("received", b"").count(b"ridi")
+            problem = fired_problem(fired, "the client")
+            logs = os.path.join(prog, "logs")
+            text = b"".join(open(os.path.join(logs, n), "rb").read() for n in os.listdir(logs)) \
+                if os.path.isdir(logs) else b""
+            problems += [p for p in (problem, log_problem(text, "the client")) if p]
+            return result.get("secs", float("nan")), fired, problems
+        finally:
+            if client and client.poll() is None:
+                client.kill()
+                client.wait()
+            shutil.rmtree(root, ignore_errors=True)
+
+
+def bench_log_problem(out):
+    """The flood benchmark writes its log in a folder it removes: it says how much it wrote."""
+    m = re.search(rb"log_MB=([0-9.]+)", out)
+    # The flood's text without its colour codes is the least the log can hold.
+    least = len(re.sub(rb"\x1b\[[0-9;]*m", b"", flood_cache())) / (1 << 20)
+    if not m:
+        return "the benchmark did not say what it logged"
+    return None if float(m.group(1)) >= least else "the log holds %s MB of the flood's %.1f" % (
+        m.group(1).decode(), least)
+
+
+_flood = None
+
+
+def flood_cache():
+    global _flood
+    if _flood is None:
+        _flood = flood()
+    return _flood
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("build", help="build folder holding bench/bench_client_flood")
+    ap.add_argument("build", help="build folder holding app/orvelant and the bench targets")
     ap.add_argument("--pairs", type=int, default=7)
     ap.add_argument("--workload", choices=["full", "one"], default="full")
-    ap.add_argument("--display", action="store_true", help="the real backend on $DISPLAY")
+    ap.add_argument("--bench", action="store_true", help="the headless flood benchmark in place of the program")
+    ap.add_argument("--display", action="store_true", help="with --bench: the real backend on $DISPLAY")
     args = ap.parse_args()
+    build = os.path.abspath(args.build)
 
-    client = client_program(args.build)
-    reader = bench_program(args.build, "bench_flood_reader")
+    reader = bench_program(build, "bench_flood_reader")
     tintin = ensure_tintin()
     triggers, aliases = (20, 20) if args.workload == "full" else (1, 0)
 
-    data = flood()
+    data = flood_cache()
     server = FloodServer(data)
     folder = tempfile.mkdtemp(prefix="orv-side-")
     script = tintin_script(folder, server.port, triggers, aliases)
-    env = dict(os.environ, ORV_FLOOD_PORT=str(server.port), ORV_FLOOD_TRIGGERS=str(triggers),
-               ORV_FLOOD_ALIASES=str(aliases))
-    if args.display:
-        env["ORV_FLOOD_DISPLAY"] = "1"
-    print("flood: %d lines, %.1f MB; workload %s (%d triggers, %d aliases, HTML log)%s"
-          % (LINES, len(data) / 1e6, args.workload, triggers, aliases, ", shown on the display" if args.display else ""))
-    ratios = []
-    floors = []
+    real = None
+    if args.bench:
+        client = client_program(build)
+        env = dict(os.environ, ORV_FLOOD_PORT=str(server.port), ORV_FLOOD_TRIGGERS=str(triggers),
+                   ORV_FLOOD_ALIASES=str(aliases))
+        if args.display:
+            env["ORV_FLOOD_DISPLAY"] = "1"
+        shown = "the flood benchmark" + (", shown on the display" if args.display else ", headless")
+    else:
+        real = RealClient(build, triggers, aliases)
+        shown = "the client under X"
+    print("flood: %d lines, %.1f MB; workload %s (%d triggers, %d aliases, HTML log); %s"
+          % (LINES, len(data) / 1e6, args.workload, triggers, aliases, shown))
+
+    def run_client():
+        if real:
+            return real.run(server)
+        secs, fired, problems, out = run_once(server, [client], env=env)
+        problems += [p for p in (fired_problem(fired, "the client"), bench_log_problem(out)) if p]
+        return secs, fired, problems
+
+    def run_tintin():
+        secs, fired, problems, _ = run_once(server, [tintin, "-H", "-G", script], cwd=folder)
+        try:
+            with open(tintin_log(folder), "rb") as f:
+                text = f.read()
+            os.remove(tintin_log(folder))
+        except OSError:
+            text = b""
+        problems += [p for p in (fired_problem(fired, "TinTin++"), log_problem(text, "TinTin++"))
+                     if p]
+        return secs, fired, problems
+
+    def run_reader():
+        secs, _, problems, _ = run_once(server, [reader, str(server.port)])
+        return secs, 0, problems
+
+    ratios, floors, failed = [], [], 0
+    times = {"client": [], "tintin": [], "reader": []}
     try:
         for pair in range(args.pairs):
             # Alternate which one goes first, so a drift in the machine's load is shared.
             order = ["client", "tintin", "reader"] if pair % 2 == 0 else ["reader", "tintin", "client"]
-            secs = {}
-            fired = {}
+            secs, fired, problems = {}, {}, []
             for who in order:
-                if who == "client":
-                    secs[who], fired[who] = run_once(server, [client], env=env)
-                elif who == "tintin":
-                    secs[who], fired[who] = run_once(server, [tintin, "-H", "-G", script], cwd=folder)
-                else:
-                    secs[who], fired[who] = run_once(server, [reader, str(server.port)])
-            ratio = secs["client"] / secs["tintin"]
-            floor = secs["client"] / secs["reader"]
-            ratios.append(ratio)
-            floors.append(floor)
-            print("pair %d: client %.3f s (%d fired), TinTin++ %.3f s (%d fired), reader %.3f s; "
-                  "client / TinTin++ %.3f, client / reader %.2f"
-                  % (pair + 1, secs["client"], fired["client"], secs["tintin"], fired["tintin"], secs["reader"],
-                     ratio, floor))
+                run = {"client": run_client, "tintin": run_tintin, "reader": run_reader}[who]
+                secs[who], fired[who], wrong = run()
+                problems += wrong
+            line = ("client %.3f s (%d fired), TinTin++ %.3f s (%d fired), reader %.3f s"
+                    % (secs["client"], fired["client"], secs["tintin"], fired["tintin"], secs["reader"]))
+            if problems:
+                failed += 1
+                print("pair %d FAILED: %s; %s" % (pair + 1, "; ".join(problems), line))
+            else:
+                ratio = secs["client"] / secs["tintin"]
+                floor = secs["client"] / secs["reader"]
+                ratios.append(ratio)
+                floors.append(floor)
+                for who, t in secs.items():
+                    times[who].append(t)
+                print("pair %d: %s; client / TinTin++ %.3f, client / reader %.2f" % (pair + 1, line, ratio, floor))
             sys.stdout.flush()
     finally:
         shutil.rmtree(folder, ignore_errors=True)
-    print("median ratio client / TinTin++: %.3f (%.3f-%.3f)" % (statistics.median(ratios), min(ratios),
-                                                               max(ratios)))
-    print("median ratio client / reader: %.2f (%.2f-%.2f)" % (statistics.median(floors), min(floors), max(floors)))
+        if real:
+            real.close()
+    if ratios:
+        print("median seconds: client %.3f, TinTin++ %.3f, reader %.3f"
+              % tuple(statistics.median(times[who]) for who in ("client", "tintin", "reader")))
+        print("median ratio client / TinTin++: %.3f (%.3f-%.3f)" % (statistics.median(ratios), min(ratios),
+                                                                   max(ratios)))
+        print("median ratio client / reader: %.2f (%.2f-%.2f)" % (statistics.median(floors), min(floors),
+                                                                  max(floors)))
+    if failed:
+        sys.exit("%d of %d pairs failed" % (failed, args.pairs))
 
 
 if __name__ == "__main__":
