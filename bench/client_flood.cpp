@@ -8,7 +8,8 @@
 // size the lists; with ORV_FLOOD_PORT set the client connects to that port on loopback
 // instead (bench/side_by_side.py serves the same flood to this and to another client).
 // With ORV_FLOOD_DISPLAY=1 the window is shown on the display through the real backend
-// (under Xvfb), so that composing and presenting the frames is part of the cost.
+// (under Xvfb), so that composing and presenting the frames is part of the cost; the
+// connect waits, as a player's click does, until the window is up with the keyboard.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -31,6 +32,9 @@
 #include "platform/ui/sdl/SdlBackend.h"
 #include "session/frmMain.h"
 #include "community/CommunityWindows.h"
+
+// Last: SDL's headers define macros the names above do not expect.
+#include <SDL2/SDL.h>
 
 namespace fs = std::filesystem;
 using namespace orv;
@@ -130,6 +134,16 @@ void BM_ClientFlood(benchmark::State& state) {
         auto win = std::make_unique<frmMain>();
         win->SetCommunity(CommunityWindows());
         win->Show();
+        if (display) {
+            // A player clicks Connetti on a window that is up: its mapping, the window
+            // manager's answers and the first paints are not part of the flood.
+            SDL_Window* shown = SDL_GetWindowFromID(display->WindowId(*win));
+            for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                 SDL_GetKeyboardFocus() != shown && std::chrono::steady_clock::now() < end;)
+                if (!DoEventsOnce()) WaitForEvents(10);
+            for (int turns = 0; turns < 1000 && DoEventsOnce(); ++turns) {
+            }
+        }
         const auto start = std::chrono::steady_clock::now();
         win->ExecuteCommand("cmdConnect", 1);
         double longest = 0; // the longest loop turn: how long typing would wait
