@@ -1,5 +1,7 @@
 #include "community/ChatRecognition.h"
 
+#include <algorithm>
+
 #include "community/frmChat.h"
 #include "core/Globals.h"
 #include "core/Variant.h"
@@ -87,6 +89,15 @@ ChatRecognition::ChatRecognition() { mErr = InitErrObj(); }
 
 ChatRecognition::~ChatRecognition() { ChiudiChat(); }
 
+bool ChatRecognition::Busy() const {
+    return (mChat && mChat->Busy()) ||
+           std::any_of(mEnded.begin(), mEnded.end(), [](const std::unique_ptr<frmChat>& c) { return c->Busy(); });
+}
+
+void ChatRecognition::ReleaseEnded() {
+    std::erase_if(mEnded, [](const std::unique_ptr<frmChat>& c) { return !c->Busy(); });
+}
+
 void ChatRecognition::StartUseChat() { mUseChat = true; }
 
 void ChatRecognition::StopUseChat() {
@@ -108,6 +119,7 @@ void ChatRecognition::Open(bool activate) {
             return;
         }
         if (!mChat) {
+            ReleaseEnded();
             mChat = std::make_unique<frmChat>();
             chatLinks_.Add(mChat->SendEvent.Connect([this](const std::string& c) { mChat_Send(c); }));
             chatLinks_.Add(mChat->AlwaysOnTopEvent.Connect([this](bool v) { mChat_AlwaysOnTop(v); }));
@@ -125,10 +137,14 @@ void ChatRecognition::Open(bool activate) {
 
 void ChatRecognition::ChiudiChat() {
     Guard(mErr, kSource, [&] {
+        ReleaseEnded();
         if (!mChat) return;
         std::unique_ptr<frmChat> chat = std::move(mChat);
         chat->Termina();
         chatLinks_.Clear();
+        // The session may end inside a box of the window or of a private one: the
+        // handler that opened it goes on once it closes, so the window waits for that.
+        if (chat->Busy()) mEnded.push_back(std::move(chat));
     });
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "controls/Links.h"
 #include "platform/base/Event.h"
@@ -56,11 +57,13 @@ public:
     void StopChatPause() override;
     // Opens (creating it the first time) or shows the chat window; refuses while the option is off.
     void ApriChat() override;
-    // Ends the chat window and its private windows.
+    // Ends the chat window and its private windows. One whose handler is still on the
+    // stack (a box open while the session ended) is let go once that returned.
     void ChiudiChat() override;
     void RedrawSkin() override;
     // One trimmed line holding a chat verb.
     void HandleChatLine(const std::string& T) override;
+    bool Busy() const override;
 
     bool UseChat() const { return mUseChat; }
     bool ChatPause() const { return mChatPause; }
@@ -72,11 +75,14 @@ private:
     void Open(bool activate);
     void mChat_Send(const std::string& Command);
     void mChat_AlwaysOnTop(bool Value);
+    void ReleaseEnded();
 
     bool mUseChat = false;
     bool mChatPause = false;
     std::string mLastChatLine;
     std::unique_ptr<frmChat> mChat;
+    // Ended chat windows with a handler still on the stack.
+    std::vector<std::unique_ptr<frmChat>> mEnded;
     Links chatLinks_;
     std::shared_ptr<cErrors> mErr;
 };

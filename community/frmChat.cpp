@@ -1,5 +1,7 @@
 #include "community/frmChat.h"
 
+#include <algorithm>
+
 #include "community/WindowParts.h"
 #include "community/frmPrivate.h"
 #include "core/Globals.h"
@@ -121,7 +123,14 @@ void frmChat::Form_Load() {
     });
 }
 
+bool frmChat::Busy() const {
+    return mDepth > 0 ||
+           std::any_of(mPrivates.begin(), mPrivates.end(), [](const std::unique_ptr<frmPrivate>& p) { return p->Busy(); });
+}
+
 void frmChat::Form_QueryUnload() {
+    // A handler below still uses them: they go with the window.
+    if (Busy()) return;
     Guarded([&] {
         mComm.reset();
         mHistory.reset();
@@ -190,6 +199,8 @@ void frmChat::AddMessage(std::string Person, const std::string& Message, int16_t
 
 void frmChat::OpenPrivateChat(const std::string& Person, bool Activate) {
     Guarded([&] {
+        // Ended while a box asked (the session is over): nothing opens any more.
+        if (!Loaded()) return;
         mFound = false;
         mFoundWindow = nullptr;
         CheckExistEvent(Person);

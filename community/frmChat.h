@@ -38,6 +38,9 @@ public:
     void AddMessage(std::string Person, const std::string& Message, int16_t Title = 0, std::string Chan = {});
     void RedrawSkin();
     void Termina();
+    // A handler of this window or of one of its private windows is on the stack (a box
+    // open): the window must not be destroyed before that returns.
+    bool Busy() const;
 
     // Events, in their order.
     Event<const std::string&> SendEvent;
@@ -78,7 +81,9 @@ private:
 
     template <class Body>
     void Guarded(Body&& body) {
+        ++mDepth;
         Guard(errObj_, Source(), std::forward<Body>(body));
+        --mDepth;
     }
     static const char* Source() { return "frmChat"; }
 
@@ -91,6 +96,7 @@ private:
     // The owner before the first switch; a window may have had none, so taking it is its own flag.
     WidgetRef mOldOwner;
     bool mOldOwnerTaken = false;
+    int mDepth = 0;
     // The private windows live as long as this window; they are found by asking them.
     std::vector<std::unique_ptr<frmPrivate>> mPrivates;
     std::shared_ptr<cErrors> errObj_;

@@ -1,5 +1,7 @@
 #include "community/frmNota.h"
 
+#include <utility>
+
 #include "community/WindowParts.h"
 #include "community/frmNote.h"
 #include "core/cErrors.h"
@@ -13,6 +15,13 @@ namespace {
 constexpr const char* kSource = "frmNota";
 const std::string kCrLf = "\r\n";
 } // namespace
+
+template <class Body>
+void frmNota::Guarded(Body&& body) {
+    ++mDepth;
+    Guard(errObj_, kSource, std::forward<Body>(body));
+    --mDepth;
+}
 
 const std::vector<frmNota::Swatch>& frmNota::Swatches() {
     static const std::vector<Swatch> swatches{
@@ -56,7 +65,7 @@ frmNota::frmNota()
         box->SetBackColor(s.Color);
         box->Cls();
         const std::string code = s.Code;
-        box->On(box->Click, [this, code] { Guard(errObj_, kSource, [&] { txtNota.AggiungiTesto(code); }); });
+        box->On(box->Click, [this, code] { Guarded([&] { txtNota.AggiungiTesto(code); }); });
         pctSwatch.push_back(std::move(box));
         left += 20;
     }
@@ -71,12 +80,12 @@ frmNota::frmNota()
 frmNota::~frmNota() = default;
 
 void frmNota::Init(frmNote* Parent) {
-    Guard(errObj_, kSource, [&] { mParent = WidgetRef(Parent); });
+    Guarded([&] { mParent = WidgetRef(Parent); });
 }
 
 void frmNota::Form_Load() {
     errObj_ = InitErrObj();
-    Guard(errObj_, kSource, [&] {
+    Guarded([&] {
         Hide();
         mFine = std::make_unique<cFinestra>();
         mFine->SetBackGround(false);
@@ -103,14 +112,16 @@ void frmNota::Form_Load() {
 }
 
 void frmNota::Form_QueryUnload() {
-    Guard(errObj_, kSource, [&] {
+    const bool below = Busy();
+    Guarded([&] {
         mParent = WidgetRef();
-        mFine.reset();
+        // A handler below still uses it: it goes with the window.
+        if (!below) mFine.reset();
     });
 }
 
 void frmNota::mnbSend_Click() {
-    Guard(errObj_, kSource, [&] {
+    Guarded([&] {
         if (txtTo.Text().empty()) {
             MsgBox("Impossibile inviare un messaggio senza destinatario.", vbOKOnly);
             return;

@@ -33,6 +33,9 @@ public:
     ~frmNota() override;
 
     void Init(frmNote* Parent);
+    // A handler of the window is on the stack (a box open): it must not be destroyed
+    // before that returns.
+    bool Busy() const { return mDepth > 0; }
 
     uMenuBar mnbSend;
     uLabel uLabel1;
@@ -48,7 +51,10 @@ private:
     void Form_Load();
     void Form_QueryUnload();
     void mnbSend_Click();
+    template <class Body>
+    void Guarded(Body&& body);
 
+    int mDepth = 0;
     WidgetRef mParent;
     std::unique_ptr<cFinestra> mFine;
     std::shared_ptr<cErrors> errObj_;

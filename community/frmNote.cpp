@@ -62,6 +62,11 @@ void frmNote::Init(cParser* Parser, int16_t State) {
     });
 }
 
+bool frmNote::Busy() const {
+    return mDepth > 0 ||
+           std::any_of(mComposers.begin(), mComposers.end(), [](const std::unique_ptr<frmNota>& c) { return c->Busy(); });
+}
+
 void frmNote::Close() {
     if (Loaded()) Unload();
 }
@@ -100,12 +105,15 @@ void frmNote::Form_Load() {
 }
 
 void frmNote::Form_QueryUnload() {
+    const bool below = Busy();
     Guarded([&] {
         ++mUnloads;
         // A download of this window that waits for the server ends at once.
         if (mParser && (mDownloading || mReading)) mParser->CancelWaits();
         mParser = nullptr;
-        mFine.reset();
+        // A handler below may still draw with it: then it goes at the next loading or
+        // with the window.
+        if (!below) mFine.reset();
     });
 }
 
@@ -175,7 +183,7 @@ void frmNote::mnbDown_Click(const std::string& Name) {
 
 void frmNote::OpenComposer() {
     // Composers that closed themselves are let go here, never inside their own handlers.
-    std::erase_if(mComposers, [](const std::unique_ptr<frmNota>& c) { return !c->Loaded(); });
+    std::erase_if(mComposers, [](const std::unique_ptr<frmNota>& c) { return !c->Loaded() && !c->Busy(); });
     auto composer = std::make_unique<frmNota>();
     composer->Load();
     composer->Init(this);

@@ -62,9 +62,10 @@ public:
     void Close() override;
     // Whether Send reaches a parser (not once the window was closed).
     bool HoldsParser() const { return mParser != nullptr; }
-    // A handler of the window is on the stack (a download waiting for the server, a
-    // box open): the window must not be destroyed before it returns.
-    bool Busy() const override { return mDepth > 0; }
+    // A handler of the window or of one of its composers is on the stack (a download
+    // waiting for the server, a box open): the window must not be destroyed before it
+    // returns.
+    bool Busy() const override;
 
     uMenuBar mnbDown;
     uLabel uLabel1;

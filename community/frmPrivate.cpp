@@ -52,6 +52,8 @@ void frmPrivate::Form_Load() {
 }
 
 void frmPrivate::Form_QueryUnload() {
+    // A handler below still uses them: they go with the window.
+    if (Busy()) return;
     Guarded([&] {
         parentLinks_.Clear();
         mFine.reset();

@@ -27,6 +27,9 @@ public:
     ~frmPrivate() override;
 
     void Init(frmChat* Parent, const std::string& Person);
+    // A handler of the window is on the stack (a box open): it must not be destroyed
+    // before that returns.
+    bool Busy() const { return mDepth > 0; }
 
     uTextBox txtChat;
     TextBox txtInput;
@@ -49,7 +52,9 @@ private:
 
     template <class Body>
     void Guarded(Body&& body) {
+        ++mDepth;
         Guard(errObj_, Source(), std::forward<Body>(body));
+        --mDepth;
     }
     static const char* Source() { return "frmPrivate"; }
 
@@ -58,6 +63,7 @@ private:
     // The owner before the first switch; a window may have had none, so taking it is its own flag.
     WidgetRef mOldOwner;
     bool mOldOwnerTaken = false;
+    int mDepth = 0;
     std::unique_ptr<cFinestra> mFine;
     std::unique_ptr<cHistory> mHistory;
     Links parentLinks_;

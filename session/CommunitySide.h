@@ -29,6 +29,9 @@ public:
     virtual void RedrawSkin() = 0;
     // One trimmed line holding a chat verb.
     virtual void HandleChatLine(const std::string& T) = 0;
+    // A handler of one of its windows is on the stack (a box open): it must not be
+    // released before that returns.
+    virtual bool Busy() const { return false; }
 
     // A command for the server (with its CR LF), typed in a chat window; the
     // recogniser raises it as its own Send.

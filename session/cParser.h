@@ -81,6 +81,9 @@ class cParser {
     // Whether a download (and its waits) is on the stack: the parser must not be
     // released before it returns.
     bool Waiting() const { return mWaitDepth > 0; }
+    // A download waits, or a handler of a chat window is on the stack: the parser (with
+    // its chat side) must not be released before it returns.
+    bool Busy() const { return Waiting() || (mChatSide && mChatSide->Busy()); }
 
     int32_t StateForTest() const { return mState; }
     int16_t PageLengthForTest() const { return mPageLen; }

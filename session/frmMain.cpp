@@ -137,7 +137,7 @@ void frmMain::Form_QueryUnload() {
         parserLinks_.Clear();
         txtMud.SetParser(nullptr);
         if (mParser) mParser->ChiudiChat();
-        if (mParser && !mParser->Waiting()) mParser.reset();
+        if (mParser && !mParser->Busy()) mParser.reset();
         mConnector.reset();
         frameLinks_.Clear();
         mFine.reset();

@@ -12,6 +12,7 @@
 #include "core/cSkin.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/headless/HeadlessTest.h"
+#include "skin/cFinestra.h"
 #include "tests/fixtures/TestFolders.h"
 
 namespace orv::test {
@@ -36,6 +37,17 @@ private:
 class HostWindow : public Form {
 public:
     HostWindow() { SetShowInTaskbar(false); }
+};
+
+// The main window the chat windows take as their owner: shown, and the frames' main
+// window while it lives.
+class MainWindowStandIn : public HostWindow {
+public:
+    MainWindowStandIn() {
+        Show();
+        cFinestra::SetMainWindow(this);
+    }
+    ~MainWindowStandIn() override { cFinestra::SetMainWindow(nullptr); }
 };
 
 } // namespace orv::test

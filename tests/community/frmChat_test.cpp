@@ -32,9 +32,7 @@ class ChatWindowTest : public CommunityTest {
 protected:
     void SetUp() override {
         CommunityTest::SetUp();
-        main = std::make_unique<HostWindow>();
-        main->Show();
-        cFinestra::SetMainWindow(main.get());
+        main = std::make_unique<MainWindowStandIn>();
         SetTaskbarFlasher([this](WindowHandle h) {
             flashed.push_back(h);
             return true;
@@ -49,7 +47,6 @@ protected:
         if (chat) chat->Termina();
         chat.reset();
         SetTaskbarFlasher(nullptr);
-        cFinestra::SetMainWindow(nullptr);
         main.reset();
         CommunityTest::TearDown();
     }
@@ -71,7 +68,7 @@ protected:
     void PressToggle() { screen.Click(*chat, 513 + 50, 27 + 10); }
     void CloseByFrame(Form& w, cFinestra& frame) { screen.Click(w, frame.ButtonLefts()[0] + 8, 11); }
 
-    std::unique_ptr<HostWindow> main;
+    std::unique_ptr<MainWindowStandIn> main;
     std::unique_ptr<frmChat> chat;
     std::vector<Event<const std::string&>::Connection> links;
     Event<bool>::Connection topLink;
