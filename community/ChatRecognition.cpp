@@ -137,6 +137,8 @@ void ChatRecognition::Open(bool activate) {
 
 void ChatRecognition::ChiudiChat() {
     Guard(mErr, kSource, [&] {
+        // The session is over: the same line in the next one is news.
+        mLastChatLine.clear();
         ReleaseEnded();
         if (!mChat) return;
         std::unique_ptr<frmChat> chat = std::move(mChat);

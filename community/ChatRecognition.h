@@ -57,8 +57,9 @@ public:
     void StopChatPause() override;
     // Opens (creating it the first time) or shows the chat window; refuses while the option is off.
     void ApriChat() override;
-    // Ends the chat window and its private windows. One whose handler is still on the
-    // stack (a box open while the session ended) is let go once that returned.
+    // Ends the chat window and its private windows, and forgets the last routed line.
+    // A window whose handler is still on the stack (a box open while the session
+    // ended) is let go once that returned.
     void ChiudiChat() override;
     void RedrawSkin() override;
     // One trimmed line holding a chat verb.

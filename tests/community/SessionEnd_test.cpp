@@ -1,7 +1,8 @@
-// The session ends while a box of a community window waits: the server closes, a
-// connection attempt fails, the main window closes. The window whose handler opened
-// the box is still there when the box returns, and that handler then opens nothing for
-// the session that is over. Run under AddressSanitizer, a window freed meanwhile shows.
+// What the end of a session does to the chat and notes windows. It may come while a
+// box of one of them waits: the server closes, a connection attempt fails, the main
+// window closes. The window whose handler opened the box is still there when the box
+// returns, and that handler then opens nothing for the session that is over. Run under
+// AddressSanitizer, a window freed meanwhile shows.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -148,6 +149,21 @@ TEST_F(SessionEnd, TheMainWindowClosesWhileAComposerSaysTheRecipientIsMissing) {
     EXPECT_EQ(boxes, 1);
     ASSERT_TRUE(game->notes) << "the notes manager went with its composer's box open";
     EXPECT_FALSE(game->notes->Busy());
+}
+
+TEST_F(SessionEnd, TheSameGreetingAfterAReconnectOpensTheChatWindow) {
+    game->chat->StartUseChat();
+    for (int session = 1; session <= 2; ++session) {
+        SCOPED_TRACE(session);
+        FakeServer server;
+        // The session ends once the client answers.
+        server.Send("Pippo dice 'ciao'\r\n").WaitLine().Close();
+        ASSERT_TRUE(game->ConnectTo(server));
+        ASSERT_TRUE(PumpUntil([&] { return game->chat->Chat() != nullptr; })) << "no chat window";
+        EXPECT_TRUE(game->chat->Chat()->Visible());
+        game->socket.SendData("ciao\r\n");
+        UntilTheChatCloses();
+    }
 }
 
 } // namespace
