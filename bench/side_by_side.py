@@ -231,7 +231,10 @@ class RealClient:
     def close(self):
         self.display.close()
 
-    def run(self, server, on_chunk=None, before_close=None):
+    def run(self, server, on_chunk=None, before_close=None, check_log=True):
+        """One flood: seconds, triggers fired and what went wrong (or []). Without
+        `check_log` the log is not looked at (lines typed meanwhile are echoed into it,
+        inside a chat line that arrived in two parts)."""
         x = self.x
         root = tempfile.mkdtemp(prefix="orv-side-client-")
         client = None
@@ -271,7 +274,7 @@ class RealClient:
             logs = os.path.join(prog, "logs")
             text = b"".join(open(os.path.join(logs, n), "rb").read() for n in os.listdir(logs)) \
                 if os.path.isdir(logs) else b""
-            problems += [p for p in (problem, log_problem(text, "the client")) if p]
+            problems += [p for p in (problem, check_log and log_problem(text, "the client")) if p]
             return result.get("secs", float("nan")), fired, problems
         finally:
             if client and client.poll() is None:

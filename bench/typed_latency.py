@@ -133,7 +133,7 @@ def one_run(client, server, keyboard, every):
                     return
             time.sleep(0.01)
 
-    _, _, problems = client.run(server, on_chunk=on_chunk, before_close=before_close)
+    _, _, problems = client.run(server, on_chunk=on_chunk, before_close=before_close, check_log=False)
     missing = sorted(n for n in typist.pressed if n not in arrivals.arrived)
     if missing:
         problems.append("%d of %d typed lines never arrived (first: %d)" % (len(missing), len(typist.pressed),
