@@ -25,6 +25,12 @@ namespace {
 constexpr const char* kSource = "frmMain";
 constexpr int kMargin = 7;
 constexpr int kResizeMargin = 9;
+
+// A copy of a password is wiped before its memory is freed, however its routine ends.
+struct WipeOnExit {
+    std::string& secret;
+    ~WipeOnExit() { sys::Wipe(secret); }
+};
 } // namespace
 
 template <class Body>
@@ -207,10 +213,7 @@ void frmMain::ConnectWithLogin() {
     config.CaricaFile("config.ini");
     bool withPassword = true;
     std::string login = LoginText(config, n, withPassword);
-    struct WipeOnExit {
-        std::string& secret;
-        ~WipeOnExit() { sys::Wipe(secret); }
-    } wipe{login};
+    WipeOnExit wipe{login};
     if (!OpenSession()) return;
     if (!withPassword && !mToldUnopenedPass) {
         mToldUnopenedPass = true;
@@ -234,7 +237,8 @@ void frmMain::ConnectWithLogin() {
     // would be taken for the password.
     if (withPassword && Winsock.State() == net::state::kConnected) Winsock.SendData(" \r\n");
     if (withPassword && Winsock.State() == net::state::kConnected) Winsock.SendData(" \r\n");
-    txtInput.SetPasswordChar("");
+    // The input line's password mode is the server's to end (its echo-on): a server
+    // that still asks for a password once the login is sent is answered masked.
 }
 
 void frmMain::Winsock_Close() {
@@ -257,9 +261,9 @@ void frmMain::Winsock_DataArrival() {
         mAbortWait = false;
         std::string data;
         Winsock.GetData(data);
-        // Password mode lasts until the server echoes again, the password is sent or the
-        // session ends: text that arrives meanwhile (the prompt after its echo-off, a
-        // notice, a go-ahead) would show the password being typed.
+        // Password mode lasts until the server echoes again or the session ends: text
+        // that arrives meanwhile (the prompt after its echo-off, a notice, a go-ahead, a
+        // second prompt for the same password) would show the password being typed.
         txtMud.AppendText(mServerText.Take(data));
     });
 }
@@ -278,13 +282,18 @@ void frmMain::txtInput_KeyPress(int16_t& KeyAscii) {
     if (closing_) return;
     Guarded([&] {
         if (Winsock.State() != net::state::kConnected || KeyAscii != vbKeyReturn) return;
-        const std::string typed = txtInput.Text();
+        std::string typed = txtInput.Text();
+        WipeOnExit wipeTyped{typed};
         const std::string mask = txtInput.PasswordChar();
-        // A password answers the server's prompt as typed: no alias, no ";" split.
-        if (!mask.empty() || txtMud.ProseguiInvio(typed)) Winsock.SendData(typed + "\r");
+        // A password answers the server's prompt as typed: no alias, no ";" split. The
+        // line stays masked after it: the server may ask again before it echoes again.
         if (!mask.empty()) {
-            txtInput.SetText(MaskText(txtInput.Text(), mask[0]));
-            txtInput.SetPasswordChar("");
+            std::string line = typed + "\r";
+            WipeOnExit wipeLine{line};
+            Winsock.SendData(line);
+            txtInput.SetText(MaskText(typed, mask[0]));
+        } else if (txtMud.ProseguiInvio(typed)) {
+            Winsock.SendData(typed + "\r");
         }
         txtMud.AppendText(txtInput.Text() + "\r\n");
     });

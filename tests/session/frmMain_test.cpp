@@ -286,7 +286,8 @@ TEST_F(MainTest, PasswordPromptMasksScreenHistoryAndLog) {
     ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
     EXPECT_EQ(server.Received(), "segreto\r");
     EXPECT_EQ(win->txtInput.Text(), "");
-    EXPECT_EQ(win->txtInput.PasswordChar(), "");
+    // The server's echo-on ends the mask.
+    ASSERT_TRUE(Until([&] { return win->txtInput.PasswordChar().empty(); }));
     screen.Key(vbKeyUp);
     EXPECT_EQ(win->txtInput.Text(), "#######");
     ASSERT_TRUE(Until([&] { return win->txtMud.Rows().size() >= 2 && win->txtMud.Rows()[win->txtMud.Rows().size() - 2] == "Bentornato."; }));
@@ -336,8 +337,8 @@ TEST_F(MainTest, TelnetCommandsAloneAfterThePromptKeepThePasswordMasked) {
 
 TEST_F(MainTest, TextAfterTheEchoOffKeepsThePasswordMasked) {
     // The echo-off ahead of its prompt, and a notice while the password is half typed,
-    // each in a read of its own: the password is masked until it is sent or the server
-    // echoes again.
+    // each in a read of its own: the password is masked, and stays so after it is sent
+    // until the server echoes again.
     test::FakeServer server;
     server.Send(test::Telnet(test::telnet::kWill, test::telnet::kEcho))
         .Pause(200)
@@ -351,7 +352,7 @@ TEST_F(MainTest, TextAfterTheEchoOffKeepsThePasswordMasked) {
     ASSERT_TRUE(Until([&] { return reads >= 3; })) << reads;
     screen.Type("eto");
     ExpectPasswordSentUnseen(server, "segreto");
-    EXPECT_EQ(win->txtInput.PasswordChar(), "");
+    EXPECT_EQ(win->txtInput.PasswordChar(), "#");
 }
 
 TEST_F(MainTest, APasswordGoesAsTypedPastAliasesAndSeparators) {
@@ -389,6 +390,48 @@ TEST_F(MainTest, EchoOffAndOnAgainInOneTextLeavesTheNextLineClear) {
     ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
     screen.Key(vbKeyUp);
     EXPECT_EQ(win->txtInput.Text(), "guarda");
+}
+
+TEST_F(MainTest, APasswordAskedTwiceUnderOneEchoOffStaysMaskedUntilTheEchoIsBack) {
+    // A new character's password, asked and asked again while the server echoes
+    // nothing: both answers are masked, and the line after the echo-on is a command.
+    using namespace test::telnet;
+    test::FakeServer server;
+    server.Send("Scegli una password per Pippo: " + test::Telnet(kWill, kEcho))
+        .WaitLine()
+        .Send("\r\nRipeti la password: ")
+        .WaitLine()
+        .Send(test::Telnet(kWont, kEcho) + "\r\nBenvenuto.\r\n")
+        .WaitLine();
+    server.Start();
+    PointAt(server.Port());
+    Store("Logging = True\r\n", "profile = 0\r\ncount = 1\r\nn = nord\xA7" "0|0\r\n");
+    Open();
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return win->txtInput.PasswordChar() == "#"; }));
+    Enter("segreto");
+    ASSERT_TRUE(Until([&] { return win->txtMud.Rows().back() == "Ripeti la password: "; }));
+    screen.Type("segreto");
+    EXPECT_EQ(win->txtInput.DisplayText(), "#######");
+    screen.Key(vbKeyReturn);
+    ASSERT_TRUE(Until([&] { return win->txtInput.PasswordChar().empty(); }));
+    Enter("n");
+    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
+    EXPECT_EQ(server.Received(), "segreto\rsegreto\rnord\r\n");
+    for (const std::string& row : win->txtMud.Rows()) EXPECT_EQ(row.find("segreto"), std::string::npos) << row;
+    const auto& rows = win->txtMud.Rows();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "n"), rows.end()) << "the command is echoed in clear";
+    std::vector<std::string> recalled;
+    for (int i = 0; i < 3; ++i) {
+        screen.Key(vbKeyUp);
+        recalled.push_back(win->txtInput.Text());
+    }
+    EXPECT_EQ(recalled, (std::vector<std::string>{"n", "#######", ""}));
+    win->Unload();
+    win.reset();
+    const std::string log = Log();
+    EXPECT_EQ(log.find("segreto"), std::string::npos) << log;
+    EXPECT_NE(log.find("Ripeti la password: #######"), std::string::npos) << log;
 }
 
 TEST_F(MainTest, TypedLinesAliasesAndSeparators) {
