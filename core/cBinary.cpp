@@ -30,7 +30,11 @@ const std::vector<std::string>& StandardNames() {
     return names;
 }
 
+// Set while a caller that tells the outcome itself packs the settings.
+thread_local bool tQuiet = false;
+
 void ShowFailure(int32_t number, const std::string& description) {
+    if (tQuiet) return;
     MsgBox("Errore " + std::to_string(number) + ": " + description, vbOKOnly | vbCritical);
 }
 
@@ -448,7 +452,12 @@ void cBinary::EstraiSettings() {
     if (listing == Listing::Read || package.Extracted) gSettingsOut = true;
 }
 
-bool cBinary::SalvaSettings(bool Delete) {
+bool cBinary::SalvaSettings(bool Delete, bool Quiet) {
+    struct QuietWhile {
+        bool was = tQuiet;
+        ~QuietWhile() { tQuiet = was; }
+    } quiet;
+    tQuiet = tQuiet || Quiet;
     Package package;
     LeggiSettings(package, false);
     if (!ScriviSettings(package, Delete)) return false;

@@ -31,7 +31,8 @@ class cBinary {
     // were left by a session that did not end: they are packed first.
     void EstraiSettings();
     // Packs the loose settings files; false when the package could not be written.
-    bool SalvaSettings(bool Delete = true);
+    // `Quiet`: no box of its own (the caller tells whether the settings were saved).
+    bool SalvaSettings(bool Delete = true, bool Quiet = false);
     // The loose settings files in the program folder that hold the player's settings
     // (present, and not standing for a member that could not be unpacked), in order.
     static std::vector<std::string> LooseSettingsFiles();

@@ -47,9 +47,11 @@ struct Failure {
 // it meets must not open a box inside the box. Such a failure waits for the box to close;
 // one equal to a failure told (or waiting) since the first box opened counts as told, so
 // a failure that repeats with every received text costs one box. At most kMaxWaiting
-// wait at a time; those already shown do not count.
+// wait at a time; those already shown do not count. Failures met while boxes are held
+// wait in the same way, for the last hold to end.
 struct Reporting {
     bool open = false;
+    int held = 0;
     std::vector<Failure> told; // shown or waiting, in order
     size_t next = 0;           // the first of `told` not shown yet
 };
@@ -62,21 +64,18 @@ constexpr size_t kMaxWaiting = 16;
 void Report(const Failure& f) {
     bool saved = true;
     if (gSettingsOut) {
+        // Quiet: this box says whether the settings could be saved (one failure, one box).
         cBinary bin;
-        saved = bin.SalvaSettings(false);
+        saved = bin.SalvaSettings(false, true);
     }
     MsgBox(ErrorBoxText(f.code, f.source, saved, saved ? std::vector<std::string>{} : cBinary::LooseSettingsFiles()),
            vbOKOnly);
 }
 
-} // namespace
-
-void cErrors::RaiseError(int32_t Code, const std::string& Source) {
-    Reporting& r = reporting();
-    Failure failure{Code, Source};
-    if (std::find(r.told.begin(), r.told.end(), failure) != r.told.end()) return;
-    if (r.told.size() - r.next < kMaxWaiting) r.told.push_back(std::move(failure));
-    if (r.open) return;
+// Shows the waiting failures, one box after the other, unless a box is open or boxes
+// are held.
+void TellWaiting(Reporting& r) {
+    if (r.open || r.held > 0 || r.next == r.told.size()) return;
     r.open = true;
     struct Closed {
         Reporting& r;
@@ -90,6 +89,26 @@ void cErrors::RaiseError(int32_t Code, const std::string& Source) {
         const Failure shown = r.told[r.next++];
         Report(shown);
     }
+}
+
+} // namespace
+
+void cErrors::RaiseError(int32_t Code, const std::string& Source) {
+    Reporting& r = reporting();
+    Failure failure{Code, Source};
+    if (std::find(r.told.begin(), r.told.end(), failure) != r.told.end()) return;
+    if (r.told.size() - r.next < kMaxWaiting) r.told.push_back(std::move(failure));
+    TellWaiting(r);
+}
+
+void cErrors::HoldBoxes() {
+    ++reporting().held;
+}
+
+void cErrors::ReleaseBoxes() {
+    Reporting& r = reporting();
+    if (r.held > 0) --r.held;
+    TellWaiting(r);
 }
 
 std::shared_ptr<cErrors> InitErrObj() {

@@ -14,6 +14,12 @@ namespace orv {
 class cErrors {
   public:
     void RaiseError(int32_t Code, const std::string& Source);
+
+    // Between a hold and its release no box opens: the failures reported meanwhile
+    // wait, each told once, when the last hold is released (a text half taken in must
+    // not have a box's loop deliver the next one into it).
+    static void HoldBoxes();
+    static void ReleaseBoxes();
 };
 
 // The three-line text of the reporter's box; `saved` false says that packing the

@@ -107,7 +107,12 @@ void uTextBox::Redraw() {
 }
 
 void uTextBox::AppendText(const std::string& Stringa) {
+    // A failure met on the way (a log the disk no longer takes) is told once the text
+    // is in: the box's loop goes on receiving, and the next text must find the last
+    // line complete, not one half taken in.
+    cErrors::HoldBoxes();
     Guard(mErr, kSource, [&] { ProcessText(Stringa); });
+    cErrors::ReleaseBoxes();
 }
 
 void uTextBox::ProcessText(const std::string& Stringa) {

@@ -89,7 +89,8 @@ TEST_F(ErrorReporter, PacksTheSettingsOnlyWhileTheyAreOut) {
     EXPECT_FALSE(Exists(Program("alias.txt")));
 }
 
-TEST_F(ErrorReporter, APackingFailureShowsItsOwnBoxFirst) {
+TEST_F(ErrorReporter, APackingFailureIsSaidInTheReportersOneBox) {
+    // One failure, one box: the package writer's own box would tell the same disk again.
     const std::string package = SettingsPackage({{"config.ini", "old"}});
     Write(Program("orvelant.ini"), package);
     cBinary().EstraiSettings();
@@ -97,11 +98,9 @@ TEST_F(ErrorReporter, APackingFailureShowsItsOwnBoxFirst) {
         FailingDisk failing;
         cErrors().RaiseError(9, "frmMain");
     }
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].Text.rfind("Errore 75: ", 0), 0u);
-    EXPECT_EQ(boxes[0].Buttons, vbOKOnly | vbCritical);
+    ASSERT_EQ(boxes.size(), 1u);
     // Only config.ini came out: the box names it alone.
-    EXPECT_EQ(boxes[1].Text, "Si e' verificato l'errore 9 in 'frmMain'\r\nNon e' stato possibile salvare le tue "
+    EXPECT_EQ(boxes[0].Text, "Si e' verificato l'errore 9 in 'frmMain'\r\nNon e' stato possibile salvare le tue "
                              "impostazioni: sono nel file config.ini nella cartella " +
                                  sys::ProgramFolder() +
                                  ".\r\nPer segnalare il bug vai su http://www.orvelant.example/download/oclient/bug.htm");

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
+#include "core/Globals.h"
 #include "platform/base/Rounding.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/MsgBox.h"
 #include "session/AnsiText.h"
 #include "tests/session/SessionFixture.h"
 
@@ -284,6 +290,58 @@ TEST_F(ViewTest, LoggingOffAndOnDuringALongPendingLine) {
     view.StopLog();
     EXPECT_EQ(squeezed(FileText(view.Log().Path())),
               squeezed(head + xs + "\r\n" + tail + head + xs + "fine\r\n" + tail));
+}
+
+TEST_F(ViewTest, ALogThatFailsInTheMiddleOfATextIsToldOnceTheTextIsIn) {
+    // The disk is full when the log of a long text passes what is written at once:
+    // the failure is told once the text is in, so the text the box's loop receives
+    // meanwhile starts a line of its own; and the settings that could not be packed
+    // either are said in the same box.
+    WriteFile("trigger.txt", "profile = 0\r\ncount = 1\r\nseconda = vista\r\n");
+    WriteFile("config.ini", "");
+    view.AggiornaAlias();
+    view.StartLog();
+    ASSERT_TRUE(view.Log().IsOpen());
+    std::string text;
+    for (int i = 1; i <= 400; ++i)
+        text += "riga " + std::to_string(i) + " " + std::string(200, '.') + "\r\n";
+    ASSERT_GT(text.size(), uTextBox::kLogInPieces);
+    std::vector<std::string> shown;
+    SetMsgBoxHandler([&](const MsgBoxRequest& r) {
+        shown.push_back(r.Text);
+        view.AppendText("seconda\r\n");
+        return vbOK;
+    });
+    const bool wasOut = gSettingsOut;
+    gSettingsOut = true;
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto* oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = std::filesystem::file_size(view.Log().Path()); // not one byte more
+    setrlimit(RLIMIT_FSIZE, &small);
+    view.AppendText(text);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    gSettingsOut = wasOut;
+    SetMsgBoxHandler(nullptr);
+    EXPECT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(
+        shown[0].rfind("Si e' verificato l'errore 57 in 'uTextBox'\r\nNon e' stato possibile salvare", 0), 0u)
+        << shown[0];
+    EXPECT_FALSE(view.Log().IsOpen());
+    const V rows = Rows();
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[rows.size() - 2], "seconda");
+    EXPECT_EQ(rows.back(), "");
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [](const std::string& r) { return r.find("seconda") != std::string::npos; }),
+              1);
+    EXPECT_NE(std::find_if(rows.begin(), rows.end(),
+                           [](const std::string& r) { return r.rfind("riga 400 ", 0) == 0; }),
+              rows.end());
+    EXPECT_EQ(sent, (V{"vista\r\n"}));
 }
 
 TEST_F(ViewTest, AResizeKeepsTheStoredRows) {
