@@ -71,8 +71,8 @@ void PlayLog::WritePending() {
 }
 
 void PlayLog::StartLog() {
-    if (IsOpen()) return;
-    try {
+    Guard(mErr, kSource, [&] {
+        if (IsOpen()) return;
         std::error_code ec;
         std::filesystem::create_directories(ProgramPath("logs"), ec);
         std::tm d = mToday();
@@ -81,14 +81,17 @@ void PlayLog::StartLog() {
                       d.tm_year + 1900);
         mLogPath = ProgramPath(std::string("logs/") + name).string();
         mLogFile = OpenPrivateForAppend(mLogPath);
-        if (!mLogFile) return;
+        if (!mLogFile) {
+            // Told as a write that fails is: logging is off, and the player knows it.
+            const int why = errno;
+            ClosedOnFailure();
+            Raise(why == ENOENT || why == ENOTDIR ? err::kPathNotFound : err::kPathFileAccess);
+        }
         mInLine = false;
         WriteLine("<body bgcolor=#000000>");
         WriteLine("<pre><font color=#FFFFFF>");
-        WritePending();
-    } catch (...) {
-        // Logging simply stays off.
-    }
+        WritePending(); // a failure closes the log itself
+    });
 }
 
 void PlayLog::StopLog() {

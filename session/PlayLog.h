@@ -25,7 +25,8 @@ class PlayLog {
     bool IsOpen() const { return mLogFile != nullptr; }
     const std::string& Path() const { return mLogPath; }
 
-    // Failures leave the log closed and are not reported.
+    // A log that cannot be opened or written stays closed; the failure is reported
+    // once, after ClosedOnFailure.
     void StartLog();
     void StopLog();
     // Flushes and hands the file to the desktop's default program.
@@ -41,8 +42,8 @@ class PlayLog {
     // colour codes as font changes.
     static std::string HtmlLine(const std::string& Stringa);
 
-    // Raised when a write failed and the log closed itself (logging is off from then on),
-    // before the failure is reported.
+    // Raised when the log could not be opened, or a write failed and the log closed
+    // itself (logging is off from then on), before the failure is reported.
     Event<> ClosedOnFailure;
 
     // Today's date for the file name (tests set another day).

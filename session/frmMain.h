@@ -102,6 +102,8 @@ private:
     void SaveConfigValue(const std::string& Nome, const Variant& Valore);
     // Flips the check mark of a popup row and answers the new state.
     bool Toggle(cMenu& menu, int16_t Index);
+    // Starts the play log; false when it could not (told, and the option stored off).
+    bool StartLogging();
     void FocusInput();
     // A guarded handler: stops and reports to the reporter under "frmMain".
     template <class Body>

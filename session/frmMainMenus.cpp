@@ -45,7 +45,7 @@ void frmMain::BuildMenus() {
         config.CaricaFile("config.ini");
         const bool logging = StoredOption(config, "Logging");
         mStrumenti->Add("Logging", "cmdLogAttiva", logging);
-        if (logging) txtMud.StartLog();
+        if (logging) StartLogging();
         const bool useChat = StoredOption(config, "UseChat");
         mChat->Add("Usa il sistema di chat", "cmdUseChat", useChat);
         if (useChat) mParser->StartUseChat();
@@ -97,6 +97,14 @@ void frmMain::SaveConfigValue(const std::string& Nome, const Variant& Valore) {
     });
 }
 
+bool frmMain::StartLogging() {
+    txtMud.StartLog();
+    if (txtMud.Log().IsOpen()) return true;
+    // The failure was told and the row unchecked: the stored option goes off too.
+    SaveConfigValue("Logging", Variant(std::string(BoolText(false))));
+    return false;
+}
+
 bool frmMain::Toggle(cMenu& menu, int16_t Index) {
     const bool on = !menu.Checked(Index);
     menu.SetChecked(Index, on);
@@ -132,12 +140,12 @@ void frmMain::ExecuteCommand(const std::string& Name, int16_t Index) {
             // be sent under the new one's name.
             txtMud.AggiornaAlias();
         } else if (Name == "cmdLogAttiva") {
-            const bool on = Toggle(*mStrumenti, Index);
-            if (on)
-                txtMud.StartLog();
-            else
+            if (Toggle(*mStrumenti, Index)) {
+                if (StartLogging()) SaveConfigValue("Logging", Variant(std::string(BoolText(true))));
+            } else {
                 txtMud.StopLog();
-            SaveConfigValue("Logging", Variant(std::string(BoolText(on))));
+                SaveConfigValue("Logging", Variant(std::string(BoolText(false))));
+            }
         } else if (Name == "cmdAllBlack") {
             const bool on = Toggle(*mStrumenti, Index);
             mFine->SetAllBlack(on);

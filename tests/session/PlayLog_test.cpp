@@ -122,14 +122,21 @@ TEST_F(PlayLogTest, TheDaysLogIsThePlayersAlone) {
     }
 }
 
-TEST_F(PlayLogTest, AFolderThatCannotBeWrittenLeavesLoggingOff) {
+TEST_F(PlayLogTest, ALogThatCannotBeOpenedIsToldOnceAndLeavesLoggingOff) {
     Write("logs", "a file where the folder should be");
+    int closings = 0;
+    auto closed = log.ClosedOnFailure.Connect([&] {
+        ++closings;
+        EXPECT_TRUE(boxes.empty()); // the menu hears of it before the box
+    });
     log.StartLog();
     EXPECT_FALSE(log.IsOpen());
     log.AddLineLog("nulla");
     log.ShowLog();
     log.StopLog();
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(closings, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Si e' verificato l'errore 76 in 'uTextBox'", 0), 0u) << boxes[0];
 }
 
 TEST_F(PlayLogTest, AWriteTheFileRefusesIsReportedOnceAndEndsTheLog) {

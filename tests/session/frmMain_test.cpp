@@ -18,6 +18,7 @@
 #include "controls/frmMenu.h"
 #include "core/Globals.h"
 #include "core/cBinary.h"
+#include "core/cIni.h"
 #include "core/cProfili.h"
 #include "core/cSkin.h"
 #include "platform/base/Clock.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/headless/HeadlessTest.h"
 #include "session/cParser.h"
 #include "session/frmMain.h"
+#include "session/frmMainText.h"
 #include "session/frmSplash.h"
 #include "skin/cFinestra.h"
 
@@ -570,6 +572,40 @@ TEST_F(MainTest, ALogOntoAFullDiskIsToldInOneBoxAndLoggingGoesOff) {
     EXPECT_FALSE(win->txtMud.Log().IsOpen());
     EXPECT_FALSE(tools.Checked(3));
     SetMsgBoxHandler(nullptr);
+}
+
+TEST_F(MainTest, ALogThatCannotBeOpenedIsToldOnceAndLoggingGoesOff) {
+    // At the start, and again when the player turns it on: one box each time, the row
+    // unchecked and the option stored off.
+    Store("Logging = True\r\n");
+    world->WriteFile("logs", "a file where the folder should be");
+    std::vector<std::string> shown;
+    SetMsgBoxHandler([&](const MsgBoxRequest& r) {
+        shown.push_back(r.Text);
+        return vbOK;
+    });
+    auto stored = [&] {
+        cIni config;
+        config.CaricaFile("config.ini");
+        return StoredOption(config, "Logging");
+    };
+    Open();
+    cMenu& tools = *win->PopupStrumenti();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Si e' verificato l'errore 76 in 'uTextBox'", 0), 0u) << shown[0];
+    EXPECT_FALSE(tools.Checked(3));
+    EXPECT_FALSE(stored());
+    win->ExecuteCommand("cmdLogAttiva", 3);
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_FALSE(tools.Checked(3));
+    EXPECT_FALSE(stored());
+    SetMsgBoxHandler(nullptr);
+    // With a folder to write in, the same row starts the log and stores it on.
+    fs::remove(world->Program() / "logs");
+    win->ExecuteCommand("cmdLogAttiva", 3);
+    EXPECT_TRUE(win->txtMud.Log().IsOpen());
+    EXPECT_TRUE(tools.Checked(3));
+    EXPECT_TRUE(stored());
 }
 
 TEST_F(MainTest, ASessionTheServerEndsWhileTheBoxAsksEndsOnce) {
