@@ -127,14 +127,19 @@ void PlayLog::AppendHtmlLine(std::string& out, std::string_view Stringa) {
     // One pass through the line, from one special byte to the next, so that the log
     // reads as the screen: a colour code (ESC "[0" ... "m") becomes a font change, a
     // code start without its "m" drops the rest of the line, "<", ">" and "&" are
-    // escaped, and an ESC that starts no code is left out (the view draws nothing for
-    // it). Bytes inside a code text are never text: a code holding one is black.
-    static constexpr std::string_view kSpecial("<>&\x1b", 4);
+    // escaped, and the control bytes the view draws nothing for (NUL, an ESC that
+    // starts no code ...) are left out; a tab draws as a blank and stays. Bytes inside
+    // a code text are never text: a code holding one is black.
     const size_t n = Stringa.size();
     size_t run = 0;
-    ByteFinder special(Stringa, kSpecial);
+    ByteFinder special(Stringa, "<>&", true);
     for (size_t i = special.Next(0); i != std::string_view::npos; i = special.Next(i)) {
         const char c = Stringa[i];
+        const auto u = static_cast<unsigned char>(c);
+        if (u == '\t' || (u >= 0x80 && !IsControlByte(u))) {
+            ++i; // a tab, or a character of 0x80 to 0x9F: text
+            continue;
+        }
         out.append(Stringa, run, i - run);
         if (c != '\x1b' || Stringa.substr(i, 3) != "\x1b[0") {
             out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : "";

@@ -41,6 +41,11 @@ char32_t Cp1252ToUnicode(unsigned char c) {
     return c;
 }
 
+bool IsControlByte(unsigned char c) {
+    const char32_t cp = Cp1252ToUnicode(c);
+    return cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
+}
+
 int UnicodeToCp1252(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
     for (int i = 0; i < 32; ++i)
@@ -218,30 +223,44 @@ size_t InStrNoCase(size_t start, std::string_view text, std::string_view find) {
     return at == std::string_view::npos ? 0 : at + 1;
 }
 
-ByteFinder::ByteFinder(std::string_view text, std::string_view bytes) : mText(text), mBytes(bytes) {
+ByteFinder::ByteFinder(std::string_view text, std::string_view bytes, bool controls)
+    : mText(text), mBytes(bytes), mControls(controls) {
     // Four bytes always, the first again in the places of those missing.
     for (size_t i = 0; i < 4 && !bytes.empty(); ++i)
         std::fill(std::begin(mWant[i]), std::end(mWant[i]), bytes[i < bytes.size() ? i : 0]);
+}
+
+bool ByteFinder::Wanted(char c) const {
+    const auto u = static_cast<unsigned char>(c);
+    return (mControls && (u < 0x20 || (u >= 0x7F && u <= 0x9F))) || mBytes.find(c) != std::string_view::npos;
 }
 
 unsigned ByteFinder::BlockAt(size_t at) const {
 #if defined(__SSE2__)
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mText.data() + at));
     auto is = [&](int i) { return _mm_cmpeq_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(mWant[i]))); };
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(is(0), is(1)), _mm_or_si128(is(2), is(3)))));
+    __m128i hit = _mm_or_si128(_mm_or_si128(is(0), is(1)), _mm_or_si128(is(2), is(3)));
+    if (mControls) {
+        // Unsigned ranges: a byte at or below 0x1F, or 0x7F plus at most 0x20.
+        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
+        const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(0x7F));
+        const __m128i high = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(0x20)), d);
+        hit = _mm_or_si128(hit, _mm_or_si128(low, high));
+    }
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
 #else
     unsigned mask = 0;
     for (unsigned i = 0; i < 16; ++i)
-        if (mBytes.find(mText[at + i]) != std::string_view::npos) mask |= 1u << i;
+        if (Wanted(mText[at + i])) mask |= 1u << i;
     return mask;
 #endif
 }
 
 size_t ByteFinder::Next(size_t from) {
     const size_t n = mText.size();
-    if (mBytes.empty() || mBytes.size() > 4 || n < 16) {
+    if ((mBytes.empty() && !mControls) || mBytes.size() > 4 || n < 16) {
         for (size_t p = from; p < n; ++p)
-            if (mBytes.find(mText[p]) != std::string_view::npos) return p;
+            if (Wanted(mText[p])) return p;
         return std::string_view::npos;
     }
     while (from < n) {

@@ -15,6 +15,9 @@ std::string Utf8ToCp1252(std::string_view text);
 char32_t Cp1252ToUnicode(unsigned char c);
 // The Windows-1252 byte of a code point, or -1 when it has none.
 int UnicodeToCp1252(char32_t cp);
+// A control character of the code page (below 0x20, 0x7F, and the places of 0x80 to
+// 0x9F that Windows-1252 leaves unassigned): text drawing gives it no glyph.
+bool IsControlByte(unsigned char c);
 
 // Case mapping of the code page, accented letters included.
 char UpperChar(char c);
@@ -26,17 +29,20 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 size_t InStrNoCase(size_t start, std::string_view text, std::string_view find);
 
 // Finds up to four bytes through one text, from place to place: each block of sixteen
-// places is read once however many of the bytes it holds.
+// places is read once however many of the bytes it holds. With `controls`, every byte
+// below 0x20 or from 0x7F to 0x9F is found too.
 class ByteFinder {
   public:
-    ByteFinder(std::string_view text, std::string_view bytes);
+    ByteFinder(std::string_view text, std::string_view bytes, bool controls = false);
     // The next place at or after `from` holding one of the bytes, npos when none.
     size_t Next(size_t from);
 
   private:
     unsigned BlockAt(size_t at) const;
+    bool Wanted(char c) const;
 
     std::string_view mText, mBytes;
+    bool mControls;
     alignas(16) char mWant[4][16]{};
     // The block read last: where it starts, and which of its places hold a byte.
     size_t mBlock = std::string_view::npos;

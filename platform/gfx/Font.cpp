@@ -216,9 +216,9 @@ std::shared_ptr<FontFace> Load(const FontSpec& spec) {
     const bool fakeBold = spec.Bold && !choice.FileBold && !(face->style_flags & FT_STYLE_FLAG_BOLD);
     const bool fakeItalic = spec.Italic && !choice.FileItalic && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
     for (int b = 0; b < 256; ++b) {
-        const char32_t cp = Cp1252ToUnicode(static_cast<unsigned char>(b));
         // Control characters take no room and draw nothing.
-        if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) continue;
+        if (IsControlByte(static_cast<unsigned char>(b))) continue;
+        const char32_t cp = Cp1252ToUnicode(static_cast<unsigned char>(b));
         RenderGlyph(face, FT_Get_Char_Index(face, cp), fakeBold, fakeItalic, font->Glyphs[b]);
     }
     // Except the tab: one blank keeps the words it separates apart.

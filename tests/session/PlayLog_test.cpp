@@ -32,6 +32,12 @@ TEST(PlayLogLineTest, EscapesAndFontChanges) {
         {ESC + "[0;44mbg", "</font><font color=#000000>bg"},
         {"<<" + ESC + "[0;3<2mx>y<", "&lt;&lt;</font><font color=#000000>x&gt;y&lt;"}, // "<" in a code text
         {"a>" + ESC + "[0;3>", "a&gt;"},
+        // Control bytes draw nothing either; a tab draws as a blank and stays.
+        {std::string("a\0\0b\0", 5), "ab"},
+        {"\x01\x07\b\x0B\x0C\r\n\x1F\x7F", ""},
+        {"a\tb", "a\tb"},
+        {"\x80\x81\x8D\x8F\x90\x9D\x9F\xA0\xE8", "\x80\x9F\xA0\xE8"}, // the unassigned ones go
+        {std::string("\0", 1) + ESC + std::string("[0;31m\0x", 8), "</font><font color=#C80000>x"},
     };
     for (auto& c : cases)
         EXPECT_EQ(PlayLog::HtmlLine(c.line), c.html) << c.line;
@@ -55,6 +61,8 @@ TEST(PlayLogLineTest, EverySpecialAtEveryPlace) {
         {ESC + "[", "["},
         {ESC + "[0;&m", "</font><font color=#000000>"},
         {ESC + "[0;3", "", true},
+        {std::string(1, '\0'), ""},
+        {"\x1F\x7F\x81", ""},
     };
     const std::string marker = "<" + ESC + "[0;32m>", markerHtml = "&lt;</font><font color=#00C800>&gt;";
     const auto xs = [](size_t n) { return std::string(n, 'x'); };

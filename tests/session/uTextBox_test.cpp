@@ -263,6 +263,22 @@ TEST_F(ViewTest, TheLogIsOnDiskAfterEveryReceivedText) {
     EXPECT_EQ(onDisk(), head + "uno\r\ndue\r\nNome: risposta\r\n</font></pre>\r\n");
 }
 
+TEST_F(ViewTest, ANulFloodLeavesNothingInTheLog) {
+    // What the screen shows of a server's flood of NUL bytes is what the log gets:
+    // nothing, in whole lines and in the parts of a line still arriving.
+    const std::string head = "<body bgcolor=#000000>\r\n<pre><font color=#FFFFFF>\r\n";
+    const std::string nuls(3 * uTextBox::kLogInPieces, '\0');
+    view.StartLog();
+    ASSERT_TRUE(view.Log().IsOpen());
+    view.AppendText(nuls + "uno" + nuls + "\r\n" + nuls);
+    view.AppendText(nuls);
+    view.AppendText(nuls + "due\r\n");
+    view.StopLog();
+    const std::string log = FileText(view.Log().Path());
+    ASSERT_LT(log.size(), 200u);
+    EXPECT_EQ(log, head + "uno\r\ndue\r\n</font></pre>\r\n");
+}
+
 TEST_F(ViewTest, LoggingOffAndOnDuringALongPendingLine) {
     // A line still arriving is logged in parts once it is long: stopping the log ends
     // that part as a line before the closing line, and the next block gets the line

@@ -213,25 +213,48 @@ TEST(CaseFolding, NeedleSetLeavesFoundNeedlesAlone) {
 
 TEST(CaseFolding, ByteFinderAgreesAtEveryPlace) {
     // Wanted bytes planted around the 16-byte blocks, searched from before, at and after
-    // one, and walked through from one to the next as the log does.
-    const std::string sets[] = {"<", "<>\x1b", "abcd", "", "abcde"};
-    for (const std::string& bytes : sets)
+    // one, and walked through from one to the next as the log does; with the control
+    // ranges, bytes at and just beyond their edges are planted too.
+    struct Set {
+        std::string bytes;
+        bool controls = false;
+        std::string planted = bytes;
+    } sets[] = {{"<"},
+                {"<>\x1b"},
+                {"abcd"},
+                {""},
+                {"abcde"},
+                {"<>&", true, std::string("<\0\x1F \x7E\x7F&\x9F\xA0>\x80\t", 12)},
+                {"", true, std::string("\0a\x9F\x1F", 4)}};
+    for (const Set& set : sets) {
+        const std::string& bytes = set.bytes;
+        auto wanted = [&](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return bytes.find(c) != std::string::npos ||
+                   (set.controls && (u < 0x20 || (u >= 0x7F && u <= 0x9F)));
+        };
+        auto find = [&](const std::string& text, size_t from) {
+            for (size_t p = from; p < text.size(); ++p)
+                if (wanted(text[p])) return p;
+            return std::string::npos;
+        };
         for (size_t len = 0; len <= 40; ++len)
             for (size_t at = 0; at <= len; ++at) {
                 std::string text(len, '-');
-                if (!bytes.empty())
-                    for (size_t p = at; p < len; p += 7) text[p] = bytes[p % bytes.size()];
+                if (!set.planted.empty())
+                    for (size_t p = at; p < len; p += 7)
+                        text[p] = set.planted[p % set.planted.size()];
                 for (size_t from : {size_t{0}, at, at + 1, len + 1})
-                    ASSERT_EQ(ByteFinder(text, bytes).Next(from),
-                              from > len ? std::string::npos : text.find_first_of(bytes, from))
+                    ASSERT_EQ(ByteFinder(text, bytes, set.controls).Next(from), find(text, from))
                         << bytes << " in " << text << " from " << from;
-                ByteFinder walk(text, bytes);
-                for (size_t p = walk.Next(0), want = text.find_first_of(bytes); ;
-                     p = walk.Next(p + 1), want = text.find_first_of(bytes, want + 1)) {
+                ByteFinder walk(text, bytes, set.controls);
+                for (size_t p = walk.Next(0), want = find(text, 0);;
+                     p = walk.Next(p + 1), want = find(text, want + 1)) {
                     ASSERT_EQ(p, want) << bytes << " in " << text;
                     if (p == std::string::npos) break;
                 }
             }
+    }
 }
 
 } // namespace
