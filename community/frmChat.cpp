@@ -124,8 +124,8 @@ void frmChat::Form_Load() {
 }
 
 bool frmChat::Busy() const {
-    return mDepth > 0 ||
-           std::any_of(mPrivates.begin(), mPrivates.end(), [](const std::unique_ptr<frmPrivate>& p) { return p->Busy(); });
+    return mDepth > 0 || std::any_of(mPrivates.begin(), mPrivates.end(),
+                                     [](const std::unique_ptr<frmPrivate>& p) { return p->Busy(); });
 }
 
 void frmChat::Form_QueryUnload() {

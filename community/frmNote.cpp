@@ -63,8 +63,8 @@ void frmNote::Init(cParser* Parser, int16_t State) {
 }
 
 bool frmNote::Busy() const {
-    return mDepth > 0 ||
-           std::any_of(mComposers.begin(), mComposers.end(), [](const std::unique_ptr<frmNota>& c) { return c->Busy(); });
+    return mDepth > 0 || std::any_of(mComposers.begin(), mComposers.end(),
+                                     [](const std::unique_ptr<frmNota>& c) { return c->Busy(); });
 }
 
 void frmNote::Close() {

@@ -267,6 +267,7 @@ void uTextBoxMod::DeleteKey() {
     if (c == len) {
         if (TextLength(mLines[r + 1]) == 0) {
             mLines.erase(mLines.begin() + static_cast<std::ptrdiff_t>(r) + 1);
+            ClampSelection();
         } else {
             const int f = mMaxChars - c;
             if (f > 0) {
@@ -279,6 +280,14 @@ void uTextBoxMod::DeleteKey() {
     }
     PlaceCaret();
     Render();
+}
+
+// The selection keeps its rows and columns while the text is edited, but an end in a
+// row that went stands at the end of the text: every reader finds its rows.
+void uTextBoxMod::ClampSelection() {
+    const auto last = static_cast<int16_t>(LineCount() - 1);
+    for (Cell* end : {&mSelStart, &mSelEnd})
+        if (end->Line > last) *end = Cell{last, static_cast<int16_t>(TextLength(mLines.back()))};
 }
 
 void uTextBoxMod::ArrowKey(int16_t KeyCode) {
@@ -393,8 +402,6 @@ void uTextBoxMod::DrawSelection() {
         const int w = CharWidth();
         const int h = mLineHeight;
         Dc& dc = pctText.hDC();
-        // Delete may have removed rows that the selection still spans: they hold nothing.
-        const int rows = LineCount();
         auto band = [&](int line, int fromCol, int toCol) {
             const int top = line * h + mScrollY;
             dc.FillRect({fromCol * w, top, toCol * w, top + h}, static_cast<Colour>(colour));
@@ -404,18 +411,16 @@ void uTextBoxMod::DrawSelection() {
                 mSelEnd = mSelStart;
                 return;
             }
-            if (mSelStart.Line < rows) band(mSelStart.Line, mSelStart.Col, mSelEnd.Col);
+            band(mSelStart.Line, mSelStart.Col, mSelEnd.Col);
             return;
         }
         if (mSelEnd.Line < mSelStart.Line) {
             mSelEnd = mSelStart;
             return;
         }
-        if (mSelStart.Line < rows)
-            band(mSelStart.Line, mSelStart.Col, TextLength(mLines[static_cast<size_t>(mSelStart.Line)]));
-        for (int i = mSelStart.Line + 1; i < mSelEnd.Line && i < rows; ++i)
-            band(i, 0, TextLength(mLines[static_cast<size_t>(i)]));
-        if (mSelEnd.Line < rows) band(mSelEnd.Line, 0, mSelEnd.Col);
+        band(mSelStart.Line, mSelStart.Col, TextLength(mLines[static_cast<size_t>(mSelStart.Line)]));
+        for (int i = mSelStart.Line + 1; i < mSelEnd.Line; ++i) band(i, 0, TextLength(mLines[static_cast<size_t>(i)]));
+        band(mSelEnd.Line, 0, mSelEnd.Col);
     });
 }
 
@@ -430,18 +435,15 @@ std::string uTextBoxMod::SelText() const {
             return from >= s.size() ? std::string() : s.substr(from, count);
         };
         if (mSelStart.Line == mSelEnd.Line) {
-            if (mSelEnd.Col > mSelStart.Col && mSelStart.Line < LineCount())
+            if (mSelEnd.Col > mSelStart.Col)
                 out = mid(textOf(mSelStart.Line), static_cast<size_t>(mSelStart.Col),
                           static_cast<size_t>(mSelEnd.Col - mSelStart.Col));
             return;
         }
-        // Delete may have removed rows that the selection still spans: they add nothing.
-        const int16_t rows = LineCount();
-        if (mSelEnd.Line < mSelStart.Line || mSelStart.Line >= rows) return;
+        if (mSelEnd.Line < mSelStart.Line) return;
         out = mid(textOf(mSelStart.Line), static_cast<size_t>(mSelStart.Col), std::string::npos);
-        for (int16_t i = static_cast<int16_t>(mSelStart.Line + 1); i < mSelEnd.Line && i < rows; ++i)
-            out += "\r\n" + textOf(i);
-        if (mSelEnd.Line < rows) out += "\r\n" + mid(textOf(mSelEnd.Line), 0, static_cast<size_t>(mSelEnd.Col));
+        for (int16_t i = static_cast<int16_t>(mSelStart.Line + 1); i < mSelEnd.Line; ++i) out += "\r\n" + textOf(i);
+        out += "\r\n" + mid(textOf(mSelEnd.Line), 0, static_cast<size_t>(mSelEnd.Col));
     });
     return out;
 }

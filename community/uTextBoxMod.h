@@ -93,6 +93,7 @@ private:
     Cell PointToCell(float X, float Y);
     int CharWidth();
     void DeleteKey();
+    void ClampSelection();
     void ArrowKey(int16_t KeyCode);
 
     void Render();

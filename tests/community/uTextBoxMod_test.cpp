@@ -215,8 +215,8 @@ TEST_F(EditorTest, CopyAfterEditsStopsAtTheRowsFirstFiller) {
 }
 
 TEST_F(EditorTest, RowsDeletedUnderASelectionAreNeitherPaintedNorCopied) {
-    // Delete removes empty rows that the selection still spans: the selection keeps
-    // its rows, and those past the last one hold nothing.
+    // Delete removes empty rows that the selection still spans: the selection then ends
+    // at the end of the text, so rows made later in their place are not selected.
     struct Case {
         const char* what;
         std::string text;
@@ -238,6 +238,9 @@ TEST_F(EditorTest, RowsDeletedUnderASelectionAreNeitherPaintedNorCopied) {
         ASSERT_EQ(editor().LineCount(), c.rowsLeft);
         EXPECT_EQ(editor().SelText(), c.copied);
         const Surface selected = editor().pctText.Image();
+        editor().SetCaretForTest(static_cast<int16_t>(c.rowsLeft - 1), 35);
+        while (editor().LineCount() <= c.dragLine) screen.Key(vbKeyReturn);
+        EXPECT_EQ(editor().SelText(), c.copied) << "rows made again where the removed ones stood";
         Press(0, 0);
         const Surface plain = editor().pctText.Image();
         for (int y = c.rowsLeft * editor().LineHeight(); y < plain.Height(); ++y)
