@@ -130,28 +130,30 @@ void PlayLog::AppendHtmlLine(std::string& out, std::string_view Stringa) {
     // escaped, and the control bytes the view draws nothing for (NUL, an ESC that
     // starts no code ...) are left out; a tab draws as a blank and stays. Bytes inside
     // a code text are never text: a code holding one is black.
+    // Runs and codes are taken by pointer: the line's bounds are known here.
+    const char* const p = Stringa.data();
     const size_t n = Stringa.size();
     size_t run = 0;
     ByteFinder special(Stringa, "<>&", true);
     for (size_t i = special.Next(0); i != std::string_view::npos; i = special.Next(i)) {
-        const char c = Stringa[i];
+        const char c = p[i];
         const auto u = static_cast<unsigned char>(c);
         if (u == '\t' || (u >= 0x80 && !IsControlByte(u))) {
             ++i; // a tab, or a character of 0x80 to 0x9F: text
             continue;
         }
-        out.append(Stringa, run, i - run);
-        if (c != '\x1b' || Stringa.substr(i, 3) != "\x1b[0") {
+        out.append(p + run, i - run);
+        if (c != '\x1b' || n - i < 3 || p[i + 1] != '[' || p[i + 2] != '0') {
             out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : "";
             run = ++i;
             continue;
         }
         const size_t m = CodeEnd(Stringa, i + 3);
         if (m == std::string_view::npos) return;
-        out += FontTag(Stringa.substr(i + 3, m - (i + 3)));
+        out += FontTag(std::string_view(p + i + 3, m - (i + 3)));
         i = run = m + 1;
     }
-    out.append(Stringa, run, n - run);
+    out.append(p + run, n - run);
 }
 
 void PlayLog::Flush() {
