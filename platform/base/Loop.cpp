@@ -1,6 +1,7 @@
 #include "platform/base/Loop.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -54,6 +55,34 @@ void Wake() {
     while (write(WakeFd(), &one, sizeof one) < 0 && errno == EINTR) {
     }
 }
+
+// What WakeLoopOnSignal found in place, by signal.
+struct sigaction gBefore[NSIG];
+
+void WakeOnSignal(int sig, siginfo_t* info, void* context);
+
+void PutWakeOnSignal(int sig) {
+    struct sigaction self {};
+    self.sa_sigaction = WakeOnSignal;
+    self.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&self.sa_mask);
+    sigaction(sig, &self, nullptr);
+}
+
+void WakeOnSignal(int sig, siginfo_t* info, void* context) {
+    const int savedErrno = errno;
+    const struct sigaction& before = gBefore[sig];
+    if (before.sa_flags & SA_SIGINFO)
+        before.sa_sigaction(sig, info, context);
+    else
+        before.sa_handler(sig);
+    // A handler that puts itself back with signal() (SDL's) has just taken this one's place.
+    PutWakeOnSignal(sig);
+    Wake();
+    errno = savedErrno;
+}
+
+bool IsWakeOnSignal(const struct sigaction& a) { return (a.sa_flags & SA_SIGINFO) && a.sa_sigaction == WakeOnSignal; }
 
 void TakeWake() {
     if (!wakeSent.exchange(false) || WakeFd() < 0) return;
@@ -123,6 +152,21 @@ bool RunPosted() {
     }
     for (auto& w : batch) w();
     return !batch.empty();
+}
+
+void WakeLoopOnSignal(int sig) {
+    struct sigaction current {};
+    if (sig <= 0 || sig >= NSIG || sigaction(sig, nullptr, &current) != 0 || IsWakeOnSignal(current)) return;
+    if (!(current.sa_flags & SA_SIGINFO) && (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN)) return;
+    WakeFd(); // made here: the handler must not be the first to ask
+    gBefore[sig] = current;
+    PutWakeOnSignal(sig);
+}
+
+void StopWakingLoopOnSignal(int sig) {
+    struct sigaction current {};
+    if (sig <= 0 || sig >= NSIG || sigaction(sig, nullptr, &current) != 0 || !IsWakeOnSignal(current)) return;
+    sigaction(sig, &gBefore[sig], nullptr);
 }
 
 void SetDoEventsHook(std::function<void()> hook) { doEventsHook() = std::move(hook); }

@@ -30,6 +30,12 @@ void PostToLoop(std::function<void()> work);
 // Runs what was posted; true when anything ran. Called by DoEvents.
 bool RunPosted();
 
+// From now on `sig` also wakes a sleeping loop, after the handler in place has run (one
+// that only notes the request for the next turn, as SDL's does); nothing when no handler
+// is in place. The stop puts that handler back.
+void WakeLoopOnSignal(int sig);
+void StopWakingLoopOnSignal(int sig);
+
 // A hook that lets code below the UI layer (the socket tests, long waits) drive the
 // loop: the UI layer installs its DoEvents here; without it, pollers and posted work run.
 void SetDoEventsHook(std::function<void()> hook);

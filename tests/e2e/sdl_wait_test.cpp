@@ -2,8 +2,12 @@
 // work or input from the display wakes it. Exits 77 (skipped) without a display.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "platform/base/Clock.h"
@@ -41,18 +45,36 @@ void SendClientMessage(unsigned long window) {
     XCloseDisplay(d);
 }
 
-TEST(SdlWait, AnIdleLoopSleepsUntilATimerPostedWorkOrTheDisplayWakesIt) {
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+// A shown window on the SDL backend.
+class SdlWait : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sdl.Ok()) << sdl.Error();
+        form.MovePixels(10, 10, 120, 60);
+        form.Show();
+    }
+    // The window manager's and the server's answers to the new window, then quiet.
+    static void Settle() {
+        Timer tick(100);
+        for (const int64_t end = NowMs() + 1500; NowMs() < end;) DoEvents();
+    }
+    unsigned long XWindow() {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        EXPECT_EQ(SDL_GetWindowWMInfo(SDL_GetWindowFromID(sdl.WindowId(form)), &info), SDL_TRUE);
+        return info.info.x11.window;
+    }
+
+    bool x11_ = setenv("SDL_VIDEODRIVER", "x11", 1) == 0;
     SdlBackend sdl;
-    ASSERT_TRUE(sdl.Ok()) << sdl.Error();
     Form form;
-    form.MovePixels(10, 10, 120, 60);
-    form.Show();
+};
+
+TEST_F(SdlWait, AnIdleLoopSleepsUntilATimerPostedWorkOrTheDisplayWakesIt) {
+    Settle();
     Timer tick(100);
     int ticks = 0;
     auto c = tick.Tick.Connect([&] { ++ticks; });
-    // The window manager's and the server's answers to the new window, then quiet.
-    for (const int64_t end = NowMs() + 1500; NowMs() < end;) DoEvents();
 
     const int before = ticks;
     int turns = 0;
@@ -68,13 +90,49 @@ TEST(SdlWait, AnIdleLoopSleepsUntilATimerPostedWorkOrTheDisplayWakesIt) {
     for (int i = 0; i < 3 && !posted; ++i) DoEvents();
     EXPECT_TRUE(posted);
 
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_EQ(SDL_GetWindowWMInfo(SDL_GetWindowFromID(sdl.WindowId(form)), &info), SDL_TRUE);
-    std::jthread sender = Later(SendClientMessage, info.info.x11.window);
+    std::jthread sender = Later(SendClientMessage, XWindow());
     DoEvents();
     sender.join();
     form.Unload();
+}
+
+// Last: the request ends the program's windows, and none is shown after it.
+TEST_F(SdlWait, ATerminationRequestJustBeforeTheSleepEndsTheWaitAtOnce) {
+    Settle();
+    const unsigned long window = XWindow();
+
+    // The signal lands after the turn's pump, as the loop is about to sleep with nothing due.
+    bool raised = false;
+    const PollerId poller = AddPoller([] { return false; }, [&] {
+        if (!raised) {
+            raised = true;
+            std::raise(SIGTERM);
+        }
+        return PollerWait{};
+    });
+    // Without a wake the sleep lasts until the display speaks: after a while the watchdog
+    // makes it, so that a failure does not hang.
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::atomic<bool> woke{false};
+    std::jthread watchdog([&] {
+        std::unique_lock lock(m);
+        if (cv.wait_for(lock, std::chrono::seconds(5), [&] { return done; })) return;
+        woke = true;
+        SendClientMessage(window);
+    });
+    for (int i = 0; i < 3 && form.Loaded(); ++i) DoEvents();
+    {
+        std::lock_guard lock(m);
+        done = true;
+    }
+    cv.notify_one();
+    watchdog.join();
+    RemovePoller(poller);
+    EXPECT_TRUE(raised);
+    EXPECT_FALSE(form.Loaded());
+    EXPECT_FALSE(woke) << "the request waited for the display";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -98,6 +99,8 @@ SdlBackend::SdlBackend() {
         return;
     }
     ok_ = true;
+    // SDL's handlers only note the request for its next pump: the loop's sleep must end too.
+    for (int sig : {SIGINT, SIGTERM}) WakeLoopOnSignal(sig);
     KeepGoingOnXErrors();
     SDL_StartTextInput();
     previous_ = InstalledBackend();
@@ -119,6 +122,7 @@ SdlBackend::~SdlBackend() {
     byId_.clear();
     for (auto& [p, c] : cursors_) SDL_FreeCursor(static_cast<SDL_Cursor*>(c));
     SDL_StopTextInput();
+    for (int sig : {SIGINT, SIGTERM}) StopWakingLoopOnSignal(sig);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
