@@ -250,29 +250,31 @@ void ClientDriver::MoveTo(int x, int y) {
     RunArgs({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
 }
 
+// xdotool's input goes through the X server in order, so an action needs no settle pause:
+// each caller waits for the condition it needs next.
 void ClientDriver::Click(int x, int y, int button) {
     MoveTo(x, y);
-    Pause(60);
     RunArgs({"xdotool", "mousedown", std::to_string(button)});
-    Pause(60);
     RunArgs({"xdotool", "mouseup", std::to_string(button)});
-    Pause(150);
 }
 
-void ClientDriver::Activate(const XWindow& window) {
+bool ClientDriver::Activate(const XWindow& window, int timeoutMs) {
     RunArgs({"xdotool", "windowactivate", "--sync", window.Id});
-    Pause(150);
+    return WaitKeyboard(window, timeoutMs);
 }
 
-void ClientDriver::Type(const std::string& text) {
-    RunArgs({"xdotool", "type", "--delay", "30", text});
-    Pause(100);
+bool ClientDriver::WaitKeyboard(const XWindow& window, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!HasKeyboard(window)) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        Pause(10);
+    }
+    return true;
 }
 
-void ClientDriver::Key(const std::string& keysym) {
-    RunArgs({"xdotool", "key", keysym});
-    Pause(150);
-}
+void ClientDriver::Type(const std::string& text) { RunArgs({"xdotool", "type", "--delay", "30", text}); }
+
+void ClientDriver::Key(const std::string& keysym) { RunArgs({"xdotool", "key", keysym}); }
 
 std::string ClientDriver::Shot(const std::string& name) {
     const std::string path = (ShotFolder() / (name + ".png")).string();

@@ -57,8 +57,11 @@ public:
 
     static void Click(int x, int y, int button = 1);
     static void MoveTo(int x, int y);
-    // Asks the window manager to bring a window to the front, as a task-bar click does.
-    static void Activate(const XWindow& window);
+    // Asks the window manager to bring a window to the front, as a task-bar click does;
+    // true once it has the keyboard.
+    static bool Activate(const XWindow& window, int timeoutMs = 5000);
+    // Waits for the window to have the keyboard; false on time-out.
+    static bool WaitKeyboard(const XWindow& window, int timeoutMs = 5000);
     static void Type(const std::string& text);
     static void Key(const std::string& keysym);
     static std::string Shot(const std::string& name);

@@ -241,11 +241,11 @@ TEST_F(ClientE2E, AliasTriggerSeparatorsAndColours) {
     ClientDriver::Pause(400);
     ClientDriver::Shot("main_connected");
     // A drop-down menu, for the eye.
-    ClientDriver::Click(kBarLeft + MenuHeadLeft(kHeads, 3) + 20, 27 + 10);
-    ClientDriver::Pause(400);
+    ASSERT_NO_FATAL_FAILURE(OpenMenu(3));
     ClientDriver::Shot("menu_strumenti");
     ClientDriver::Key("Escape");
     ClientDriver::Click(600, 400); // away from the menu: it closes
+    EXPECT_TRUE(WaitFor([] { return !DropDownShown(); }, 5000)) << "the drop-down stayed open";
     Quit();
 }
 
@@ -295,10 +295,10 @@ TEST_F(ClientE2E, SettingsSurviveARestart) {
     // Above the banner the terminal is plain black now.
     EXPECT_EQ(PixelAt(shot, 300, 250), "000000");
     // Open Profili: Frodo carries the check mark (seen in the picture).
-    ClientDriver::Click(kBarLeft + MenuHeadLeft(kHeads, 2) + 20, 27 + 10);
-    ClientDriver::Pause(400);
+    ASSERT_NO_FATAL_FAILURE(OpenMenu(2));
     ClientDriver::Shot("restart_profiles");
     ClientDriver::Click(600, 400);
+    EXPECT_TRUE(WaitFor([] { return !DropDownShown(); }, 5000)) << "the drop-down stayed open";
     Quit();
     const std::string again = client.PackedConfig();
     EXPECT_NE(again.find("AllBlack = True"), std::string::npos) << again;
@@ -412,12 +412,13 @@ TEST_F(ClientE2E, ChatWindowsOpenedByATellLeaveTheKeyboardAndTheirBoxesTakeTheTy
     EXPECT_FALSE(priv.X == 0 && priv.Y == 0) << priv.X << "," << priv.Y;
     // A click into a chat box, then typing: only the typed text goes out.
     ClientDriver::Click(pub.X + 60, pub.Y + 403);
+    ASSERT_TRUE(ClientDriver::WaitKeyboard(pub)) << "the public chat window never took the keyboard";
     ClientDriver::Type("salve");
     ClientDriver::Key("Return");
     // Pippo in the people list flashes his window's task-bar button; the player brings
     // the window to the front there and clicks into its box.
     ClientDriver::Click(pub.X + 478 + 30, pub.Y + 72 + 2 + 3 * 18 + 8);
-    ClientDriver::Activate(priv);
+    ASSERT_TRUE(ClientDriver::Activate(priv)) << "the private chat window never took the keyboard";
     ClientDriver::Click(priv.X + 60, priv.Y + 250);
     ClientDriver::Type("ciao gente");
     ClientDriver::Key("Return");
@@ -558,6 +559,14 @@ bool BoxShown(XWindow* found = nullptr) {
     return false;
 }
 
+// Answers a box as a player does: a click on it, and Return once it has the keyboard.
+bool AnswerBox(const XWindow& box) {
+    ClientDriver::Click(box.X + box.Width / 2, box.Y + box.Height / 2);
+    const bool keyboard = ClientDriver::WaitKeyboard(box);
+    ClientDriver::Key("Return");
+    return keyboard;
+}
+
 // The names in a folder, sorted.
 std::vector<std::string> NamesIn(const fs::path& folder) {
     std::vector<std::string> names;
@@ -574,8 +583,7 @@ std::optional<int> AnswerRefusal(pid_t pid, const std::string& shot) {
     const bool shown = WaitFor([&] { return BoxShown(&box); }, 10000);
     if (shown) {
         ClientDriver::Shot(shot);
-        ClientDriver::Click(box.X + box.Width / 2, box.Y + box.Height / 2);
-        ClientDriver::Key("Return");
+        EXPECT_TRUE(AnswerBox(box)) << "the box never took the keyboard";
     }
     const int status = ClientDriver::WaitPid(pid, 8000); // killed when it does not end
     if (!shown) return std::nullopt;
@@ -597,8 +605,7 @@ TEST_F(ClientE2E, ASecondClientInTheSameFolderTouchesNothing) {
     XWindow box;
     ASSERT_TRUE(WaitFor([&] { return BoxShown(&box); }, 10000)) << "the second client showed no box";
     ClientDriver::Shot("second_instance");
-    ClientDriver::Click(box.X + box.Width / 2, box.Y + box.Height / 2);
-    ClientDriver::Key("Return");
+    EXPECT_TRUE(AnswerBox(box)) << "the box never took the keyboard";
     const int status = ClientDriver::WaitPid(second, 8000);
     EXPECT_TRUE(status != -1 && WIFEXITED(status)) << "the second client did not end";
     EXPECT_TRUE(client.Running());
@@ -697,10 +704,7 @@ TEST_F(ClientE2E, AFileSizeLimitIsAnErrorNotTheEnd) {
     bool main = false;
     for (int waited = 0; waited < 20000 && !main && client.Running(); waited += 500) {
         XWindow box;
-        if (BoxShown(&box)) {
-            ClientDriver::Click(box.X + box.Width / 2, box.Y + box.Height / 2);
-            ClientDriver::Key("Return");
-        }
+        if (BoxShown(&box)) AnswerBox(box);
         main = client.WaitWindow(kScreenW, kScreenH, 500);
     }
     ASSERT_TRUE(main) << (client.Running() ? "no main window" : "the client ended");
