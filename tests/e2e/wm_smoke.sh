@@ -18,9 +18,14 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/nu
 xvfb=$!
 wmpid=
 trap 'kill $wmpid $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+# A loaded machine can take many seconds to start a server: wait for it, and say so when
+# it never comes, rather than start the window manager on no display.
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -1 "$work/display")"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+served=
+for _ in $(seq 300); do xdpyinfo >/dev/null 2>&1 && { served=1; break; }; sleep 0.1; done
+[ -n "$served" ] || { echo "Xvfb on $DISPLAY does not answer"; exit 1; }
 if [ "$wm" = none ]; then ORV_NO_WM=1 "$test" "${@:4}"; exit; fi
 # Each with its default setup, its own files in a fresh home.
 case $wm in
