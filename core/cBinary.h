@@ -74,6 +74,7 @@ class cBinary {
     int32_t LeggiConteggio();
     void LeggiByte(char* into, size_t n);
     void Salta(uint64_t n);
+    friend struct cBinaryProbe; // the tests' view of the record routines
 
     int fd_ = -1; // the open package
     std::string path_;

@@ -1,9 +1,39 @@
+#include <cstdint>
 #include <optional>
 
 #include "core/Globals.h"
 #include "core/cBinary.h"
 #include "platform/base/RuntimeError.h"
 #include "tests/core/CoreFixture.h"
+
+namespace orv {
+
+// The tests' view of the record routines on an open file: each step gives the bytes it
+// read ("" for a skip), or nullopt when it failed past the end.
+struct cBinaryProbe {
+    static void Open(cBinary& b, const std::string& path) { b.ApriFile(path); }
+    static std::optional<std::string> Skip(cBinary& b, uint64_t n) {
+        return PastEnd([&] { b.Salta(n); });
+    }
+    static std::optional<std::string> Read(cBinary& b, size_t n) {
+        std::string bytes(n, '\0');
+        if (!PastEnd([&] { b.LeggiByte(bytes.data(), n); })) return std::nullopt;
+        return bytes;
+    }
+
+  private:
+    template <class Step> static std::optional<std::string> PastEnd(Step&& step) {
+        try {
+            step();
+            return std::string();
+        } catch (const RuntimeError& e) {
+            if (e.Number() != err::kInputPastEnd) throw;
+            return std::nullopt;
+        }
+    }
+};
+
+} // namespace orv
 
 namespace orv::test {
 namespace {
@@ -124,6 +154,40 @@ TEST_F(Packages, APackageThatEndsEarlyKeepsTheMembersReadInFull) {
         std::string folder = cBinary().EstraiSkin((Temp() / "t.skn").string());
         EXPECT_EQ(folder, SkinFolder().string() + "/");
         EXPECT_FALSE(Exists(SkinFolder() / "p.bmp")) << cut;
+    }
+}
+
+// A skip past the end fails and moves nothing, so the count of bytes left never wraps
+// and every later bound still holds.
+TEST_F(Packages, ASkipPastTheEndFailsAndLeavesThePlace) {
+    struct Step {
+        bool skip;
+        uint64_t n;
+        std::optional<std::string> got;
+    };
+    const auto fails = std::nullopt;
+    const struct {
+        const char* what;
+        std::string file;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"to exactly the end", "abcd", {{true, 4, ""}, {false, 1, fails}}},
+        {"one past the end", "abcd", {{true, 5, fails}, {false, 4, "abcd"}, {false, 1, fails}}},
+        {"one past the end from within", "abcd", {{false, 1, "a"}, {true, 4, fails}, {false, 3, "bcd"}}},
+        {"nothing, at the end", "abcd", {{false, 4, "abcd"}, {true, 0, ""}, {false, 1, fails}}},
+        {"in an empty file", "", {{true, 0, ""}, {true, 1, fails}, {false, 1, fails}}},
+        {"one more once at the end", "abcd", {{true, 4, ""}, {true, 1, fails}, {true, 1, fails}, {false, 1, fails}}},
+        {"the largest count", "abcd", {{true, UINT64_MAX, fails}, {false, 4, "abcd"}}},
+    };
+    for (const auto& c : cases) {
+        Write(Temp() / "p.bin", c.file);
+        cBinary binary;
+        cBinaryProbe::Open(binary, (Temp() / "p.bin").string());
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            const auto got = step.skip ? cBinaryProbe::Skip(binary, step.n) : cBinaryProbe::Read(binary, step.n);
+            EXPECT_EQ(got, step.got) << c.what << ", step " << i + 1;
+        }
     }
 }
 
