@@ -282,6 +282,26 @@ TEST(TcpClient, MegabyteBurstArrivesByteExact) {
     EXPECT_TRUE(t.rec.errors.empty());
 }
 
+TEST(TcpClient, ABurstArrivesWholeWhenTheClientAnswersItAsTheServerCloses) {
+    // A trigger answering the text as it comes in: the server's close must not throw
+    // away the end of the text that the client has not read yet.
+    std::string burst;
+    while (burst.size() < (8u << 20)) burst += "\x1b[0;32mmercante\x1b[0m " + std::to_string(burst.size()) + "\r\n";
+    Session t;
+    int answers = 0;
+    auto answer = t.client.DataArrival.Connect([&](int32_t) {
+        ++answers;
+        t.client.SendData("ridi\r\n");
+    });
+    t.server.Send(burst).Close();
+    t.Start();
+    ASSERT_TRUE(PumpUntil([&] { return t.rec.closes > 0 || !t.rec.errors.empty(); }, 20000));
+    EXPECT_TRUE(t.rec.errors.empty()) << t.rec.errors[0].second;
+    ASSERT_EQ(t.rec.data.size(), burst.size());
+    EXPECT_TRUE(t.rec.data == burst);
+    ASSERT_TRUE(PumpUntil([&] { return t.server.Received().size() == 6u * answers; }));
+}
+
 TEST(TcpClient, HighBytesSurviveBothWays) {
     const std::string high = AllHighBytes();
     Session t;
