@@ -274,7 +274,17 @@ void TcpClient::FinishConnect() {
 bool TcpClient::Poll() {
     auto alive = alive_;
     if (pendingError_ != 0 && (state_ == state::kConnected || state_ == state::kClosing)) {
-        Fail(pendingError_);
+        // The server went away (a send failed, or it aborted as it connected): what it
+        // sent before is still to be read, and shows before the failure is told.
+        if (state_ == state::kConnected && fd_ >= 0) {
+            const size_t before = in_.size();
+            if (!ReadAvailable()) return true; // failed and reported
+            if (in_.size() > before) {
+                Deliver();
+                return true; // the failure waits for a turn that finds nothing more
+            }
+        }
+        if (*alive && pendingError_ != 0) Fail(pendingError_);
         return true;
     }
     if (fd_ < 0) return false;
@@ -289,6 +299,11 @@ bool TcpClient::Poll() {
         socklen_t len = sizeof e;
         if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &e, &len) != 0) e = errno;
         if (e == 0) {
+            FinishConnect();
+        } else if (e == ECONNRESET) {
+            // Taken and aborted at once (a server that says why it turns the player
+            // away): connected, and its text is read before the reset is told.
+            pendingError_ = sockerr::kConnectionReset;
             FinishConnect();
         } else {
             ReleaseSocket();
@@ -306,25 +321,30 @@ bool TcpClient::Poll() {
     if (!reading || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return false;
     size_t before = in_.size();
     if (!ReadAvailable()) return true; // failed and reported
-    if (in_.size() > before) {
-        // Its handlers' sends wait until they return: one send for all the answers.
-        struct Delivering {
-            TcpClient& c;
-            const std::shared_ptr<bool>& alive;
-            ~Delivering() {
-                if (*alive) --c.delivering_;
-            }
-        } delivering{*this, alive};
-        ++delivering_;
-        DataArrival(static_cast<int32_t>(in_.size()));
-        if (!*alive) return true;
-        if (state_ == state::kConnected) FlushOrHoldError();
-    }
+    if (in_.size() > before && !Deliver()) return true;
     if (peerClosed_ && state_ == state::kConnected) {
         state_ = state::kClosing;
         ReleaseSocket();
         Closed();
     }
+    return true;
+}
+
+// Raises DataArrival for what was read; false when a handler destroyed the client.
+bool TcpClient::Deliver() {
+    auto alive = alive_;
+    // Its handlers' sends wait until they return: one send for all the answers.
+    struct Delivering {
+        TcpClient& c;
+        const std::shared_ptr<bool>& alive;
+        ~Delivering() {
+            if (*alive) --c.delivering_;
+        }
+    } delivering{*this, alive};
+    ++delivering_;
+    DataArrival(static_cast<int32_t>(in_.size()));
+    if (!*alive) return false;
+    if (state_ == state::kConnected) FlushOrHoldError();
     return true;
 }
 

@@ -109,6 +109,7 @@ private:
     void TryNextAddress(int32_t lastError);
     void FinishConnect();
     bool ReadAvailable();
+    bool Deliver();
     int32_t Flush();
     void FlushOrHoldError();
     void Fail(int32_t number);

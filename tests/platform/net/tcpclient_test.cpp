@@ -229,6 +229,43 @@ TEST(TcpClient, ResetWhileConnectedRaisesErrorAndEndsClosed) {
     EXPECT_THROW(client.SendData("x"), orv::RuntimeError);
 }
 
+// A server that says why it turns the player away and aborts the connection: its text
+// is shown before the reset is told, whether the reset is already there when the
+// connect is seen to finish, or an answer sent into the dead connection fails first.
+TEST(TcpClient, WhatAServerSentBeforeItsResetArrivesFirst) {
+    for (const bool answerFirst : {false, true}) {
+        SCOPED_TRACE(answerFirst ? "an answer sent after the reset" : "the reset seen with the connect");
+        Session t;
+        t.server.Send("Il gioco e' pieno\r\n").Reset();
+        t.Start();
+        TcpClient& client = t.client;
+        Recorder& rec = t.rec;
+        // The lookup's answer alone, no poller: the connect is under way.
+        const auto lookup = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (client.State() == state::kResolvingHost && std::chrono::steady_clock::now() < lookup)
+            if (!orv::RunPosted()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(client.State(), state::kConnecting);
+        if (answerFirst) {
+            ASSERT_TRUE(PumpUntil([&] { return client.State() == state::kConnected; }));
+        }
+        // No more turns until the server has sent and reset.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!t.server.ConnectionEnded() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(t.server.ConnectionEnded());
+        // On the loopback the reset is in by the time the server's close returns.
+        if (answerFirst) client.SendData("Gandalf\r\n");
+        ASSERT_TRUE(PumpUntil([&] { return !rec.errors.empty() || rec.closes > 0; }));
+        PumpTurns(20);
+        EXPECT_EQ(rec.data, "Il gioco e' pieno\r\n");
+        EXPECT_EQ(rec.connects, 1);
+        ASSERT_EQ(rec.errors.size(), 1u);
+        EXPECT_EQ(rec.errors[0].first, sockerr::kConnectionReset);
+        EXPECT_EQ(rec.closes, 0);
+        EXPECT_EQ(client.State(), state::kClosed);
+    }
+}
+
 TEST(TcpClient, UnknownHostFailsWhileTheLoopKeepsTicking) {
     std::atomic<int> ticks{0};
     orv::PollerId timer = orv::AddPoller([&] {
