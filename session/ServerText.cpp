@@ -13,11 +13,40 @@ const std::string kCrLf = "\r\n";
 } // namespace
 
 std::string ServerText::Take(std::string_view data) {
-    return LineEnds(Telnet(data));
+    std::string out;
+    return std::string(Take(data, out));
 }
 
-std::string ServerText::Telnet(std::string_view data) {
-    std::string out;
+std::string_view ServerText::Take(std::string_view data, std::string& out) {
+    // Game text mostly holds no telnet command and only CR LF line ends: it goes on as
+    // it came.
+    std::string_view text = data;
+    if (mTel != Tel::Data || data.find(static_cast<char>(kIac)) != std::string_view::npos) {
+        Telnet(data, out);
+        text = out;
+    }
+    if (text.empty()) return text;
+    if (KeepsLineEnds(text)) {
+        mAfterLf = false;
+        mHeldCr = text.back() == '\r';
+        return mHeldCr ? text.substr(0, text.size() - 1) : text;
+    }
+    LineEnds(text, mLines);
+    out.swap(mLines);
+    return out;
+}
+
+bool ServerText::KeepsLineEnds(std::string_view text) const {
+    if (mHeldCr || (mAfterLf && text[0] == '\r')) return false;
+    if (text.find('\xA7') != std::string_view::npos) return false;
+    // A lone CR stays as it is; a CR LF too.
+    for (size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', lf + 1))
+        if (lf == 0 || text[lf - 1] != '\r') return false;
+    return true;
+}
+
+void ServerText::Telnet(std::string_view data, std::string& out) {
+    out.clear();
     out.reserve(data.size());
     for (size_t i = 0; i < data.size(); ++i) {
         if (mTel == Tel::Data) {
@@ -72,14 +101,13 @@ std::string ServerText::Telnet(std::string_view data) {
             break;
         }
     }
-    return out;
 }
 
-std::string ServerText::LineEnds(std::string_view text) {
+void ServerText::LineEnds(std::string_view text, std::string& out) {
     // Pairs are taken left to right: a blank line sent as CR LF CR LF stays two line
     // ends instead of turning into CR CR LF LF.
-    std::string out;
-    if (text.empty()) return out;
+    out.clear();
+    if (text.empty()) return;
     out.reserve(text.size() + 16);
     size_t i = 0;
     if (mHeldCr) {
@@ -122,7 +150,6 @@ std::string ServerText::LineEnds(std::string_view text) {
             out += kCrLf;
         }
     }
-    return out;
 }
 
 } // namespace orv

@@ -17,12 +17,18 @@ namespace orv {
 class ServerText {
   public:
     std::string Take(std::string_view data);
+    // The same without a copy where nothing changes: the result views `data` or `out`
+    // (which it may overwrite), valid while both stay as they are.
+    std::string_view Take(std::string_view data, std::string& out);
 
     static constexpr size_t kLongestSub = 65536;
 
   private:
-    std::string Telnet(std::string_view data);
-    std::string LineEnds(std::string_view text);
+    void Telnet(std::string_view data, std::string& out);
+    // Whether the line ends of `text` stay as they are (every LF after a CR, no
+    // section sign, nothing held from the last read): then only a last CR is held.
+    bool KeepsLineEnds(std::string_view text) const;
+    void LineEnds(std::string_view text, std::string& out);
 
     enum class Tel : uint8_t { Data, Iac, Option, Sub, SubIac };
     Tel mTel = Tel::Data;
@@ -31,6 +37,8 @@ class ServerText {
     size_t mSubBytes = 0;
     // A CR ended the last read (its LF may start the next); a LF did (and its CR may).
     bool mHeldCr = false, mAfterLf = false;
+    // Where line ends are rewritten, kept for the next read.
+    std::string mLines;
 };
 
 } // namespace orv

@@ -259,12 +259,19 @@ void frmMain::Winsock_DataArrival() {
     if (closing_) return;
     Guarded([&] {
         mAbortWait = false;
-        std::string data;
+        // A text that arrives while this one is being shown (a nested loop) takes
+        // fresh buffers.
+        net::ReceiveBuffer data = std::move(mReceived);
+        std::string shown = std::move(mShown);
         Winsock.GetData(data);
         // Password mode lasts until the server echoes again or the session ends: text
         // that arrives meanwhile (the prompt after its echo-off, a notice, a go-ahead, a
         // second prompt for the same password) would show the password being typed.
-        txtMud.AppendText(mServerText.Take(data));
+        txtMud.AppendText(mServerText.Take(std::string_view(data.data(), data.size()), shown));
+        // Those a huge text grew go.
+        constexpr size_t kKeep = 1 << 20;
+        if (data.capacity() <= kKeep) mReceived = std::move(data);
+        if (shown.capacity() <= kKeep) mShown = std::move(shown);
     });
 }
 

@@ -62,6 +62,9 @@ public:
     net::TcpClient Winsock;
     // The session's received bytes on their way to the view (telnet, line ends).
     ServerText mServerText;
+    // The buffers of the last received text, lent to the next: a flood allocates none.
+    net::ReceiveBuffer mReceived;
+    std::string mShown;
 
     // What the tests look at.
     cFinestra* Frame() const { return mFine.get(); }

@@ -106,7 +106,7 @@ void uTextBox::Redraw() {
     });
 }
 
-void uTextBox::AppendText(const std::string& Stringa) {
+void uTextBox::AppendText(std::string_view Stringa) {
     // A failure met on the way (a log the disk no longer takes) is told once the text
     // is in: the box's loop goes on receiving, and the next text must find the last
     // line complete, not one half taken in.
@@ -115,18 +115,30 @@ void uTextBox::AppendText(const std::string& Stringa) {
     cErrors::ReleaseBoxes();
 }
 
-void uTextBox::ProcessText(const std::string& Stringa) {
+void uTextBox::ProcessText(std::string_view Stringa) {
     Guard(mErr, kSource, [&] {
         // A CR that ends a text may be the first half of a CR LF that the next text
         // completes: it waits for it. A telnet command cut by a read is joined on the
-        // socket's road; here a final 0xFF is a character like any other.
-        std::string text = mHeld + Stringa;
-        mHeld.clear();
+        // socket's road; here a final 0xFF is a character like any other. The text is
+        // copied only where it changes.
+        std::string joined;
+        std::string_view text = Stringa;
+        if (!mHeld.empty()) {
+            joined = mHeld;
+            joined += Stringa;
+            text = joined;
+            mHeld.clear();
+        }
         if (!text.empty() && text.back() == '\r') {
             mHeld = "\r";
-            text.pop_back();
+            text.remove_suffix(1);
         }
-        mFilter.DropEchoSequences(text);
+        std::string echoFree;
+        if (text.find('\xFF') != std::string_view::npos) {
+            echoFree = text;
+            mFilter.DropEchoSequences(echoFree);
+            text = echoFree;
+        }
         auto flip = [&] {
             mRicezState = !mRicezState;
             if (mBoundParser) {

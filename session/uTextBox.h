@@ -30,7 +30,7 @@ class uTextBox : public UserControl {
 
     // The only way text enters the view. The unterminated last row stays as it is and
     // what follows is added to it.
-    void AppendText(const std::string& Stringa);
+    void AppendText(std::string_view Stringa);
     // Binds the input box (none for the chat views), loads the selected profile's
     // aliases and triggers, starts key-combination recognition on the box.
     void Init(TextBox* txtInput = nullptr);
@@ -78,7 +78,7 @@ class uTextBox : public UserControl {
     void PaintDue() override;
 
   private:
-    void ProcessText(const std::string& Stringa);
+    void ProcessText(std::string_view Stringa);
     // The next logical line begins, on a new empty last row.
     void StartLine();
     // More of the current line: to the filter and to its last row.

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -23,6 +24,7 @@ namespace {
 
 // Per loop turn, so a flood cannot starve the windows; and held unread at most.
 constexpr size_t kReadPerTurn = 256 * 1024;
+constexpr size_t kReadChunk = 65536; // asked of each recv
 constexpr size_t kReceiveLimit = 8 * 1024 * 1024;
 // Answers waiting to leave, past which nothing more is read: a server that sends
 // without reading holds its own text back instead of filling the client's memory.
@@ -361,12 +363,14 @@ short TcpClient::WantedEvents() const {
 
 // Reads what the kernel holds, within this turn's share; false when a failure was reported.
 bool TcpClient::ReadAvailable() {
-    char buf[65536];
     size_t taken = 0;
     while (taken < kReadPerTurn && in_.size() < kReceiveLimit) {
-        ssize_t n = recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
+        // Straight into the received bytes, which the owner lends back once taken.
+        const size_t had = in_.size();
+        in_.resize(had + kReadChunk);
+        ssize_t n = recv(fd_, in_.data() + had, kReadChunk, MSG_DONTWAIT);
+        in_.resize(had + static_cast<size_t>(std::max<ssize_t>(n, 0)));
         if (n > 0) {
-            in_.append(buf, static_cast<size_t>(n));
             taken += static_cast<size_t>(n);
             continue;
         }
@@ -414,6 +418,11 @@ void TcpClient::FlushOrHoldError() {
 }
 
 void TcpClient::GetData(std::string& data) {
+    data.assign(in_.data(), in_.size());
+    in_.clear();
+}
+
+void TcpClient::GetData(ReceiveBuffer& data) {
     data.swap(in_);
     in_.clear();
 }

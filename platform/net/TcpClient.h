@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Event.h"
@@ -22,6 +24,20 @@ constexpr int16_t kConnected = 7;
 constexpr int16_t kClosing = 8; // the peer closed; Close() finishes it
 constexpr int16_t kError = 9;   // only while the Error event is being raised
 } // namespace state
+
+// Grows a vector without filling the new places: what a read grows it by, the read
+// writes.
+template <class T> struct UnfilledAllocator : std::allocator<T> {
+    template <class U> struct rebind {
+        using other = UnfilledAllocator<U>;
+    };
+    UnfilledAllocator() = default;
+    template <class U> UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A> void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
+};
+// Received bytes, one character per byte.
+using ReceiveBuffer = std::vector<char, UnfilledAllocator<char>>;
 
 // The classic socket error numbers the Error event carries.
 namespace sockerr {
@@ -84,6 +100,8 @@ public:
     void SendData(const std::string& data);
     // All received bytes not yet taken, one character per byte.
     void GetData(std::string& data);
+    // The same without a copy: `data` is swapped in, its storage kept for the next reads.
+    void GetData(ReceiveBuffer& data);
     int32_t BytesReceived() const { return static_cast<int32_t>(in_.size()); }
     int16_t State() const { return state_; }
 
@@ -122,7 +140,7 @@ private:
     uint64_t attempt_ = 0; // a lookup result for an older attempt is dropped
     std::vector<Address> addresses_;
     size_t nextAddress_ = 0;
-    std::string in_;
+    ReceiveBuffer in_;
     WipingBuffer out_;
     int delivering_ = 0; // DataArrival handlers running (a nested loop may raise it again)
     int32_t pendingError_ = 0;

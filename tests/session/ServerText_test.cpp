@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace orv;
 
 namespace {
@@ -74,4 +77,32 @@ TEST(ServerText, ASubnegotiationNeverEndedGivesTheTextBack) {
     // The option and kLongestSub - 2 bytes, then the last byte of the subnegotiation.
     EXPECT_EQ(t.Take("\xFF\xFA\xC9" + std::string(ServerText::kLongestSub - 2, 'x')), "");
     EXPECT_EQ(t.Take("yz ancora qui\r\n"), "z ancora qui\r\n");
+}
+
+TEST(ServerText, ReadsLeftAsTheyCameAndReadsRewrittenFollowEachOther) {
+    // A read with no telnet command and only CR LF line ends goes on uncopied; what the
+    // last read left open (a CR, a LF, a command, a subnegotiation) must still be joined.
+    struct Case {
+        std::vector<std::string> reads;
+        std::string out;
+    } cases[] = {
+        {{"uno\r", "\ndue\r\n"}, "uno\r\ndue\r\n"},
+        {{"uno\r", "", "\ndue"}, "uno\r\ndue"},
+        {{"uno\r", "\rdue\r\n"}, "uno\r\rdue\r\n"},
+        {{"uno\n", "\rdue\r\n"}, "uno\r\ndue\r\n"},
+        {{"uno\n", "\ndue"}, "uno\r\n\r\ndue"},
+        {{"uno\r\n", "\ndue"}, "uno\r\n\r\ndue"},
+        {{"uno\r\n", "\xA7" "due\r\n"}, "uno\r\n\r\ndue\r\n"},
+        {{"uno\xFF", "\xFB\x01" "due\r\n"}, "uno\xFF\xFB\x01" "due\r\n"},
+        {{"uno\xFF", "\xFF" "due\r\n"}, "uno\xFF" "due\r\n"},
+        {{"uno\xFF\xFB", "\x18" "due\r\n"}, "unodue\r\n"},
+        {{"\xFF\xFA\x18", "x\r\ny", "\xFF\xF0" "due\r\n"}, "due\r\n"},
+        {{"\xFF\xFA\x18x\xFF", "\xF0" "due\r\n"}, "due\r\n"},
+    };
+    for (const auto& c : cases) {
+        ServerText t;
+        std::string got, out;
+        for (const std::string& r : c.reads) got += t.Take(r, out);
+        EXPECT_EQ(got, c.out) << ::testing::PrintToString(c.reads);
+    }
 }
