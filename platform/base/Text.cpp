@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <numeric>
 
 #if defined(__SSE2__)
@@ -227,7 +228,7 @@ ByteFinder::ByteFinder(std::string_view text, std::string_view bytes, bool contr
     : mText(text), mBytes(bytes), mControls(controls) {
     // Four bytes always, the first again in the places of those missing.
     for (size_t i = 0; i < 4 && !bytes.empty(); ++i)
-        std::fill(std::begin(mWant[i]), std::end(mWant[i]), bytes[i < bytes.size() ? i : 0]);
+        std::memset(mWant[i], bytes[i < bytes.size() ? i : 0], sizeof mWant[i]);
 }
 
 bool ByteFinder::Wanted(char c) const {
@@ -235,12 +236,15 @@ bool ByteFinder::Wanted(char c) const {
     return (mControls && (u < 0x20 || (u >= 0x7F && u <= 0x9F))) || mBytes.find(c) != std::string_view::npos;
 }
 
-unsigned ByteFinder::BlockAt(size_t at) const {
 #if defined(__SSE2__)
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mText.data() + at));
-    auto is = [&](int i) { return _mm_cmpeq_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(mWant[i]))); };
-    __m128i hit = _mm_or_si128(_mm_or_si128(is(0), is(1)), _mm_or_si128(is(2), is(3)));
-    if (mControls) {
+namespace {
+// Which of the sixteen bytes at `p` are one of the four wanted, or (with `controls`) a
+// byte below 0x20 or from 0x7F to 0x9F.
+template <bool controls> inline uint64_t BlockHits(const char* p, const __m128i (&want)[4]) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, want[0]), _mm_cmpeq_epi8(v, want[1])),
+                               _mm_or_si128(_mm_cmpeq_epi8(v, want[2]), _mm_cmpeq_epi8(v, want[3])));
+    if constexpr (controls) {
         // Unsigned ranges: a byte at or below 0x1F, or 0x7F plus at most 0x20.
         const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
         const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(0x7F));
@@ -248,10 +252,40 @@ unsigned ByteFinder::BlockAt(size_t at) const {
         hit = _mm_or_si128(hit, _mm_or_si128(low, high));
     }
     return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+
+template <bool controls> inline uint64_t WindowHits(const char* p, const __m128i (&want)[4]) {
+    return BlockHits<controls>(p, want) | BlockHits<controls>(p + 16, want) << 16 |
+           BlockHits<controls>(p + 32, want) << 32 | BlockHits<controls>(p + 48, want) << 48;
+}
+} // namespace
+#endif
+
+uint64_t ByteFinder::WindowAt(size_t at) const {
+    const size_t n = mText.size();
+    const char* const p = mText.data();
+#if defined(__SSE2__)
+    const __m128i want[4] = {_mm_load_si128(reinterpret_cast<const __m128i*>(mWant[0])),
+                             _mm_load_si128(reinterpret_cast<const __m128i*>(mWant[1])),
+                             _mm_load_si128(reinterpret_cast<const __m128i*>(mWant[2])),
+                             _mm_load_si128(reinterpret_cast<const __m128i*>(mWant[3]))};
+    const auto window = [&](size_t w) { return mControls ? WindowHits<true>(p + w, want) : WindowHits<false>(p + w, want); };
+    if (at + kWindow <= n) return window(at);
+    // Near the end, the window that ends at the text's end, its places before `at`
+    // shifted out.
+    if (n >= kWindow) return window(n - kWindow) >> (at - (n - kWindow));
+    // A text shorter than a window: blocks up to its end, the last one ending there;
+    // where blocks overlap their places are the same bytes'.
+    uint64_t mask = 0;
+    for (size_t k = 0; k < n; k += 16) {
+        const size_t b = std::min(k, n - 16);
+        mask |= (mControls ? BlockHits<true>(p + b, want) : BlockHits<false>(p + b, want)) << b;
+    }
+    return mask >> at;
 #else
-    unsigned mask = 0;
-    for (unsigned i = 0; i < 16; ++i)
-        if (Wanted(mText[at + i])) mask |= 1u << i;
+    uint64_t mask = 0;
+    for (size_t i = at; i < std::min(at + kWindow, n); ++i)
+        if (Wanted(p[i])) mask |= uint64_t{1} << (i - at);
     return mask;
 #endif
 }
@@ -264,16 +298,15 @@ size_t ByteFinder::Next(size_t from) {
         return std::string_view::npos;
     }
     while (from < n) {
-        if (mBlock == std::string_view::npos || from < mBlock || from >= mBlock + 16) {
-            // The last block ends at the text's end; the places before `from` are
-            // shifted out below.
-            mBlock = std::min(from, n - 16);
-            mMask = BlockAt(mBlock);
+        if (mWindow == std::string_view::npos || from < mWindow || from >= mWindow + kWindow) {
+            // A window past the text's end has no places there.
+            mWindow = from;
+            mMask = WindowAt(mWindow);
         }
-        const unsigned seen = static_cast<unsigned>(from - mBlock);
-        if (const unsigned m = mMask >> seen << seen) return mBlock + static_cast<size_t>(std::countr_zero(m));
-        if (mBlock + 16 >= n) break;
-        from = mBlock + 16;
+        const unsigned seen = static_cast<unsigned>(from - mWindow);
+        if (const uint64_t m = mMask >> seen << seen) return mWindow + static_cast<size_t>(std::countr_zero(m));
+        if (mWindow + kWindow >= n) break;
+        from = mWindow + kWindow;
     }
     return std::string_view::npos;
 }

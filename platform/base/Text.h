@@ -28,9 +28,9 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 // 1-based position of `find` in `text` from `start` without regard to case, 0 when none.
 size_t InStrNoCase(size_t start, std::string_view text, std::string_view find);
 
-// Finds up to four bytes through one text, from place to place: each block of sixteen
-// places is read once however many of the bytes it holds. With `controls`, every byte
-// below 0x20 or from 0x7F to 0x9F is found too.
+// Finds up to four bytes through one text, from place to place: each window of 64
+// places is read once (sixteen at a time) however many of the bytes it holds. With
+// `controls`, every byte below 0x20 or from 0x7F to 0x9F is found too.
 class ByteFinder {
   public:
     ByteFinder(std::string_view text, std::string_view bytes, bool controls = false);
@@ -38,15 +38,17 @@ class ByteFinder {
     size_t Next(size_t from);
 
   private:
-    unsigned BlockAt(size_t at) const;
+    static constexpr size_t kWindow = 64;
+    // Which places of the window at `at` hold a byte (bit i for at + i).
+    uint64_t WindowAt(size_t at) const;
     bool Wanted(char c) const;
 
     std::string_view mText, mBytes;
     bool mControls;
     alignas(16) char mWant[4][16]{};
-    // The block read last: where it starts, and which of its places hold a byte.
-    size_t mBlock = std::string_view::npos;
-    unsigned mMask = 0;
+    // The window read last: where it starts, and its places that hold a byte.
+    size_t mWindow = std::string_view::npos;
+    uint64_t mMask = 0;
 };
 
 // Several needles looked for together, without regard to case as InStrNoCase: one pass

@@ -212,9 +212,10 @@ TEST(CaseFolding, NeedleSetLeavesFoundNeedlesAlone) {
 }
 
 TEST(CaseFolding, ByteFinderAgreesAtEveryPlace) {
-    // Wanted bytes planted around the 16-byte blocks, searched from before, at and after
-    // one, and walked through from one to the next as the log does; with the control
-    // ranges, bytes at and just beyond their edges are planted too.
+    // Wanted bytes planted around the 16-byte blocks and the 64-byte windows, searched
+    // from before, at and after one, walked through from one to the next as the log does,
+    // with jumps of a few places and of more than a window, and searched again from the
+    // start; with the control ranges, bytes at and just beyond their edges are planted too.
     struct Set {
         std::string bytes;
         bool controls = false;
@@ -238,20 +239,23 @@ TEST(CaseFolding, ByteFinderAgreesAtEveryPlace) {
                 if (wanted(text[p])) return p;
             return std::string::npos;
         };
-        for (size_t len = 0; len <= 40; ++len)
+        for (size_t len = 0; len <= 140; ++len)
             for (size_t at = 0; at <= len; ++at) {
                 std::string text(len, '-');
                 if (!set.planted.empty())
-                    for (size_t p = at; p < len; p += 7)
+                    for (size_t p = at; p < len; p += 7 + p / 64 * 20)
                         text[p] = set.planted[p % set.planted.size()];
                 for (size_t from : {size_t{0}, at, at + 1, len + 1})
                     ASSERT_EQ(ByteFinder(text, bytes, set.controls).Next(from), find(text, from))
                         << bytes << " in " << text << " from " << from;
-                ByteFinder walk(text, bytes, set.controls);
-                for (size_t p = walk.Next(0), want = find(text, 0);;
-                     p = walk.Next(p + 1), want = find(text, want + 1)) {
-                    ASSERT_EQ(p, want) << bytes << " in " << text;
-                    if (p == std::string::npos) break;
+                for (size_t skip : {0, 5, 70}) {
+                    ByteFinder walk(text, bytes, set.controls);
+                    for (size_t p = walk.Next(0), want = find(text, 0);;
+                         p = walk.Next(p + 1 + skip), want = find(text, want + 1 + skip)) {
+                        ASSERT_EQ(p, want) << bytes << " in " << text << " skipping " << skip;
+                        if (p == std::string::npos) break;
+                    }
+                    ASSERT_EQ(walk.Next(at), find(text, at)) << bytes << " in " << text << " again from " << at;
                 }
             }
     }
