@@ -45,6 +45,10 @@ frmMain::frmMain() : Menus(*this), Toolbar(*this), txtMud(*this), txtInput(txtMu
     Menus.SetBounds({7, 27, 7 + 701, 27 + 21});
     Toolbar.SetName("Toolbar");
     Toolbar.SetBounds({7, 57, 7 + 701, 57 + 25});
+    // The bars take clicks, never the keyboard: a click beside their buttons leaves
+    // what the player types next to the input line.
+    Menus.SetCanGetFocus(false);
+    Toolbar.SetCanGetFocus(false);
     txtMud.SetName("txtMud");
     txtMud.SetBounds({7, 87, 7 + 391, 87 + 326});
     txtInput.SetName("txtInput");

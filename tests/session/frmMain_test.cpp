@@ -764,6 +764,20 @@ TEST_F(MainTest, AHeadOpensItsDropDownAndARowRunsItsCommand) {
     EXPECT_TRUE(win->txtInput.HasFocus());
 }
 
+// A click on the bars beside their buttons runs no command: what the player types next
+// still goes into the input line.
+TEST_F(MainTest, AClickBesideTheBarsButtonsLeavesTheKeyboardInTheInputLine) {
+    Open();
+    const int barLeft = win->Menus.GetLeft(win->Menus.GetIndex("help"));
+    const int toolRight = win->Toolbar.GetLeft(win->Toolbar.GetIndex("cmdEsci")) + 40;
+    for (auto [bar, x] : {std::pair<uMenuBar*, int>{&win->Menus, barLeft - 30}, {&win->Toolbar, toolRight}}) {
+        win->txtInput.SetText("");
+        screen.Click(*bar, x, 5);
+        screen.Type("x");
+        EXPECT_EQ(win->txtInput.Text(), "x") << (bar == &win->Menus ? "menu bar" : "tool bar");
+    }
+}
+
 } // namespace
 
 namespace {
