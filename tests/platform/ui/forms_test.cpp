@@ -529,7 +529,9 @@ TEST(EventLoop, TurnsOnlyWhenSomethingIsDue) {
     Timer t(250);
     auto c = t.Tick.Connect([&] {
         ticks.push_back(NowMs());
-        if (ticks.size() == 2) EXPECT_EQ(write(p[1], "x", 1), 1);
+        if (ticks.size() == 2) {
+            EXPECT_EQ(write(p[1], "x", 1), 1);
+        }
     });
     screen.Advance(1000);
     EXPECT_EQ(ticks, (std::vector<int64_t>{250, 500, 750, 1000}));
