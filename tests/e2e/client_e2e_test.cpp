@@ -48,6 +48,12 @@ std::string PlayLog(const fs::path& program) {
     return {};
 }
 
+// Whether the program folder's play log holds `text` yet: the client writes out what it
+// took once per received text, and each line of its own once it ends.
+bool LogHolds(const fs::path& program, const std::string& text) {
+    return PlayLog(program).find(text) != std::string::npos;
+}
+
 // The colour of one pixel of a picture file, as RRGGBB.
 std::string PixelAt(const std::string& png, int x, int y) {
     const std::string out = Capture("convert '" + png + "' -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
@@ -62,6 +68,19 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = 8000) {
         ClientDriver::Pause(50);
     }
     return done();
+}
+
+// Whether a window of ours of the given size is on screen now.
+bool Shown(int width, int height) {
+    for (const auto& w : ClientDriver::Windows())
+        if (w.Width == width && w.Height == height) return true;
+    return false;
+}
+
+// Whether a pixel of the colour RRGGBB is on the screen now.
+bool ScreenShows(const std::string& rgb) {
+    const std::string shot = ClientDriver::Shot("screen_now");
+    return Capture("convert '" + shot + "' -unique-colors txt:- 2>/dev/null").find("#" + rgb) != std::string::npos;
 }
 
 // The drop-down menu window on screen beside the main window, if any.
@@ -148,9 +167,8 @@ TEST_F(ClientE2E, FirstStartShowsSplashThenMaximisedMainAndLeavesOnlyThePackage)
     ASSERT_TRUE(client.WaitWindow(kScreenW, kScreenH, 15000, &main)) << "no main window";
     EXPECT_EQ(main.X, 0);
     EXPECT_EQ(main.Y, 0);
-    ClientDriver::Pause(800);
-    // The splash is gone once the main window is up.
-    for (const auto& w : ClientDriver::Windows()) EXPECT_FALSE(w.Width == 400 && w.Height == 300);
+    // The splash goes once the main window is up.
+    EXPECT_TRUE(WaitFor([] { return !Shown(400, 300); })) << "the splash stayed";
     EXPECT_TRUE(fs::exists(client.Program() / "skin.bmp"));
     ClientDriver::Shot("first_start");
     Quit();
@@ -173,13 +191,14 @@ TEST_F(ClientE2E, AutoLoginAndPasswordMasking) {
     LogInAsGandalf(server);
     ASSERT_TRUE(WaitFor([&] { return server.Lines().size() >= 4; })) << server.Failure();
     EXPECT_EQ(server.Received(), "Gandalf\r\nmellon\r\n \r\n \r\n");
-    ClientDriver::Pause(600);
+    // The prompt (bold yellow) is drawn once the echo-off that comes with it is taken.
+    ASSERT_TRUE(WaitFor([] { return ScreenShows("FFFF64"); })) << "the password prompt never showed";
     ClientDriver::Type("segreto");
     ClientDriver::Shot("password_typing");
     ClientDriver::Key("Return");
     ASSERT_TRUE(WaitFor([&] { return server.Lines().size() >= 5; })) << server.Failure();
     EXPECT_EQ(server.Received(), "Gandalf\r\nmellon\r\n \r\n \r\nsegreto\r");
-    ClientDriver::Pause(400);
+    ASSERT_TRUE(WaitFor([&] { return LogHolds(client.Program(), "Bentornato, Gandalf."); })) << "no welcome back";
     // The history recalls the masked line.
     ClientDriver::Key("Up");
     ClientDriver::Shot("password_masked");
@@ -204,7 +223,7 @@ TEST_F(ClientE2E, AutomaticLoginLeavesNoTelnetBytesOnScreenOrInTheLog) {
         .WaitLine(20000);
     LogInAsGandalf(server);
     ASSERT_TRUE(WaitFor([&] { return server.Lines().size() >= 4; })) << server.Failure();
-    ClientDriver::Pause(400);
+    EXPECT_TRUE(WaitFor([&] { return LogHolds(client.Program(), "Bentornato, Gandalf."); }));
     Quit();
     const std::string log = PlayLog(client.Program());
     EXPECT_NE(log.find("Password: \r\n"), std::string::npos) << log;
@@ -228,7 +247,7 @@ TEST_F(ClientE2E, AliasTriggerSeparatorsAndColours) {
     Connect(server);
     ASSERT_TRUE(WaitFor([&] { return server.Received().find("fuggi\r\n") != std::string::npos; }))
         << server.Received();
-    ClientDriver::Pause(300);
+    ASSERT_TRUE(ClientDriver::WaitKeyboard(mainWindow)) << "the main window lost the keyboard on connecting";
     ClientDriver::Type("saluta amici");
     ClientDriver::Key("Return");
     ClientDriver::Type("Nord;EST");
@@ -238,7 +257,7 @@ TEST_F(ClientE2E, AliasTriggerSeparatorsAndColours) {
     ASSERT_TRUE(WaitFor([&] { return server.Received().find("guarda Elfo\r") != std::string::npos; }))
         << server.Received();
     EXPECT_EQ(server.Received(), "fuggi\r\nsay ciao amici\r\nsorridi amici\r\nnord\r\nest\r\nguarda Elfo\r");
-    ClientDriver::Pause(400);
+    EXPECT_TRUE(WaitFor([&] { return LogHolds(client.Program(), "guarda Elfo"); })) << "the typed line not shown";
     ClientDriver::Shot("main_connected");
     // A drop-down menu, for the eye.
     ASSERT_NO_FATAL_FAILURE(OpenMenu(3));
@@ -252,6 +271,7 @@ TEST_F(ClientE2E, AliasTriggerSeparatorsAndColours) {
 TEST_F(ClientE2E, SessionEndLines) {
     {
         test::FakeServer server;
+        // The close comes on its own, after the text.
         server.Send("Ciao.\r\n").Pause(300).Close();
         server.Start();
         client.PointAt(server.Port());
@@ -259,7 +279,7 @@ TEST_F(ClientE2E, SessionEndLines) {
         StartAndWaitMain();
         Connect(server);
         ASSERT_TRUE(WaitFor([&] { return server.Finished(); })) << server.Failure();
-        ClientDriver::Pause(500);
+        EXPECT_TRUE(WaitFor([&] { return LogHolds(client.Program(), "Sessione 1 terminata."); }));
         // Then a port where nothing listens.
         client.PointAt(test::UnusedPort());
         Quit();
@@ -270,7 +290,7 @@ TEST_F(ClientE2E, SessionEndLines) {
 
     StartAndWaitMain();
     ClientDriver::Click(kConnectX, kToolY);
-    ClientDriver::Pause(1500);
+    EXPECT_TRUE(WaitFor([&] { return LogHolds(client.Program(), "Socket error 10061: "); }));
     ClientDriver::Shot("refused");
     Quit();
     log = PlayLog(client.Program());
@@ -308,19 +328,27 @@ TEST_F(ClientE2E, SettingsSurviveARestart) {
 TEST_F(ClientE2E, ChosenSkinSurvivesARestart) {
     client.PointAt(test::UnusedPort());
     StartAndWaitMain();
+    const std::string plain = ClientDriver::Shot("skin_default");
     // "Cambia Skin" on the tool bar opens the chooser, centred on the screen.
     XWindow chooser;
     ClientDriver::Click(7 + 67 + 12, kToolY);
     ASSERT_TRUE(client.WaitWindow(420, 311, 3000, &chooser)) << "no skin chooser";
-    // The second package ("Ambra"), then OK.
+    // The second package ("Ambra"), stored as soon as it is applied, then OK.
     ClientDriver::Click(chooser.X + 210, chooser.Y + 73);
-    ClientDriver::Pause(800);
+    const fs::path settingsFile = fs::path(std::getenv("XDG_CONFIG_HOME")) / "orvelant" / "settings.ini";
+    EXPECT_TRUE(WaitFor([&] { return Slurp(settingsFile).find("Skin=Ambra.skn") != std::string::npos; }))
+        << Slurp(settingsFile);
     ClientDriver::Click(chooser.X + 168, chooser.Y + 292);
-    ClientDriver::Pause(1200);
-    const std::string before = ClientDriver::Shot("skin_changed");
+    // The chooser gone, the main window drawn again in the new skin (caption and terminal).
+    std::string before;
+    EXPECT_TRUE(WaitFor([&] {
+        if (Shown(420, 311)) return false;
+        before = ClientDriver::Shot("skin_changed");
+        return PixelAt(before, 400, 10) != PixelAt(plain, 400, 10) &&
+               PixelAt(before, 300, 200) != PixelAt(plain, 300, 200);
+    })) << "the main window was not drawn in the new skin";
     Quit();
-    const std::string settings = Slurp(fs::path(std::getenv("XDG_CONFIG_HOME")) / "orvelant" / "settings.ini");
-    EXPECT_NE(settings.find("Skin=Ambra.skn"), std::string::npos) << settings;
+    EXPECT_NE(Slurp(settingsFile).find("Skin=Ambra.skn"), std::string::npos) << Slurp(settingsFile);
 
     StartAndWaitMain();
     const std::string after = ClientDriver::Shot("skin_after_restart");
@@ -336,17 +364,18 @@ TEST_F(ClientE2E, TheMainWindowWorksWhileTheNotesManagerWaitsAndClosingEndsTheWa
     server.Send("Benvenuto.\r\n").WaitLine(60000).WaitLine(60000).Pause(60000);
     server.Start();
     client.PointAt(server.Port());
-    client.StoreSettings("");
+    client.StoreSettings("Logging = True\r\n");
     StartAndWaitMain();
     Connect(server);
-    ClientDriver::Pause(300);
+    // The notes manager opens with the connection as the client sees it.
+    ASSERT_TRUE(WaitFor([&] { return LogHolds(client.Program(), "Benvenuto."); })) << "not connected";
     // Strumenti, "Gestisci le note" (the notes manager is a window beside the main one
     // too, so ChooseMenu cannot tell it from the drop-down).
     XWindow notes;
     ASSERT_NO_FATAL_FAILURE(OpenMenu(3));
     ClickMenuRow(3, kStrumentiSeps, 7);
     ASSERT_TRUE(client.WaitWindow(635, 441, 5000, &notes)) << "no notes manager";
-    ClientDriver::Pause(500);
+    ASSERT_TRUE(ClientDriver::WaitKeyboard(notes)) << "the notes manager never took the keyboard";
     // "Scarica intestazioni", the second item of the bar at (7, 27), clicked once.
     const int downloadX = notes.X + 7 + MenuHeadLeft({"Nuova", "Scarica intestazioni"}, 2) + 40;
     ClientDriver::Click(downloadX, notes.Y + 27 + 10);
@@ -361,9 +390,8 @@ TEST_F(ClientE2E, TheMainWindowWorksWhileTheNotesManagerWaitsAndClosingEndsTheWa
         y = std::min(kScreenH - 40, notes.Y + notes.Height + 30);
     }
     ClientDriver::Click(x, y);
-    ClientDriver::Pause(300);
+    ASSERT_TRUE(ClientDriver::WaitKeyboard(mainWindow)) << "the main window never took the keyboard back";
     ClientDriver::Click(x, y);
-    ClientDriver::Pause(300);
     ClientDriver::Type("mentre");
     ClientDriver::Key("Return");
     EXPECT_TRUE(WaitFor([&] { return server.Received().find("mentre\r") != std::string::npos; }, 8000))
@@ -511,9 +539,10 @@ TEST_F(ClientE2E, AKeyTypedWhileScrolledBackReachesTheServer) {
     server.Send(many).WaitLine(20000).Pause(kArrivesAfterMs).Send("Un goblin arriva.\r\n").WaitLine(20000);
     server.Start();
     client.PointAt(server.Port());
+    client.StoreSettings("Logging = True\r\n");
     StartAndWaitMain();
     Connect(server);
-    ClientDriver::Pause(800);
+    ASSERT_TRUE(WaitFor([&] { return LogHolds(client.Program(), "riga 80"); })) << "the lines never came";
     // The terminal's scroll bar runs down its right edge; its upper arrow is at the top.
     const int barX = kScreenW - 9 - 10, arrowY = 87 + 8;
     ClientDriver::Click(barX, arrowY);
@@ -526,7 +555,8 @@ TEST_F(ClientE2E, AKeyTypedWhileScrolledBackReachesTheServer) {
 
     ClientDriver::Click(barX, arrowY);
     ClientDriver::Click(barX, arrowY);
-    ClientDriver::Pause(kArrivesAfterMs + 1500);
+    ASSERT_TRUE(WaitFor([&] { return LogHolds(client.Program(), "Un goblin arriva."); }, kArrivesAfterMs + 8000))
+        << "the goblin never came";
     ClientDriver::Shot("back_at_the_bottom");
     ClientDriver::Type("guarda");
     ClientDriver::Key("Return");
@@ -705,10 +735,15 @@ TEST_F(ClientE2E, AFileSizeLimitIsAnErrorNotTheEnd) {
     for (int waited = 0; waited < 20000 && !main && client.Running(); waited += 500) {
         XWindow box;
         if (BoxShown(&box)) AnswerBox(box);
-        main = client.WaitWindow(kScreenW, kScreenH, 500);
+        main = client.WaitWindow(kScreenW, kScreenH, 500, &mainWindow);
     }
     ASSERT_TRUE(main) << (client.Running() ? "no main window" : "the client ended");
-    ClientDriver::Pause(700);
+    // Settled once it has the keyboard, which a box shown later would take.
+    ASSERT_TRUE(WaitFor([&] {
+        XWindow box;
+        if (BoxShown(&box)) AnswerBox(box);
+        return ClientDriver::HasKeyboard(mainWindow);
+    })) << "the main window never took the keyboard";
     Quit();
     EXPECT_EQ(Slurp(client.Program() / "orvelant.ini"), package);
 }
