@@ -103,7 +103,7 @@ void TerminalFilter::RunTriggers() {
     }
     mFired.resize(mNeedles.Size(), 0);
     if (plain.empty()) return;
-    mNeedles.MarkFound(plain, searched, mFired);
+    if (!mNeedles.MarkFound(plain, searched, mFired)) return; // most lines fire nothing
     for (size_t k = 0; k < mFired.size(); ++k) {
         if (mFired[k] != 1) continue;
         // A firing that changed the list: what was found belongs to the old one, and

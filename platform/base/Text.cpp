@@ -479,19 +479,27 @@ bool NeedleSet::HoldsAny(std::string_view text) const {
     return any;
 }
 
-void NeedleSet::MarkFound(std::string_view text, size_t after, std::vector<uint8_t>& found) const {
+bool NeedleSet::MarkFound(std::string_view text, size_t after, std::vector<uint8_t>& found) const {
+    bool any = false;
     for (size_t k : mEmpty)
-        if (found[k] == 0) found[k] = 1;
+        if (found[k] == 0) {
+            found[k] = 1;
+            any = true;
+        }
     // A match ending after `after` starts no more than the longest needle's length back.
     const size_t from = after >= mLongest ? after - (mLongest - 1) : 0;
     Candidates(text, from, [&](size_t q) {
         const auto f = Fold(text[q]);
         for (size_t i = mFrom[f]; i < mFrom[f + 1u]; ++i) {
             const size_t k = mIndex[i];
-            if (found[k] == 0 && q + mFolded[i].size() > after && MatchesAt(text, q, i)) found[k] = 1;
+            if (found[k] == 0 && q + mFolded[i].size() > after && MatchesAt(text, q, i)) {
+                found[k] = 1;
+                any = true;
+            }
         }
         return false;
     });
+    return any;
 }
 
 std::string_view TrimView(std::string_view text) {

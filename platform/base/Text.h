@@ -64,7 +64,8 @@ class NeedleSet {
     bool HoldsAny(std::string_view text) const;
     // For every needle k with found[k] == 0 that has a match ending after the first
     // `after` characters of `text`, sets found[k] to 1 (found has Size() entries).
-    void MarkFound(std::string_view text, size_t after, std::vector<uint8_t>& found) const;
+    // Whether it set any.
+    bool MarkFound(std::string_view text, size_t after, std::vector<uint8_t>& found) const;
 
   private:
     // Calls hit(q) for each place q (from `from` on) where a needle may start, until

@@ -262,3 +262,31 @@ TEST(CaseFolding, ByteFinderAgreesAtEveryPlace) {
 }
 
 } // namespace
+
+TEST(CaseFolding, NeedleSetTellsWhetherAPassFoundANeedle) {
+    // The trigger loop looks at its list only after a pass that found one.
+    NeedleSet needles;
+    needles.Assign({"drago", "spada"});
+    struct Case {
+        const char* text;
+        size_t after;
+        std::vector<uint8_t> found;
+        bool any;
+    } cases[] = {
+        {"il DRAGO e la Spada", 0, {0, 0}, true},
+        {"il DRAGO e la Spada", 0, {2, 0}, true},
+        {"il DRAGO e la Spada", 0, {2, 2}, false},
+        {"il drago", 8, {0, 0}, false}, // the match ends where the last pass stopped
+        {"il drago", 7, {0, 0}, true},  // its last byte is new
+        {"un orco", 0, {0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> found = c.found;
+        EXPECT_EQ(needles.MarkFound(c.text, c.after, found), c.any) << c.text << " after " << c.after;
+    }
+    NeedleSet withEmpty;
+    withEmpty.Assign({"", "drago"});
+    std::vector<uint8_t> found = {0, 2};
+    EXPECT_TRUE(withEmpty.MarkFound("un orco", 0, found));
+    EXPECT_FALSE(withEmpty.MarkFound("un orco", 0, found));
+}
