@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace orv {
@@ -82,29 +83,44 @@ void GrowingLine::Finish() {
 }
 
 void GrowingLine::Walk() {
+    // By pointer, one code start looked for at a time: it runs for every code of a
+    // flood.
+    const char* const s = mRaw.data();
+    const size_t n = mRaw.size();
+    size_t scan = mScan;
     for (;;) {
         if (mInCode) {
-            const size_t m = CodeEnd(mRaw, mScan);
+            const size_t m = CodeEnd(mRaw, scan);
             if (m == std::string::npos) {
-                mScan = mRaw.size();
+                mScan = n;
                 return;
             }
             mCodeEnds.emplace_back(m, mPlain.size());
             mInCode = false;
-            mScan = m + 1;
-            continue;
+            scan = m + 1;
         }
-        const size_t esc = mRaw.find("\x1b[0", mScan);
+        // The next ESC "[0" at or after scan.
+        size_t esc = scan;
+        for (;;) {
+            const void* e = esc + 3 <= n ? std::memchr(s + esc, '\x1b', n - esc - 2) : nullptr;
+            if (e == nullptr) {
+                esc = std::string::npos;
+                break;
+            }
+            esc = static_cast<size_t>(static_cast<const char*>(e) - s);
+            if (s[esc + 1] == '[' && s[esc + 2] == '0') break;
+            ++esc;
+        }
         if (esc == std::string::npos) {
-            const size_t end = mRaw.size() - HeldBack(mScan);
-            mPlain.append(mRaw, mScan, end - mScan);
+            const size_t end = n - HeldBack(scan);
+            mPlain.append(s + scan, end - scan);
             mScan = end;
             return;
         }
-        mPlain.append(mRaw, mScan, esc - mScan);
+        mPlain.append(s + scan, esc - scan);
         mInCode = true;
         mCodeStart = esc;
-        mScan = esc + 3;
+        scan = esc + 3;
     }
 }
 
