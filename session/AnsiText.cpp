@@ -156,7 +156,9 @@ size_t GrowingLine::CodeEndFrom(size_t from) {
 size_t GrowingLine::PlainLengthFrom(size_t from) {
     // The walk from `from` takes the text up to its first code start as plain; that
     // code ends at the first "m" after it, which is also where one of the whole line's
-    // codes ends, so from there on both walks are the same.
+    // codes ends, so from there on both walks are the same. From the start, it is the
+    // line's own walk.
+    if (from == 0) return mPlain.size();
     const size_t k = CodeStartFrom(from);
     if (k == std::string::npos) {
         const size_t end = mRaw.size() - HeldBack(from);
