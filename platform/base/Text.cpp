@@ -416,6 +416,15 @@ template <size_t Lead, size_t Width, class Hit>
 bool ScanBlocks(std::string_view text, size_t q, size_t last, const size_t* offsets,
                 const unsigned char (*want)[8][16], Hit& hitAt) {
     const size_t reach = 16 + offsets[Lead - 1]; // bytes one block reads
+    // Two blocks a step while both lie within the text and every place may start a match.
+    for (; q + 16 + reach <= text.size() && q + 31 <= last; q += 32) {
+        const char* p = text.data() + q;
+        unsigned mask = BlockCandidates<Lead, Width>(p, offsets, want) |
+                        BlockCandidates<Lead, Width>(p + 16, offsets, want) << 16;
+        for (; mask != 0; mask &= mask - 1)
+            if (hitAt(q + static_cast<size_t>(std::countr_zero(mask)))) return false;
+    }
+    if (q > last) return true;
     for (;;) {
         const size_t at = q + reach > text.size() ? text.size() - reach : q;
         unsigned mask = BlockCandidates<Lead, Width>(text.data() + at, offsets, want) >> (q - at) << (q - at);
