@@ -32,6 +32,20 @@ size_t FindWrapPoint(std::string_view Text, size_t Limit) {
     return Limit;
 }
 
+// The length of a row cut from `start` after `cut` characters, brought back to before a
+// colour code the cut would divide (the row would end in a piece of it and the next
+// begin with the rest, drawn as characters); a code that begins the row stays cut.
+size_t KeepCodeWhole(std::string_view raw, size_t start, size_t cut) {
+    const size_t next = start + cut;
+    if (cut == 0 || next >= raw.size()) return cut;
+    // Only this row is looked at (a code start may still reach two characters past it).
+    const size_t at = raw.substr(start, cut + 2).rfind("\x1b[0", cut - 1);
+    if (at == std::string_view::npos || at == 0) return cut;
+    const size_t code = start + at;
+    const size_t m = CodeEnd(raw, code);
+    return m == std::string_view::npos || m >= next ? code - start : cut;
+}
+
 std::string LastLine(const std::string& Block) {
     size_t p = Block.rfind(kCrLf);
     return p == std::string::npos ? std::string() : Block.substr(p + 2);
@@ -202,14 +216,15 @@ void uTextBox::CutRows() {
     bool cut = false;
     while (line.PlainLengthFrom(mRowStart) > cols) {
         const size_t w = FindWrapPoint(std::string_view(raw).substr(mRowStart), cols);
+        const size_t length = KeepCodeWhole(raw, mRowStart, w - 1);
         if (!cut) {
             // A fresh string: the open row may have grown to a whole received text.
-            mRows.back() = raw.substr(mRowStart, w - 1);
+            mRows.back() = raw.substr(mRowStart, length);
             cut = true;
         } else {
-            NewRow().assign(raw, mRowStart, w - 1);
+            NewRow().assign(raw, mRowStart, length);
         }
-        mRowStart += w - 1;
+        mRowStart += length;
         TrimRows();
     }
     if (cut) NewRow().assign(raw, mRowStart);
