@@ -30,18 +30,35 @@ inline size_t CodeEnd(std::string_view raw, size_t from) {
 
 // Walks a raw text through its colour codes (ESC "[0" ... "m"): `text` receives each
 // run between codes, `code` each code text. A code start without its "m" ends the
-// walk there: the rest is neither text nor code. Returns false in that case.
+// walk there: the rest is neither text nor code. With `rowsApart`, the "m" is looked
+// for only in the code's own row (rows are joined by CR LF): a code start without it
+// ends that row alone, and the walk goes on with the CR LF. Returns false when a code
+// start had no "m".
 template <class OnText, class OnCode>
-bool ForEachColourPiece(std::string_view raw, OnText&& text, OnCode&& code) {
+bool ForEachColourPiece(std::string_view raw, OnText&& text, OnCode&& code, bool rowsApart = false) {
     size_t pos = 0;
+    bool whole = true;
+    // The last "m" found, which is also the first at or after any later code start
+    // before it (npos: none is left); so rows of cut codes cost one pass in all.
+    size_t lastM = 0;
+    bool searched = false;
     for (;;) {
         size_t esc = raw.find("\x1b[0", pos);
         if (esc == std::string_view::npos) {
             text(raw.substr(pos));
-            return true;
+            return whole;
         }
         text(raw.substr(pos, esc - pos));
-        size_t m = CodeEnd(raw, esc);
+        const size_t m = searched && (lastM == std::string_view::npos || lastM >= esc) ? lastM : CodeEnd(raw, esc);
+        lastM = m;
+        searched = true;
+        if (rowsApart &&
+            (m == std::string_view::npos || raw.substr(esc, m - esc).find("\r\n") != std::string_view::npos)) {
+            whole = false;
+            pos = raw.find("\r\n", esc);
+            if (pos == std::string_view::npos) return false;
+            continue;
+        }
         if (m == std::string_view::npos) return false;
         code(raw.substr(esc + 3, m - (esc + 3)));
         pos = m + 1;

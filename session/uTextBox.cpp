@@ -20,6 +20,9 @@ constexpr size_t kMaxRows = 150;
 constexpr size_t kTrimRows = 50;
 constexpr size_t kSpareRowBytes = 1024;
 constexpr Colour kWhite = 0xFFFFFF;
+// A colour code cut off at the end of a line (a server that ended the line or the
+// connection there) hides the rest of that row only, not the rows below.
+constexpr bool kRowsApart = true;
 // "Object variable not set": a view whose Init never ran has no lists.
 constexpr int32_t kObjectVariableNotSet = 91;
 
@@ -294,7 +297,7 @@ void uTextBox::DrawBlock(std::string Block) {
         std::string printed;
         ForEachColourPiece(
             Block, [&](std::string_view t) { printed.append(t); },
-            [&](std::string_view code) { last = AnsiColor(code); });
+            [&](std::string_view code) { last = AnsiColor(code); }, kRowsApart);
         SetForeColor(last);
         mShownBlock = std::move(Block);
         PaintWhenDue();
@@ -322,7 +325,7 @@ void uTextBox::PaintDue() {
         // The colour is not reset: text ahead of the first code keeps the last one.
         ForEachColourPiece(
             mShownBlock, [&](std::string_view t) { Print(t); },
-            [&](std::string_view code) { SetForeColor(AnsiColor(code)); });
+            [&](std::string_view code) { SetForeColor(AnsiColor(code)); }, kRowsApart);
         SetForeColor(after);
         Refresh();
     });

@@ -196,6 +196,24 @@ TEST_F(ViewTest, TextBeforeTheFirstCodeKeepsThePreviousColour) {
     EXPECT_EQ(white, 0);
 }
 
+TEST_F(ViewTest, ACodeCutOffAtTheEndOfALineHidesNothingAfterIt) {
+    // A server that ends a line (or the connection) in the middle of a colour code: the
+    // code's "m" is not looked for in the rows below, so they show in the colour before it.
+    SizeFor(30, 4);
+    view.AppendText(ESC + "[0;32mverde" + ESC + "[0;3\r\ndopo il codice rotto\r\nla mano sinistra\r\n");
+    ASSERT_EQ(Rows(), (V{ESC + "[0;32mverde" + ESC + "[0;3", "dopo il codice rotto", "la mano sinistra", ""}));
+    Surface shot = screen.Snapshot(view);
+    const int h = view.LineHeight();
+    for (int row : {1, 2}) {
+        int green = 0;
+        for (int y = row * h; y < (row + 1) * h; ++y)
+            for (int x = 0; x < view.TextWidth("dopo il codice rotto"); ++x)
+                if (GreenOf(shot.GetPixel(x, y)) > 120 && RedOf(shot.GetPixel(x, y)) < 40) ++green;
+        EXPECT_GT(green, 0) << "row " << row;
+    }
+    EXPECT_EQ(input.ForeColor(), AnsiColor(";32"));
+}
+
 TEST_F(ViewTest, ScrollingBackHidesTheInputBoxAndNewTextBringsItBack) {
     SizeFor(30, 5);
     for (int i = 0; i < 20; ++i)
