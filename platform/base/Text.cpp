@@ -370,10 +370,10 @@ void NeedleSet::Assign(const std::vector<std::string_view>& needles) {
             ++slot;
     }
     mFrom[256] = static_cast<uint16_t>(slot);
-    // Each list padded to 4 or 8 with its first byte again, which changes no result.
+    // Each list padded to 2, 4 or 8 with its first byte again, which changes no result.
     size_t widest = 0;
     for (size_t j = 0; j < mLead; ++j) widest = std::max(widest, lists[j].size());
-    mWidth = widest <= 4 ? 4 : widest <= kMaxWant ? kMaxWant : 0;
+    mWidth = widest <= 2 ? 2 : widest <= 4 ? 4 : widest <= kMaxWant ? kMaxWant : 0;
     for (size_t j = 0; j < mLead && mWidth != 0; ++j)
         for (size_t i = 0; i < mWidth; ++i) {
             const unsigned char b = lists[j][i < lists[j].size() ? i : 0];
@@ -450,10 +450,13 @@ template <class Hit> void NeedleSet::Candidates(std::string_view text, size_t fr
         const auto* want = mWant;
         const size_t* at = mLeadAt.data();
         switch (mLead * 10 + mWidth) {
+        case 12: ScanBlocks<1, 2>(text, from, last, at, want, hitAt); return;
         case 14: ScanBlocks<1, 4>(text, from, last, at, want, hitAt); return;
         case 18: ScanBlocks<1, 8>(text, from, last, at, want, hitAt); return;
+        case 22: ScanBlocks<2, 2>(text, from, last, at, want, hitAt); return;
         case 24: ScanBlocks<2, 4>(text, from, last, at, want, hitAt); return;
         case 28: ScanBlocks<2, 8>(text, from, last, at, want, hitAt); return;
+        case 32: ScanBlocks<3, 2>(text, from, last, at, want, hitAt); return;
         case 34: ScanBlocks<3, 4>(text, from, last, at, want, hitAt); return;
         case 38: ScanBlocks<3, 8>(text, from, last, at, want, hitAt); return;
         default: break;

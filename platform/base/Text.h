@@ -88,7 +88,7 @@ class NeedleSet {
     size_t mLead = 0;
     std::array<size_t, kMaxLead> mLeadAt{};
     std::array<std::array<bool, 256>, kMaxLead> mLeadSet{};
-    // The block scan's bytes (0x20 set) sixteen times over, mWidth (4 or 8) per place;
+    // The block scan's bytes (0x20 set) sixteen times over, mWidth (2, 4 or 8) per place;
     // mWidth is 0 when some place has more than kMaxWant.
     static constexpr size_t kMaxWant = 8;
     size_t mWidth = 0;

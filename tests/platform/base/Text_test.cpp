@@ -139,6 +139,9 @@ TEST(CaseFolding, NeedleSetAgreesWithEachSearch) {
          "parola9", "parola10"},
         {"", "drago"},
         {"citt\xE0", "CITT\xC0", "<font>", "drago rosso ulula"},
+        // Two bytes at each place: the narrowest block scan.
+        {"drago", "spada"},
+        {"mercante", "parola1x", "parola2x"},
     };
     for (const auto& set : sets) {
         NeedleSet needles;
