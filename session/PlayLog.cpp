@@ -3,8 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "core/Files.h"
@@ -13,20 +14,105 @@
 #include "platform/sys/Sys.h"
 #include "session/AnsiText.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orv {
 
 namespace {
 const char* const kSource = "uTextBox";
 
-// The font change for a code text, made once for each colour.
-const std::string& FontTag(std::string_view code) {
-    static const std::array<std::string, 18> tags = [] {
-        std::array<std::string, 18> t;
-        for (int i = -1; i < 17; ++i)
-            t[static_cast<size_t>(i + 1)] = "</font><font color=#" + ColorToHex(AnsiIndexColor(i)) + ">";
-        return t;
-    }();
-    return tags[static_cast<size_t>(AnsiCodeIndex(code) + 1)];
+// The places of a line that may need more than a copy: "<", ">", "&" and every control
+// byte, and a few bytes that turn out to be text (a tab, the characters of 0x80 to 0x9F,
+// 0xFF), read sixteen at a time.
+inline bool MaybeSpecial(unsigned char u) {
+    return u == '<' || u == '>' || u == '&' || static_cast<unsigned char>((u + 1) & 0x7F) <= 0x20;
+}
+
+inline uint64_t SpecialsIn16(const char* p) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // "<" and ">" differ only in the bit of 2; byte + 1, without its top bit, is at most
+    // 0x20 for exactly the bytes below 0x20, 0x7F to 0x9F, and 0xFF.
+    const __m128i angle = _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(2)), _mm_set1_epi8('>'));
+    const __m128i amp = _mm_cmpeq_epi8(v, _mm_set1_epi8('&'));
+    const __m128i t = _mm_and_si128(_mm_add_epi8(v, _mm_set1_epi8(1)), _mm_set1_epi8(0x7F));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(0x20)), t);
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(angle, amp), control)));
+#else
+    uint64_t mask = 0;
+    for (unsigned k = 0; k < 16; ++k)
+        if (MaybeSpecial(static_cast<unsigned char>(p[k]))) mask |= uint64_t{1} << k;
+    return mask;
+#endif
+}
+
+// Bit k for place at + k, for the 64 places from `at` on (fewer at the line's end).
+inline uint64_t SpecialsIn64(const char* p, size_t n, size_t at) {
+    if (at + 64 <= n)
+        return SpecialsIn16(p + at) | SpecialsIn16(p + at + 16) << 16 | SpecialsIn16(p + at + 32) << 32 |
+               SpecialsIn16(p + at + 48) << 48;
+    const size_t r = n - at;
+    uint64_t mask = 0;
+    size_t k = 0;
+    for (; k + 16 <= r; k += 16) mask |= SpecialsIn16(p + at + k) << k;
+    if (k == r) return mask;
+    if (n >= 16) // the block that ends at the line's end, its places before at + k shifted out
+        return mask | SpecialsIn16(p + n - 16) >> (16 - (r - k)) << k;
+    for (; k < r; ++k)
+        if (MaybeSpecial(static_cast<unsigned char>(p[at + k]))) mask |= uint64_t{1} << k;
+    return mask;
+}
+
+// The font change of each colour (27 bytes), made once, in room for two 16-byte copies.
+struct FontTags {
+    static constexpr size_t kLength = 27;
+    char tag[18][32]{};
+    FontTags() {
+        for (int i = -1; i < 17; ++i) {
+            const std::string t = "</font><font color=#" + ColorToHex(AnsiIndexColor(i)) + ">";
+            t.copy(tag[i + 1], kLength);
+        }
+    }
+    const char* For(std::string_view code) const { return tag[AnsiCodeIndex(code) + 1]; }
+};
+
+// What "<", ">" and "&" become (in room for one 8-byte copy); other special bytes that
+// are not text become nothing.
+struct Escape {
+    char text[8];
+    size_t length;
+};
+inline const Escape& EscapeOf(char c) {
+    static constexpr Escape kLt{"&lt;", 4}, kGt{"&gt;", 4}, kAmp{"&amp;", 5}, kNone{"", 0};
+    return c == '<' ? kLt : c == '>' ? kGt : c == '&' ? kAmp : kNone;
+}
+
+// Copies [s, s + n) to `out`, which has room for 15 bytes more, in 16-byte blocks where
+// they can be read within the line (up to `end`), in a few overlapping copies otherwise.
+inline char* CopyRun(char* out, const char* s, size_t n, const char* end) {
+    if (n >= 16) {
+        size_t k = 0;
+        for (; k + 16 <= n; k += 16) std::memcpy(out + k, s + k, 16);
+        if (k < n) {
+            if (s + k + 16 <= end)
+                std::memcpy(out + k, s + k, 16);
+            else
+                std::memcpy(out + n - 16, s + n - 16, 16);
+        }
+    } else if (s + 16 <= end) {
+        std::memcpy(out, s, 16);
+    } else if (n >= 8) {
+        std::memcpy(out, s, 8);
+        std::memcpy(out + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(out, s, 4);
+        std::memcpy(out + n - 4, s + n - 4, 4);
+    } else {
+        for (size_t k = 0; k < n; ++k) out[k] = s[k];
+    }
+    return out + n;
 }
 
 std::tm LocalToday() {
@@ -44,8 +130,15 @@ PlayLog::~PlayLog() {
 }
 
 void PlayLog::WriteLine(std::string_view s) {
-    mPending += s;
-    mPending += "\r\n";
+    char* out = Room(s.size() + 2);
+    s.copy(out, s.size());
+    std::memcpy(out + s.size(), "\r\n", 2);
+    mPendingSize += s.size() + 2;
+}
+
+char* PlayLog::Room(size_t bytes) {
+    if (mPendingSize + bytes > kPendingCapacity) WritePending();
+    return mPending.get() + mPendingSize;
 }
 
 void PlayLog::WritePending() {
@@ -53,12 +146,13 @@ void PlayLog::WritePending() {
     // system's cache) when this returns.
     const int fd = ::fileno(mLogFile);
     size_t done = 0;
-    while (done < mPending.size()) {
-        const ssize_t n = ::write(fd, mPending.data() + done, mPending.size() - done);
+    while (done < mPendingSize) {
+        const ssize_t n = ::write(fd, mPending.get() + done, mPendingSize - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             // Every later text would fail again: the log ends here.
-            std::string().swap(mPending);
+            mPending.reset();
+            mPendingSize = 0;
             std::fclose(mLogFile);
             mLogFile = nullptr;
             ClosedOnFailure();
@@ -66,8 +160,7 @@ void PlayLog::WritePending() {
         }
         done += static_cast<size_t>(n);
     }
-    mPending.clear();
-    if (mPending.capacity() > 4 * kPendingLimit) std::string().swap(mPending);
+    mPendingSize = 0;
 }
 
 void PlayLog::StartLog() {
@@ -88,6 +181,8 @@ void PlayLog::StartLog() {
             Raise(why == ENOENT || why == ENOTDIR ? err::kPathNotFound : err::kPathFileAccess);
         }
         mInLine = false;
+        mPending = std::make_unique_for_overwrite<char[]>(kPendingCapacity);
+        mPendingSize = 0;
         WriteLine("<body bgcolor=#000000>");
         WriteLine("<pre><font color=#FFFFFF>");
         WritePending(); // a failure closes the log itself
@@ -98,10 +193,11 @@ void PlayLog::StopLog() {
     Guard(mErr, kSource, [&] {
         if (!IsOpen()) return;
         // The closing line stands on its own, after the part of a line logged last.
-        if (mInLine) mPending += "\r\n";
+        if (mInLine) WriteLine("");
         mInLine = false;
         WriteLine("</font></pre>");
         WritePending(); // a failure closes the log itself
+        mPending.reset();
         std::FILE* f = mLogFile;
         mLogFile = nullptr;
         if (std::fclose(f) != 0) Raise(err::kDeviceIo);
@@ -118,42 +214,71 @@ void PlayLog::ShowLog() {
 }
 
 std::string PlayLog::HtmlLine(const std::string& Stringa) {
-    std::string out;
-    AppendHtmlLine(out, Stringa);
+    std::string out(Stringa.size() * kGrowth + kSlack, '\0');
+    char* end = out.data();
+    ConvertHtml(Stringa, 0, Stringa.size(), end);
+    out.resize(static_cast<size_t>(end - out.data()));
     return out;
 }
 
-void PlayLog::AppendHtmlLine(std::string& out, std::string_view Stringa) {
+size_t PlayLog::ConvertHtml(std::string_view line, size_t from, size_t stop, char*& out) {
     // One pass through the line, from one special byte to the next, so that the log
     // reads as the screen: a colour code (ESC "[0" ... "m") becomes a font change, a
     // code start without its "m" drops the rest of the line, "<", ">" and "&" are
     // escaped, and the control bytes the view draws nothing for (NUL, an ESC that
     // starts no code ...) are left out; a tab draws as a blank and stays. Bytes inside
     // a code text are never text: a code holding one is black.
-    // Runs and codes are taken by pointer: the line's bounds are known here.
-    const char* const p = Stringa.data();
-    const size_t n = Stringa.size();
-    size_t run = 0;
-    ByteFinder special(Stringa, "<>&", true);
-    for (size_t i = special.Next(0); i != std::string_view::npos; i = special.Next(i)) {
+    // The output is written in place, in fixed-size copies that the room beyond it
+    // takes: no growing, no copy of a byte at a time.
+    static const FontTags tags;
+    const char* const p = line.data();
+    const char* const end = p + line.size();
+    const size_t n = line.size();
+    char* o = out;
+    size_t run = from;
+    // The window of 64 places from `w`, with a bit for each place not yet looked at.
+    size_t w = from;
+    uint64_t mask = from < n ? SpecialsIn64(p, n, w) : 0;
+    for (;;) {
+        while (mask == 0) {
+            w += 64;
+            if (w >= stop) break;
+            mask = SpecialsIn64(p, n, w);
+        }
+        if (mask == 0) break;
+        size_t i = w + static_cast<size_t>(std::countr_zero(mask));
+        if (i >= stop) break;
+        mask &= mask - 1;
         const char c = p[i];
         const auto u = static_cast<unsigned char>(c);
-        if (u == '\t' || (u >= 0x80 && !IsControlByte(u))) {
-            ++i; // a tab, or a character of 0x80 to 0x9F: text
-            continue;
-        }
-        out.append(p + run, i - run);
+        if (u == '\t' || (u >= 0x80 && !IsControlByte(u))) continue; // text
+        o = CopyRun(o, p + run, i - run, end);
         if (c != '\x1b' || n - i < 3 || p[i + 1] != '[' || p[i + 2] != '0') {
-            out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '&' ? "&amp;" : "";
-            run = ++i;
+            const Escape& e = EscapeOf(c);
+            std::memcpy(o, e.text, sizeof e.text);
+            o += e.length;
+            run = i + 1;
             continue;
         }
-        const size_t m = CodeEnd(Stringa, i + 3);
-        if (m == std::string_view::npos) return;
-        out += FontTag(std::string_view(p + i + 3, m - (i + 3)));
-        i = run = m + 1;
+        const size_t m = CodeEnd(line, i + 3);
+        if (m == std::string_view::npos) {
+            out = o;
+            return n;
+        }
+        std::memcpy(o, tags.For(std::string_view(p + i + 3, m - (i + 3))), 32);
+        o += FontTags::kLength;
+        run = m + 1;
+        // The code's bytes are never text: the walk goes on after it.
+        if (run - w < 64) {
+            mask &= ~uint64_t{0} << (run - w);
+        } else {
+            w = run;
+            mask = run < n ? SpecialsIn64(p, n, w) : 0;
+        }
     }
-    out.append(p + run, n - run);
+    if (run < stop) o = CopyRun(o, p + run, stop - run, end);
+    out = o;
+    return std::max(run, stop);
 }
 
 void PlayLog::Flush() {
@@ -173,12 +298,21 @@ void PlayLog::AddLinePart(std::string_view Part) {
 void PlayLog::AddHtml(std::string_view raw, bool lineEnd) {
     Guard(mErr, kSource, [&] {
         if (!IsOpen()) return;
-        // Lines gather until the next flush (the view flushes once per received text);
-        // a caller that never flushes still writes every so often.
-        AppendHtmlLine(mPending, raw);
-        if (lineEnd) mPending += "\r\n";
+        // Lines gather until the next flush (the view flushes once per received text) or
+        // until the buffer is full; a long line goes in parts, each with room for what
+        // it can become.
+        for (size_t i = 0; i < raw.size();) {
+            const size_t stop = std::min(raw.size(), i + kConvertAtOnce);
+            char* out = Room((stop - i) * kGrowth + kSlack);
+            char* const start = out;
+            i = ConvertHtml(raw, i, stop, out);
+            mPendingSize += static_cast<size_t>(out - start);
+        }
+        if (lineEnd) {
+            std::memcpy(Room(2), "\r\n", 2);
+            mPendingSize += 2;
+        }
         mInLine = !lineEnd;
-        if (mPending.size() >= kPendingLimit) WritePending();
     });
 }
 

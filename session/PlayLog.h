@@ -41,6 +41,9 @@ class PlayLog {
     // The line as written: what the view prints, with "<", ">" and "&" escaped and
     // colour codes as font changes.
     static std::string HtmlLine(const std::string& Stringa);
+    // The longest part of a line converted at once: the buffer has room for what it
+    // can become.
+    static constexpr size_t kConvertAtOnce = 4096;
 
     // Raised when the log could not be opened, or a write failed and the log closed
     // itself (logging is off from then on), before the failure is reported.
@@ -55,16 +58,28 @@ class PlayLog {
     // Writes what was added; when the file takes not all of it (a full disk), closes the
     // log and raises a device error, so the failure is reported once.
     void WritePending();
+    // Where the next `bytes` (at most kPendingCapacity) go, writing what was added first
+    // when they would not fit.
+    char* Room(size_t bytes);
     // A line's HTML, with its line end or without.
     void AddHtml(std::string_view raw, bool lineEnd);
-    static constexpr size_t kPendingLimit = 1 << 16;
-    static void AppendHtmlLine(std::string& out, std::string_view Stringa);
+    // The most a line's byte becomes (a colour code of four bytes becomes a font change
+    // of 27), and the room beyond that a conversion may write over.
+    static constexpr size_t kGrowth = 7, kSlack = 64;
+    static constexpr size_t kPendingCapacity = 1 << 18;
+    // Converts line[from, stop) into `out`, which has room for kGrowth bytes for each
+    // and kSlack; a code that starts before `stop` is taken whole. Returns where it
+    // stopped: `stop`, the end of a code past it, or the line's end when a code without
+    // its end drops the rest.
+    static size_t ConvertHtml(std::string_view line, size_t from, size_t stop, char*& out);
 
     std::FILE* mLogFile = nullptr;
     std::string mLogPath;
     std::function<std::tm()> mToday;
     std::shared_ptr<cErrors> mErr;
-    std::string mPending;
+    // What the next write takes: kPendingCapacity bytes, kept while the log is open.
+    std::unique_ptr<char[]> mPending;
+    size_t mPendingSize = 0;
     // The last thing logged was a part of a line, without its line end.
     bool mInLine = false;
 };

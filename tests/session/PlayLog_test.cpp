@@ -4,8 +4,10 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <vector>
 
 #include "tests/session/SessionFixture.h"
 
@@ -45,8 +47,9 @@ TEST(PlayLogLineTest, EscapesAndFontChanges) {
 
 TEST(PlayLogLineTest, EverySpecialAtEveryPlace) {
     // Escapes, codes, an ESC that starts no code, and a code cut short, at each place of
-    // lines long enough to cross the scan's 16-byte blocks, each with the bytes it logs;
-    // the longer lines hold a code between escapes too, before or after it.
+    // lines long enough to cross two of the scan's 64-byte windows and the copies' 16-byte
+    // blocks, each with the bytes it logs; the longer lines hold a code between escapes
+    // too, before or after it.
     struct Piece {
         std::string text, html;
         bool cut = false; // a code without its "m": what follows is dropped
@@ -63,11 +66,13 @@ TEST(PlayLogLineTest, EverySpecialAtEveryPlace) {
         {ESC + "[0;3", "", true},
         {std::string(1, '\0'), ""},
         {"\x1F\x7F\x81", ""},
+        // Text next to the special bytes, or that a scan may take for one.
+        {"\t\x80\x9F\xA0\xFF =?%'", "\t\x80\x9F\xA0\xFF =?%'"},
     };
     const std::string marker = "<" + ESC + "[0;32m>", markerHtml = "&lt;</font><font color=#00C800>&gt;";
     const auto xs = [](size_t n) { return std::string(n, 'x'); };
     for (const Piece& piece : pieces)
-        for (size_t len = 0; len <= 40; ++len)
+        for (size_t len = 0; len <= 130; ++len)
             for (size_t at = 0; at <= len; ++at) {
                 std::string line = xs(at) + piece.text + xs(len - at);
                 std::string html = xs(at) + piece.html + (piece.cut ? "" : xs(len - at));
@@ -112,6 +117,41 @@ TEST_F(PlayLogTest, TwoStartBlocksOnOneDayAndMidnight) {
               "<body bgcolor=#000000>\r\n<pre><font color=#FFFFFF>\r\nuno\r\n</font></pre>\r\n"
               "<body bgcolor=#000000>\r\n<pre><font color=#FFFFFF>\r\n\r\ndue\r\n</font></pre>\r\n");
     EXPECT_FALSE(std::filesystem::exists(Path("logs/OrvelantLog_06-03-2026.htm")));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PlayLogTest, EveryLineIsWrittenAsItReadsAcrossPiecesAndFullBuffers) {
+    // Lines longer than the part converted at once, with a code, an escape or a code cut
+    // short at and around each of its ends, and enough short lines to fill the buffer
+    // many times over: the file holds each line as it reads alone.
+    const std::string specials[] = {ESC + "[0;1;31m", ESC + "[0m", "&", "<", std::string(1, '\0'), ESC,
+                                    ESC + "[0;3"};
+    std::vector<std::string> lines;
+    for (const std::string& special : specials)
+        for (size_t edge : {PlayLog::kConvertAtOnce, 2 * PlayLog::kConvertAtOnce})
+            for (size_t at = edge - 30; at <= edge + 3; ++at) {
+                std::string line(2 * PlayLog::kConvertAtOnce + 70, 'x');
+                line.replace(at, special.size(), special);
+                lines.push_back(line);
+            }
+    for (size_t i = 0; i < 20000; ++i) {
+        std::string line(i % 151, 'a' + static_cast<char>(i % 26));
+        if (i % 3 == 0) line.insert(i % 7 * line.size() / 7, ESC + "[0;3" + std::to_string(i % 8) + "m");
+        if (i % 5 == 0) line += "<&>";
+        lines.push_back(line);
+    }
+    log.StartLog();
+    std::string want = "<body bgcolor=#000000>\r\n<pre><font color=#FFFFFF>\r\n";
+    for (size_t i = 0; i < lines.size(); ++i) {
+        log.AddLineLog(lines[i]);
+        want += PlayLog::HtmlLine(lines[i]) + "\r\n";
+        if (i % 1000 == 999) log.Flush();
+    }
+    log.StopLog();
+    want += "</font></pre>\r\n";
+    const std::string got = Read("logs/OrvelantLog_05-03-2026.htm");
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want) << "first difference at " << std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin();
     EXPECT_TRUE(boxes.empty());
 }
 
