@@ -76,6 +76,23 @@ struct FontTags {
         }
     }
     const char* For(std::string_view code) const { return tag[AnsiCodeIndex(code) + 1]; }
+    // The font change of the usual codes, read in place from the code text at `q` (`left`
+    // bytes to the line's end): "m" (the reset), ";3Nm" and ";1;3Nm" with N from 0 to 7;
+    // `end` moves on to the "m". Null for any other.
+    const char* Usual(const char* q, size_t left, size_t& end) const {
+        const auto digit = [](char c) { return c >= '0' && c <= '7'; };
+        if (left >= 1 && q[0] == 'm') return tag[1];
+        if (left < 4 || q[0] != ';') return nullptr;
+        if (q[1] == '3' && digit(q[2]) && q[3] == 'm') {
+            end += 3;
+            return tag[2 + (q[2] - '0')];
+        }
+        if (left >= 6 && q[1] == '1' && q[2] == ';' && q[3] == '3' && digit(q[4]) && q[5] == 'm') {
+            end += 5;
+            return tag[10 + (q[4] - '0')];
+        }
+        return nullptr;
+    }
 };
 
 // What "<", ">" and "&" become (in room for one 8-byte copy); other special bytes that
@@ -260,12 +277,17 @@ size_t PlayLog::ConvertHtml(std::string_view line, size_t from, size_t stop, cha
             run = i + 1;
             continue;
         }
-        const size_t m = CodeEnd(line, i + 3);
-        if (m == std::string_view::npos) {
-            out = o;
-            return n;
+        size_t m = i + 3;
+        const char* tag = tags.Usual(p + m, n - m, m);
+        if (!tag) {
+            m = CodeEnd(line, i + 3);
+            if (m == std::string_view::npos) {
+                out = o;
+                return n;
+            }
+            tag = tags.For(std::string_view(p + i + 3, m - (i + 3)));
         }
-        std::memcpy(o, tags.For(std::string_view(p + i + 3, m - (i + 3))), 32);
+        std::memcpy(o, tag, 32);
         o += FontTags::kLength;
         run = m + 1;
         // The code's bytes are never text: the walk goes on after it.

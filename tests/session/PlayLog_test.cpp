@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "session/AnsiText.h"
 #include "tests/session/SessionFixture.h"
 
 namespace orv {
@@ -43,6 +44,24 @@ TEST(PlayLogLineTest, EscapesAndFontChanges) {
     };
     for (auto& c : cases)
         EXPECT_EQ(PlayLog::HtmlLine(c.line), c.html) << c.line;
+}
+
+TEST(PlayLogLineTest, EveryCodeTextIsTheColourTheViewDraws) {
+    // The usual codes are read in place, the others the long way: each gives the font
+    // change of the view's colour for it, cut short or not.
+    std::vector<std::string> codes = {"", ";", ";3", ";1", ";1;", ";1;3", ";38", ";1;38", ";39", ";3/", ";1;3:",
+                                      ";33;", ";1;33;", ";1;1;33", ";;33", "0", "0;33", ";03", ";13;3"};
+    for (char d = '0'; d <= '7'; ++d) {
+        codes.push_back(std::string(";3") + d);
+        codes.push_back(std::string(";1;3") + d);
+        codes.push_back(std::string(";4") + d);
+    }
+    for (const std::string& code : codes) {
+        const std::string font = "</font><font color=#" + ColorToHex(AnsiColor(code)) + ">";
+        EXPECT_EQ(PlayLog::HtmlLine(ESC + "[0" + code + "m<"), font + "&lt;") << code;
+        EXPECT_EQ(PlayLog::HtmlLine("a" + ESC + "[0" + code + "m"), "a" + font) << code;
+        EXPECT_EQ(PlayLog::HtmlLine("a" + ESC + "[0" + code), "a") << code;
+    }
 }
 
 TEST(PlayLogLineTest, EverySpecialAtEveryPlace) {
