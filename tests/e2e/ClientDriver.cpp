@@ -258,6 +258,14 @@ void ClientDriver::Click(int x, int y, int button) {
     RunArgs({"xdotool", "mouseup", std::to_string(button)});
 }
 
+void ClientDriver::Drag(const std::vector<std::pair<int, int>>& path, int button) {
+    if (path.empty()) return;
+    MoveTo(path.front().first, path.front().second);
+    RunArgs({"xdotool", "mousedown", std::to_string(button)});
+    for (size_t i = 1; i < path.size(); ++i) MoveTo(path[i].first, path[i].second);
+    RunArgs({"xdotool", "mouseup", std::to_string(button)});
+}
+
 bool ClientDriver::Activate(const XWindow& window, int timeoutMs) {
     RunArgs({"xdotool", "windowactivate", "--sync", window.Id});
     return WaitKeyboard(window, timeoutMs);

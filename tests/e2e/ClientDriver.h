@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orv::e2e {
@@ -57,6 +58,8 @@ public:
 
     static void Click(int x, int y, int button = 1);
     static void MoveTo(int x, int y);
+    // Presses at the first point, moves through the others and releases at the last.
+    static void Drag(const std::vector<std::pair<int, int>>& path, int button = 1);
     // Asks the window manager to bring a window to the front, as a task-bar click does;
     // true once it has the keyboard.
     static bool Activate(const XWindow& window, int timeoutMs = 5000);

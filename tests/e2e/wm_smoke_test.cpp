@@ -1,7 +1,8 @@
 // The client under whichever window manager runs on the display: it starts, its main
 // window fills the work area with the frame the window manager adds, a modal dialog
-// opened from the menus stays above the main window when that is clicked, and the
-// client closes by its close button with status 0.
+// opened from the menus stays above the main window when that is clicked, the main window
+// restored comes back where the window manager kept it after a drag, and the client
+// closes by its close button with status 0.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -163,7 +164,62 @@ TEST(WindowManager, StartModalDialogAndCloseButton) {
     // Its close button, then the main window's.
     ClientDriver::Click(dialog.X + dialog.Width - 21 + 8, dialog.Y + 11);
     EXPECT_TRUE(WaitFor([&] { return !Other(main, &dialog); }, 5000)) << "the credits did not close";
-    ClientDriver::Pause(300);
+
+    // One that gives every window the whole screen has nothing to restore.
+    if (wm != "matchbox-window-manager") {
+        // Restored, its caption pushed up against the top of the screen and along it: wherever
+        // the window manager keeps the window, maximising and restoring bring it back there.
+        const auto maxButton = [](const XWindow& w) { ClientDriver::Click(w.X + w.Width - 39 + 8, w.Y + 11); };
+        // Drawn at its new size and place once two looks in a row see the same caption.
+        const auto drawn = [&](const XWindow& w) {
+            std::string caption = Strip(wm + "_caption", w);
+            return WaitFor(
+                [&] {
+                    const std::string again = Strip(wm + "_caption_again", w);
+                    if (Differs(caption, again) < 40) return true;
+                    caption = again;
+                    return false;
+                },
+                10000);
+        };
+        maxButton(main);
+        XWindow restored;
+        ASSERT_TRUE(WaitFor([&] { return MainWindow(&restored) && restored.Width < main.Width; }, 5000))
+            << "the main window was not restored";
+        ASSERT_TRUE(drawn(restored)) << "the restored window's caption never stopped changing";
+        std::vector<std::pair<int, int>> path;
+        for (int y = restored.Y + 8; y > 0; y -= 4) path.push_back({restored.X + 300, y});
+        for (int i = 0; i <= 10; ++i) path.push_back({restored.X + 300 + 4 * i, 0});
+        ClientDriver::Drag(path);
+        // Settled once two looks a moment apart agree.
+        XWindow left;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                XWindow a;
+                if (!MainWindow(&a)) return false;
+                ClientDriver::Pause(300);
+                return MainWindow(&left) && left.X == a.X && left.Y == a.Y && left.X != restored.X;
+            },
+            5000))
+            << "the drag did not move the main window";
+        maxButton(left);
+        // Maximised once the window itself is wider: a window manager may grow its frame first.
+        const auto maximised = [&] {
+            return MainWindow(&main) && main.Width > restored.Width && Fills(Outer(main), area);
+        };
+        ASSERT_TRUE(WaitFor(maximised, 5000)) << "not maximised again";
+        ASSERT_TRUE(drawn(main)) << "the maximised window's caption never stopped changing";
+        maxButton(main);
+        XWindow back;
+        ASSERT_TRUE(WaitFor([&] { return MainWindow(&back) && back.Width < main.Width; }, 5000))
+            << "the main window was not restored again";
+        EXPECT_TRUE(WaitFor([&] { return MainWindow(&back) && back.X == left.X && back.Y == left.Y; }, 3000))
+            << "left at " << left.X << "," << left.Y << ", restored to " << back.X << "," << back.Y;
+        ClientDriver::Shot(wm + "_restored");
+        maxButton(back);
+        ASSERT_TRUE(WaitFor(maximised, 5000)) << "not maximised at the end";
+        ASSERT_TRUE(drawn(main)) << "the main window's caption never stopped changing";
+    }
     ClientDriver::Click(main.X + main.Width - 21 + 8, main.Y + 11);
     ASSERT_TRUE(client.WaitExit(8000)) << "the client did not end";
     EXPECT_TRUE(WIFEXITED(client.ExitStatus()) && WEXITSTATUS(client.ExitStatus()) == 0)

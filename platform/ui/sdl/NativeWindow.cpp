@@ -77,6 +77,14 @@ int DisplayDescriptor(SDL_Window* window, bool& queued) {
     return ConnectionNumber(d);
 }
 
+bool ScreenPlace(SDL_Window* window, int& x, int& y) {
+    SDL_SysWMinfo info;
+    if (!X11Of(window, info)) return false;
+    Display* d = info.info.x11.display;
+    ::Window child = None;
+    return XTranslateCoordinates(d, info.info.x11.window, DefaultRootWindow(d), 0, 0, &x, &y, &child) != 0;
+}
+
 void ForgetOwner(SDL_Window* window) {
     SDL_SysWMinfo info;
     if (!X11Of(window, info)) return;

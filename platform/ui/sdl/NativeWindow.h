@@ -46,4 +46,8 @@ void MarkDialog(SDL_Window* window, bool dialog);
 // frame yet, or where there is no X.
 bool UntoldBorders(SDL_Window* window, int& left, int& top, int& right, int& bottom, int& edge);
 
+// Where the window is on the screen as the X server has it now (its top-left corner, in
+// root coordinates). False where there is no X.
+bool ScreenPlace(SDL_Window* window, int& x, int& y);
+
 } // namespace orv

@@ -212,6 +212,17 @@ void SdlBackend::WindowPlaced(Form& form) {
         const int dy = w->bordersMeasured ? w->borders.Top - w->frameEdge : 0;
         SDL_SetWindowPosition(w->sdl, b.Left - dx, b.Top - dy);
         w->place = {b.Left, b.Top};
+        // A window manager that keeps the window elsewhere (on the screen, clear of a
+        // panel) may say nothing: SDL has waited for the move, so where the window is now
+        // is where it stays. The form follows it (a drag goes on from there, a restore
+        // comes back there), and so does SDL, which took the place asked for the place had
+        // and would drop the window manager's later word of a move there.
+        int x, y;
+        if (!w->bordersMeasured && ScreenPlace(w->sdl, x, y) && (x != b.Left || y != b.Top)) {
+            SDL_SetWindowPosition(w->sdl, x, y);
+            w->place = {x, y};
+            form.SetBounds({x, y, x + b.Width(), y + b.Height()});
+        }
     }
     const std::string title = Cp1252ToUtf8(form.Caption());
     if (title != SDL_GetWindowTitle(w->sdl)) SDL_SetWindowTitle(w->sdl, title.c_str());
