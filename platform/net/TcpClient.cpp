@@ -366,11 +366,9 @@ bool TcpClient::ReadAvailable() {
     size_t taken = 0;
     while (taken < kReadPerTurn && in_.size() < kReceiveLimit) {
         // Straight into the received bytes, which the owner lends back once taken.
-        const size_t had = in_.size();
-        in_.resize(had + kReadChunk);
-        ssize_t n = recv(fd_, in_.data() + had, kReadChunk, MSG_DONTWAIT);
-        in_.resize(had + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+        ssize_t n = recv(fd_, in_.Room(kReadChunk), kReadChunk, MSG_DONTWAIT);
         if (n > 0) {
+            in_.Taken(static_cast<size_t>(n));
             taken += static_cast<size_t>(n);
             continue;
         }
@@ -418,8 +416,22 @@ void TcpClient::FlushOrHoldError() {
 }
 
 void TcpClient::GetData(std::string& data) {
-    data.assign(in_.data(), in_.size());
+    if (in_.empty())
+        data.clear();
+    else
+        data.assign(in_.data(), in_.size());
     in_.clear();
+}
+
+char* ReceiveBuffer::Room(size_t n) {
+    if (n > mCapacity - mSize) {
+        const size_t capacity = std::max(mCapacity * 2, mSize + n);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (mSize != 0) std::memcpy(grown.get(), mData.get(), mSize);
+        mData = std::move(grown);
+        mCapacity = capacity;
+    }
+    return mData.get() + mSize;
 }
 
 void TcpClient::GetData(ReceiveBuffer& data) {

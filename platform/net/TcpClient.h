@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,19 +24,35 @@ constexpr int16_t kClosing = 8; // the peer closed; Close() finishes it
 constexpr int16_t kError = 9;   // only while the Error event is being raised
 } // namespace state
 
-// Grows a vector without filling the new places: what a read grows it by, the read
-// writes.
-template <class T> struct UnfilledAllocator : std::allocator<T> {
-    template <class U> struct rebind {
-        using other = UnfilledAllocator<U>;
-    };
-    UnfilledAllocator() = default;
-    template <class U> UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
-    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
-    template <class U, class... A> void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
+// Received bytes, one character per byte. It grows without filling the new places:
+// each read writes those it takes.
+class ReceiveBuffer {
+  public:
+    ReceiveBuffer() = default;
+    ReceiveBuffer(ReceiveBuffer&& o) noexcept { swap(o); }
+    ReceiveBuffer& operator=(ReceiveBuffer&& o) noexcept {
+        ReceiveBuffer(std::move(o)).swap(*this);
+        return *this;
+    }
+
+    const char* data() const { return mData.get(); }
+    size_t size() const { return mSize; }
+    size_t capacity() const { return mCapacity; }
+    bool empty() const { return mSize == 0; }
+    void clear() { mSize = 0; }
+    // Room for n more bytes after the last; Taken(k) adds the first k of them.
+    char* Room(size_t n);
+    void Taken(size_t k) { mSize += k; }
+    void swap(ReceiveBuffer& o) noexcept {
+        std::swap(mData, o.mData);
+        std::swap(mSize, o.mSize);
+        std::swap(mCapacity, o.mCapacity);
+    }
+
+  private:
+    std::unique_ptr<char[]> mData;
+    size_t mSize = 0, mCapacity = 0;
 };
-// Received bytes, one character per byte.
-using ReceiveBuffer = std::vector<char, UnfilledAllocator<char>>;
 
 // The classic socket error numbers the Error event carries.
 namespace sockerr {

@@ -610,3 +610,28 @@ TEST(FakeServer, ScriptTextAndFailures) {
 }
 
 } // namespace
+
+TEST(ReceiveBuffer, GrowingKeepsTheBytesAndMovingLeavesNothingBehind) {
+    using orv::net::ReceiveBuffer;
+    ReceiveBuffer b;
+    std::string expected;
+    // Reads of every size around the growth, each taking part of the room it asked for.
+    for (size_t n : {1, 7, 16, 100, 4096, 65536, 3}) {
+        const size_t k = n > 1 ? n - 1 : 1;
+        char* room = b.Room(n);
+        for (size_t i = 0; i < k; ++i) {
+            room[i] = static_cast<char>('a' + expected.size() % 26);
+            expected += room[i];
+        }
+        b.Taken(k);
+        ASSERT_EQ(std::string(b.data(), b.size()), expected) << "after a read of " << n;
+    }
+    ReceiveBuffer moved = std::move(b);
+    EXPECT_TRUE(b.empty());
+    EXPECT_EQ(b.capacity(), 0u);
+    EXPECT_EQ(std::string(moved.data(), moved.size()), expected);
+    const size_t room = moved.capacity();
+    moved.clear();
+    moved.Room(16);
+    EXPECT_EQ(moved.capacity(), room) << "a cleared buffer keeps its storage";
+}
