@@ -267,16 +267,17 @@ size_t PlayLog::ConvertHtml(std::string_view line, size_t from, size_t stop, cha
         if (i >= stop) break;
         mask &= mask - 1;
         const char c = p[i];
-        const auto u = static_cast<unsigned char>(c);
-        if (u == '\t' || (u >= 0x80 && !IsControlByte(u))) continue; // text
-        o = CopyRun(o, p + run, i - run, end);
         if (c != '\x1b' || n - i < 3 || p[i + 1] != '[' || p[i + 2] != '0') {
+            const auto u = static_cast<unsigned char>(c);
+            if (u == '\t' || (u >= 0x80 && !IsControlByte(u))) continue; // text
+            o = CopyRun(o, p + run, i - run, end);
             const Escape& e = EscapeOf(c);
             std::memcpy(o, e.text, sizeof e.text);
             o += e.length;
             run = i + 1;
             continue;
         }
+        o = CopyRun(o, p + run, i - run, end);
         size_t m = i + 3;
         const char* tag = tags.Usual(p + m, n - m, m);
         if (!tag) {
