@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -159,6 +160,40 @@ void SettingsFaults::RefusedWrites(const fs::path& folder, const std::function<v
     cBinary().EstraiSettings();
     for (const auto& [name, bytes] : kBefore) EXPECT_EQ(Read(at(name)), bytes) << name;
     sys::SetProgramFolder(Program().string());
+}
+
+// A held file's loose copy, found at a start, is kept under the first free name, and
+// only once: a copy equal to one kept before is not kept again, an empty one not at all.
+TEST_F(SettingsFaults, EachSessionCopyIsKeptOnceUnderTheFirstFreeName) {
+    const Members firstTwo = {{"config.ini.sessione", "A"}, {"config.ini.sessione.2", "B"}};
+    const struct {
+        const char* what;
+        Members before;
+        std::string loose;
+        Members after;
+    } cases[] = {
+        {"the first copy", {}, "A", {{"config.ini.sessione", "A"}}},
+        {"a second copy", {{"config.ini.sessione", "A"}}, "B", firstTwo},
+        {"a copy kept before", firstTwo, "B", firstTwo},
+        {"an empty file", {}, "", {}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& e : fs::directory_iterator(Program())) fs::remove_all(e.path());
+        Write(Program("orvelant.ini"), SettingsPackage(kBefore));
+        Write(Program(".config.ini.trattenuto"), "");
+        Write(Program("config.ini"), c.loose);
+        for (const auto& [name, bytes] : c.before) Write(Program(name), bytes);
+        boxes.clear();
+        cBinary().EstraiSettings();
+        EXPECT_EQ(Read(Program("config.ini")), kConfig) << c.what;
+        EXPECT_TRUE(boxes.empty()) << c.what;
+        Members copies;
+        for (const auto& e : fs::directory_iterator(Program()))
+            if (e.path().filename().string().rfind("config.ini.", 0) == 0)
+                copies.emplace_back(e.path().filename().string(), Read(e.path()));
+        std::sort(copies.begin(), copies.end());
+        EXPECT_EQ(copies, c.after) << c.what;
+    }
 }
 
 // A file-size limit: the members up to the limit come out, config.ini (longer) does not.
