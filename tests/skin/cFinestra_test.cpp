@@ -149,6 +149,18 @@ TEST_F(FrameMouseTest, ABodyPressMovedIntoTheCaptionDoesNotDrag) {
     mouse.Up(win, 1, 110, 15);
 }
 
+// The caption band holds its last row, the caption's height.
+TEST_F(FrameMouseTest, TheCaptionBandEndsWithTheCaptionsHeight) {
+    for (const auto& [y, drags] : {std::pair{20, true}, std::pair{21, false}}) {
+        FrameMouse fresh;
+        fresh.Lefts = SysButtonLefts(win.w);
+        fresh.Down(win, 1, 100, y);
+        fresh.Move(win, 1, 110, y + 5);
+        EXPECT_EQ(fresh.Dragging(), drags) << "a press at row " << y;
+        fresh.Up(win, 1, 110, y + 5);
+    }
+}
+
 TEST_F(FrameMouseTest, GripResizeNeverBelowMinimum) {
     mouse.Move(win, 0, 495, 395);
     EXPECT_TRUE(win.sizing);

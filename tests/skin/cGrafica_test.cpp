@@ -137,6 +137,7 @@ TEST(Borders, TheSkinStyleDecidesTheBevel) {
         {"2", 1, kLight, kDark, RGB(154, 162, 170)},
         {"70000", 0, kLight, kDark, RGB(154, 162, 170)}, // past 16 bits: another style too
         {"65536", 1, kLight, kDark, RGB(154, 162, 170)},
+        {"-65537", 0, kLight, kDark, RGB(154, 162, 170)}, // below -1 as well, -1 in 16 bits
         {"-1", 0, kLight, kLight, kLight}, // flat: one colour, fixed transparency
         {"-1", 1, kLight, kLight, kLight},
         {"0", 5, kLight, kDark, RGB(154, 162, 170)}, // other types pass unchanged

@@ -239,6 +239,9 @@ TEST(Text, ATabMeasuresAndDrawsAsOneBlank) {
             EXPECT_EQ(tabbed, spaced) << what;
             for (const char* other : {"\x01", "\x08", "\x0B", "\x0C", "\x1B", "\x7F", "\x81", "\x9D"})
                 EXPECT_EQ(dc.TextWidth(other), 0) << what << " " << int(static_cast<unsigned char>(other[0]));
+            // The bytes beside those ranges are characters.
+            for (const char* drawn : {"\x20", "\x7E", "\x80", "\x9F", "\xA0"})
+                EXPECT_GT(dc.TextWidth(drawn), 0) << what << " " << int(static_cast<unsigned char>(drawn[0]));
         }
 }
 
