@@ -16,6 +16,7 @@
 #include "community/frmNote.h"
 #include "community/frmPrivate.h"
 #include "platform/ui/EventLoop.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MsgBox.h"
 
@@ -85,6 +86,8 @@ TEST_F(SessionEnd, TheServerClosesWhileTheChatAsksForAName) {
             [&] {
                 game->socket.SendData("chi\r\n");
                 UntilTheChatCloses();
+                // The main window closes too, in the same box.
+                game->CloseWindow();
             },
             window, "the chat window");
         return std::string("Zeno");
@@ -144,6 +147,36 @@ TEST_F(SessionEnd, TheMainWindowClosesWhileAComposerSaysTheRecipientIsMissing) {
         EndInsideTheBox([&] { game->CloseWindow(); }, window, "the composer");
         return vbOK;
     });
+    composer.txtSubject.SetText("Ciao");
+    screen.Click(composer.mnbSend, composer.mnbSend.GetLeft(1) + 5, 5);
+    EXPECT_EQ(boxes, 1);
+    ASSERT_TRUE(game->notes) << "the notes manager went with its composer's box open";
+    EXPECT_FALSE(game->notes->Busy());
+}
+
+// A line of the note cannot go while a connection attempt is under way; a request to
+// end the program comes in that box, and the composer's handler ends its send once it
+// returns.
+TEST_F(SessionEnd, AQuitRequestWhileAComposersLineIsRefused) {
+    frmNote& notes = OpenNotes();
+    ClickBar(notes.mnbDown, 1);
+    ASSERT_EQ(notes.Composers().size(), 1u);
+    frmNota& composer = *notes.Composers()[0];
+    const WidgetRef window(&composer);
+    game->socket.SetRemoteHost("127.0.0.1");
+    game->socket.SetRemotePort(UnusedPort());
+    game->socket.Connect();
+    SetMsgBoxHandler([&](const MsgBoxRequest& r) {
+        EXPECT_NE(r.Text.find("'cParser'"), std::string::npos) << r.Text;
+        EndInsideTheBox(
+            [&] {
+                input::QuitRequested();
+                game->CloseWindow();
+            },
+            window, "the composer");
+        return vbOK;
+    });
+    composer.txtTo.SetText("Zeno");
     composer.txtSubject.SetText("Ciao");
     screen.Click(composer.mnbSend, composer.mnbSend.GetLeft(1) + 5, 5);
     EXPECT_EQ(boxes, 1);

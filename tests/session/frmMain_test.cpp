@@ -683,6 +683,38 @@ TEST_F(MainTest, ServerChatLinesReachTheChatWindowAndItsTalkReachesTheServer) {
     EXPECT_EQ(server.Lines(), std::vector<std::string>{"ridi"});
 }
 
+// The server ends the session while the chat window asks for a name, then a request to
+// end the program comes, in the same box: the chat window stays until its handler
+// returns, and the name opens no private window.
+TEST_F(MainTest, AQuitRequestWhileTheChatAsksForANameKeepsTheChatWindowUntilTheBoxReturns) {
+    test::FakeServer server;
+    server.WaitLine().Close();
+    server.Start();
+    PointAt(server.Port());
+    Store("UseChat = True\r\n");
+    Open();
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return win->Winsock.State() == net::state::kConnected; }));
+    win->ExecuteCommand("cmdChat", 3);
+    const auto& side = dynamic_cast<const ChatRecognition&>(*win->Parser()->Chat());
+    ASSERT_NE(side.Chat(), nullptr);
+    frmChat& chat = *side.Chat();
+    const WidgetRef window(&chat);
+    int boxes = 0;
+    SetInputBoxHandler([&](const InputBoxRequest&) {
+        ++boxes;
+        win->Winsock.SendData("chi\r\n");
+        EXPECT_TRUE(Until([&] { return side.Chat() == nullptr; })) << "the session did not end";
+        input::QuitRequested();
+        EXPECT_TRUE(window) << "the chat window went while its box was open";
+        return std::string("Zeno");
+    });
+    screen.Click(chat.Menus, chat.Menus.GetLeft(1) + 10, 8);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(win->Loaded());
+    for (Form* f : Forms()) EXPECT_NE(f->Caption(), "Zeno");
+}
+
 TEST_F(MainTest, NotesAndChatCommandsOpenTheirWindows) {
     Store("UseChat = True\r\n");
     Open();
