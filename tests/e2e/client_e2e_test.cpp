@@ -18,6 +18,8 @@
 #include "tests/fixtures/FakeServer.h"
 #include "core/cProfili.h"
 
+#include <X11/Xlib.h>
+
 using namespace orv;
 using namespace orv::e2e;
 namespace fs = std::filesystem;
@@ -406,6 +408,55 @@ TEST_F(ClientE2E, TheMainWindowWorksWhileTheNotesManagerWaitsAndClosingEndsTheWa
     EXPECT_TRUE(fs::exists(client.Program() / "orvelant.ini"));
     for (const char* loose : {"config.ini", "alias.txt", "trigger.txt"})
         EXPECT_FALSE(fs::exists(client.Program() / loose)) << loose;
+}
+
+// A press on the main window while a modal dialog is open brings the dialog forward and
+// leaves it the keyboard: the main window never holds the X input focus, even for a moment,
+// before the dialog is gone (a key typed then would leave the dialog). Needs a display
+// without a window manager (ORV_NO_WM=1): one that focuses the window clicked would do it
+// itself, and the client hands the keyboard back.
+TEST_F(ClientE2E, AClickOnTheMainWindowBehindAModalDialogNeverTakesTheKeyboard) {
+    if (!std::getenv("ORV_NO_WM")) GTEST_SKIP() << "needs a display without a window manager";
+    client.PointAt(test::UnusedPort());
+    StartAndWaitMain();
+    // "?", at the bar's right end, opens the credits: a modal dialog.
+    ClientDriver::Click(kScreenW - 30, 27 + 10);
+    // Settled once it has the keyboard and two looks in a row find it at the same place.
+    XWindow dialog;
+    ASSERT_TRUE(WaitFor([&] {
+        XWindow now;
+        if (!DropDown(&now)) return false;
+        const bool same = now.X == dialog.X && now.Y == dialog.Y && now.Width == dialog.Width &&
+                          now.Height == dialog.Height;
+        dialog = now;
+        return same && ClientDriver::HasKeyboard(dialog);
+    })) << "the credits did not open, or never took the keyboard";
+    // Our own connection hears the main window's focus changes and the dialog's unmapping,
+    // in the order the server makes them.
+    Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    const ::Window mainId = std::strtoul(mainWindow.Id.c_str(), nullptr, 16);
+    const ::Window dialogId = std::strtoul(dialog.Id.c_str(), nullptr, 16);
+    XSelectInput(x, mainId, FocusChangeMask);
+    XSelectInput(x, dialogId, StructureNotifyMask);
+    XSync(x, False);
+    // The main window's terminal beside the dialog, then the dialog's close button.
+    const int besideX = dialog.X > 120 ? dialog.X - 60 : dialog.X + dialog.Width + 60;
+    ClientDriver::Click(besideX, dialog.Y + dialog.Height / 2);
+    ClientDriver::Click(dialog.X + dialog.Width - 21 + 8, dialog.Y + 11);
+    EXPECT_TRUE(WaitFor([] { return !DropDownShown(); }, 5000)) << "the credits did not close";
+    XSync(x, False);
+    bool gone = false, focusedBefore = false;
+    while (XPending(x) > 0) {
+        XEvent e;
+        XNextEvent(x, &e);
+        if (e.type == UnmapNotify && e.xunmap.window == dialogId) gone = true;
+        if (e.type == FocusIn && e.xfocus.window == mainId && !gone) focusedBefore = true;
+    }
+    XCloseDisplay(x);
+    EXPECT_TRUE(gone) << "the dialog's unmapping was not heard";
+    EXPECT_FALSE(focusedBefore) << "the main window took the keyboard while the dialog was open";
+    Quit();
 }
 
 // A window of the client of the given size, once it is on screen.
