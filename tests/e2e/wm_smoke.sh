@@ -14,7 +14,9 @@ for tool in "${tools[@]}"; do
 done
 rm -rf "$work" && mkdir -p "$work/home"
 # The server picks a free display itself: these runs may go side by side.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+# -noreset: a server that resets when its last client leaves (the readiness probe) refuses
+# the window manager that connects just then.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 wmpid=
 trap 'kill $wmpid $xvfb 2>/dev/null || true' EXIT
