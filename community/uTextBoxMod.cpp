@@ -32,6 +32,8 @@ uTextBoxMod::uTextBoxMod(Widget& parent) : UserControl(parent), pctText(*this), 
     pctText.SetMousePointer(vbIbeam);
     pctText.hDC().SetBkMode(BkMode::Transparent);
     Scroller.SetName("Scroller");
+    // Scrolling is no reason to stop typing: the keyboard stays where the player was.
+    Scroller.SetCanGetFocus(false);
 
     errObj_ = InitErrObj();
     mLines.assign(1, std::string(static_cast<size_t>(mMaxChars), kFiller));

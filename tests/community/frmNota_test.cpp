@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,29 @@ TEST_F(ComposerTest, ASwatchTypesItsCodeAtTheCaret) {
     EXPECT_EQ(composer->txtNota.GetLine(1), "ciao{{Tmondo");
     EXPECT_TRUE(composer->txtNota.pctText.HasFocus());
     EXPECT_EQ(SwatchNamed("pctTchiaro").Image().GetPixel(10, 10), RGB(255, 255, 0));
+}
+
+TEST_F(ComposerTest, AClickOnTheBodysScrollBarLeavesTheKeyboardWhereThePlayerWasTyping) {
+    struct Case {
+        const char* where;
+        std::function<void()> startTyping;
+        std::function<std::string()> typed;
+    } cases[] = {
+        {"the body", [&] { screen.Click(composer->txtNota.pctText, 5, 5); },
+         [&] { return composer->txtNota.GetLine(1); }},
+        {"the subject", [&] { screen.Click(composer->txtSubject, 5, 5); }, [&] { return composer->txtSubject.Text(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        composer->txtNota.SetText("");
+        composer->txtSubject.SetText("");
+        c.startTyping();
+        screen.Type("prima");
+        // The body is short: the bar is disabled, but the press still lands on it.
+        screen.Click(composer->txtNota.Scroller, 10, composer->txtNota.Scroller.Height() / 2);
+        screen.Type(" poi");
+        EXPECT_EQ(c.typed(), "prima poi");
+    }
 }
 
 TEST_F(ComposerTest, MissingRecipientOrSubjectKeepsTheWindowOpen) {
