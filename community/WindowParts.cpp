@@ -1,5 +1,6 @@
 #include "community/WindowParts.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/ui/Controls.h"
@@ -49,9 +50,13 @@ void TakesNoKeyboard(Widget& w) {
 }
 } // namespace
 
-void TypeOnlyInInput(Form& window, TextBox& box) {
+void TypeOnlyIn(Form& window, std::initializer_list<const Widget*> entries) {
     for (Widget* c : window.Children())
-        if (c != &box) TakesNoKeyboard(*c);
+        if (std::find(entries.begin(), entries.end(), c) == entries.end()) TakesNoKeyboard(*c);
+}
+
+void TypeOnlyInInput(Form& window, TextBox& box) {
+    TypeOnlyIn(window, {&box});
     // On the hidden window this only says where the keyboard goes when it is activated.
     box.SetFocus();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the chat and notes windows share.
 #include <cstdint>
+#include <initializer_list>
 
 #include "platform/gfx/Dc.h"
 #include "platform/gfx/Geometry.h"
@@ -14,6 +15,9 @@ void StyleEntry(TextBox& box);
 // A chat window's input line: the entry look, its first text, and all of its text
 // selected whenever it gets the focus, also when a click gave it.
 void SetUpChatInput(TextBox& box);
+// Only the given entries of a window take the keyboard: a click on any other control
+// (a bar, a label, a scroll bar) leaves it where the player was typing.
+void TypeOnlyIn(Form& window, std::initializer_list<const Widget*> entries);
 // The input line is the only part of a chat window that takes the keyboard: the
 // window's other controls (the view, the list, the bars and their scroll bars) leave
 // it there when clicked, and activating the window gives it to the line.

@@ -72,6 +72,9 @@ frmNota::frmNota()
     txtNota.SetName("txtNota");
     txtNota.Move(9, 129, 671, 311);
 
+    // The recipient box, the first of them, has the keyboard when the window opens.
+    TypeOnlyIn(*this, {&txtTo, &txtSubject, &txtNota});
+
     On(LoadEvent, [this] { Form_Load(); });
     On(QueryUnload, [this](int16_t&, int16_t) { Form_QueryUnload(); });
     On(mnbSend.Click, [this](int16_t, const std::string&) { mnbSend_Click(); });

@@ -101,6 +101,30 @@ TEST_F(ComposerTest, AClickOnTheBodysScrollBarLeavesTheKeyboardWhereThePlayerWas
     }
 }
 
+TEST_F(ComposerTest, ItOpensTypingTheRecipientAndItsBarAndLabelsLeaveTheKeyboardInTheBoxes) {
+    ASSERT_TRUE(composer->Active());
+    screen.Type("Anna");
+    EXPECT_EQ(composer->txtTo.Text(), "Anna");
+    struct Case {
+        const char* click;
+        std::function<void()> act;
+    } cases[] = {
+        {"the bar beside its button", [&] { screen.Click(composer->mnbSend, 20, 10); }},
+        {"the label A:", [&] { screen.Click(composer->uLabel1, 20, 8); }},
+        {"the label Oggetto:", [&] { screen.Click(composer->uLabel2, 20, 8); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.click);
+        composer->txtNota.SetText("");
+        screen.Click(composer->txtNota.pctText, 5, 5);
+        screen.Type("ciao");
+        c.act();
+        screen.Type(" a te");
+        EXPECT_EQ(composer->txtNota.GetLine(1), "ciao a te");
+        EXPECT_TRUE(sent.empty());
+    }
+}
+
 TEST_F(ComposerTest, MissingRecipientOrSubjectKeepsTheWindowOpen) {
     screen.ExpectMsgBox(vbOK);
     Fill("", "Ciao");
