@@ -67,6 +67,18 @@ frmMain::frmMain() : Menus(*this), Toolbar(*this), txtMud(*this), txtInput(txtMu
     On(Resize, [this] { Form_Resize(); });
     // Connected before the history binds the box, so this handler runs first.
     On(txtInput.KeyPress, [this](int16_t& k) { txtInput_KeyPress(k); });
+    // The window itself gets the keys only while the input line is hidden (the corner
+    // being dragged): they go on into the line, which shows them again at the release.
+    On(KeyDown, [this](int16_t& k, int16_t shift) {
+        int16_t key = k;
+        k = 0;
+        txtInput.DispatchKeyDown(key, shift);
+    });
+    On(KeyPress, [this](int16_t& k) {
+        int16_t key = k;
+        k = 0;
+        txtInput.DispatchKeyPress(key);
+    });
     On(txtMud.DrawBack, [this] { txtMud_DrawBack(); });
     On(txtMud.Resize, [this] { txtMud_Resize(); });
     On(txtMud.Esegui, [this](const std::string& s) { txtMud_Esegui(s); });

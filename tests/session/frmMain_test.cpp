@@ -810,6 +810,23 @@ TEST_F(MainTest, AClickBesideTheBarsButtonsLeavesTheKeyboardInTheInputLine) {
     }
 }
 
+TEST_F(MainTest, WhatIsTypedWhileTheCornerIsDraggedGoesIntoTheInputLine) {
+    Open();
+    win->Frame()->SetStato(0);
+    screen.Type("nord");
+    const int w = win->ScaleWidth(), h = win->ScaleHeight();
+    screen.MoveMouse(*win, w - 3, h - 3);
+    screen.Press(*win, w - 3, h - 3);
+    screen.MoveMouse(*win, w + 40, h + 30, vbLeftButton);
+    ASSERT_FALSE(win->txtInput.Visible()) << "the corner drag draws the quick frame";
+    screen.Type(" e sud");
+    screen.Release(*win, w + 40, h + 30);
+    ASSERT_GT(win->ScaleWidth(), w);
+    EXPECT_TRUE(win->txtInput.HasFocus());
+    screen.Type(" poi");
+    EXPECT_EQ(win->txtInput.Text(), "nord e sud poi");
+}
+
 } // namespace
 
 namespace {
