@@ -96,6 +96,7 @@ frmMain::frmMain() : Menus(*this), Toolbar(*this), txtMud(*this), txtInput(txtMu
 }
 
 frmMain::~frmMain() {
+    DropLoginPassword();
     ReleaseNotes();
     if (cFinestra::MainWindow() == this) cFinestra::SetMainWindow(nullptr);
 }
@@ -150,6 +151,7 @@ void frmMain::Form_Resize() {
 void frmMain::Form_QueryUnload() {
     Guarded([&] {
         closing_ = true;
+        DropLoginPassword();
         cBinary().SalvaSettings(true);
         // A download of the notes manager may be waiting below this handler: its wait
         // ends at its next turn, and what it uses is released only once nothing of it
@@ -208,6 +210,7 @@ bool frmMain::OpenSession() {
 
 void frmMain::EndSession() {
     Winsock.Close();
+    DropLoginPassword();
     // A prompt's echo-off ends with the session: what is typed next is no password,
     // and a password half typed is neither shown nor kept.
     if (!txtInput.PasswordChar().empty()) {
@@ -227,11 +230,12 @@ void frmMain::ConnectWithLogin() {
     }
     cIni config;
     config.CaricaFile("config.ini");
-    bool withPassword = true;
-    std::string login = LoginText(config, n, withPassword);
-    WipeOnExit wipe{login};
+    const std::string name = LoginName(config, n);
+    std::optional<std::string> pass = LoginPassword(config, n);
+    std::string none;
+    WipeOnExit wipe{pass ? *pass : none};
     if (!OpenSession()) return;
-    if (!withPassword && !mToldUnopenedPass) {
+    if (!pass && !mToldUnopenedPass) {
         mToldUnopenedPass = true;
         txtMud.AppendText(UnopenedPasswordText());
     }
@@ -246,16 +250,28 @@ void frmMain::ConnectWithLogin() {
         if (alive.expired() || closing_) return;
     }
     if (mAbortWait || Winsock.State() != net::state::kConnected) return;
-    Winsock.SendData(login);
-    // The clear password lives no longer than it must.
-    sys::Wipe(login);
-    // Without its password the login stops at the server's password prompt: blank lines
-    // would be taken for the password.
-    if (withPassword && Winsock.State() == net::state::kConnected) Winsock.SendData(" \r\n");
-    if (withPassword && Winsock.State() == net::state::kConnected) Winsock.SendData(" \r\n");
+    Winsock.SendData(name);
+    // A server whose first question is not the name (a banner, a menu, a yes or no)
+    // would take the password for the answer to the next one, and may show it back:
+    // it goes only to the server's password prompt, its echo-off. Without it the login
+    // stops at that prompt: blank lines would be taken for the password.
+    if (pass) {
+        mLoginPass.reserve(pass->size());
+        mLoginPass.assign(*pass);
+    }
     // The input line's password mode is the server's to end (its echo-on): a server
     // that still asks for a password once the login is sent is answered masked.
 }
+
+void frmMain::SendLoginPassword() {
+    Winsock.SendData(mLoginPass);
+    // The clear password lives no longer than it must.
+    DropLoginPassword();
+    if (Winsock.State() == net::state::kConnected) Winsock.SendData(" \r\n");
+    if (Winsock.State() == net::state::kConnected) Winsock.SendData(" \r\n");
+}
+
+void frmMain::DropLoginPassword() { sys::Wipe(mLoginPass); }
 
 void frmMain::Winsock_Close() {
     if (closing_) return;
@@ -284,6 +300,9 @@ void frmMain::Winsock_DataArrival() {
         // that arrives meanwhile (the prompt after its echo-off, a notice, a go-ahead, a
         // second prompt for the same password) would show the password being typed.
         txtMud.AppendText(mServerText.Take(std::string_view(data.data(), data.size()), shown));
+        if (!mLoginPass.empty() && !txtInput.PasswordChar().empty() &&
+            Winsock.State() == net::state::kConnected)
+            SendLoginPassword();
         // Those a huge text grew go.
         constexpr size_t kKeep = 1 << 20;
         if (data.capacity() <= kKeep) mReceived = std::move(data);
@@ -305,6 +324,9 @@ void frmMain::txtInput_KeyPress(int16_t& KeyAscii) {
     if (closing_) return;
     Guarded([&] {
         if (Winsock.State() != net::state::kConnected || KeyAscii != vbKeyReturn) return;
+        // The player answers the server now: a password prompt after this may belong
+        // to another character or a new one.
+        DropLoginPassword();
         std::string typed = txtInput.Text();
         WipeOnExit wipeTyped{typed};
         const std::string mask = txtInput.PasswordChar();

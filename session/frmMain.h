@@ -96,6 +96,9 @@ private:
     bool ConfirmEndSession();
     // Connetti: connects, and logs in with the selected profile once connected.
     void ConnectWithLogin();
+    // Answers the server's echo-off with the held password and the two blank lines.
+    void SendLoginPassword();
+    void DropLoginPassword();
     // Closes the notes manager, and releases it unless one of its handlers is still
     // on the stack; before the parser it holds goes.
     void ReleaseNotes();
@@ -122,6 +125,8 @@ private:
     int16_t mSessions = 0;
     bool mAbortWait = false;
     bool mToldUnopenedPass = false;
+    // The automatic login's password, held until the server asks for it.
+    std::string mLoginPass;
     bool closing_ = false;
     Dialogs dialogs_;
     Community community_;

@@ -41,16 +41,17 @@ std::string SocketErrorText(int32_t number, const std::string& description) {
     return std::string(kCrLf) + "Socket error " + std::to_string(number) + ": " + description + kCrLf;
 }
 
-std::string LoginText(const cIni& config, int16_t profile, bool& withPassword) {
-    const std::string n = std::to_string(profile);
-    std::string login = config.RetrInfo("profilo<" + n + ">").ToText() + kCrLf;
-    std::optional<std::string> pass = PassInChiaro(config.RetrInfo("pass<" + n + ">").ToText());
-    withPassword = pass.has_value();
-    if (!pass) return login;
+std::string LoginName(const cIni& config, int16_t profile) {
+    return config.RetrInfo("profilo<" + std::to_string(profile) + ">").ToText() + kCrLf;
+}
+
+std::optional<std::string> LoginPassword(const cIni& config, int16_t profile) {
+    std::optional<std::string> pass = PassInChiaro(config.RetrInfo("pass<" + std::to_string(profile) + ">").ToText());
+    if (!pass) return pass;
     // Sized once, so that no copy of the password is left in a freed buffer.
     std::string out;
-    out.reserve(login.size() + pass->size() + 2);
-    out.append(login).append(*pass).append(kCrLf);
+    out.reserve(pass->size() + 2);
+    out.append(*pass).append(kCrLf);
     sys::Wipe(*pass);
     return out;
 }

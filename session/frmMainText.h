@@ -2,6 +2,7 @@
 // The texts of the main window that do not need a window: the banner, the session
 // lines, the login text and the Boolean options.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,10 +28,11 @@ std::string SessionEndText(int16_t sessions);
 // CR LF "Socket error " n ": " description CR LF
 std::string SocketErrorText(int32_t number, const std::string& description);
 
-// The automatic login of profile n: nick CR LF password CR LF, a missing key reading "0".
-// A stored password that does not open here is never sent: the text is then the nick
-// line alone and `withPassword` false, so that the player types the password.
-std::string LoginText(const cIni& config, int16_t profile, bool& withPassword);
+// The automatic login of profile n, a missing key reading "0": the nick CR LF, and the
+// password CR LF, none when the stored password does not open here (it is never sent:
+// the player types it).
+std::string LoginName(const cIni& config, int16_t profile);
+std::optional<std::string> LoginPassword(const cIni& config, int16_t profile);
 // CR LF "#> ..." CR LF: the player is told, once, that the stored password did not open.
 std::string UnopenedPasswordText();
 

@@ -80,7 +80,7 @@ TEST_F(Evening, APasswordTypedBeforeNuovoLogsIn) {
     // "Aragorn" is the first profile of the rebuilt menu, after "(nessuno)".
     win->ExecuteCommand("cmdProfilo", 2);
     FakeServer server;
-    server.Send("Come ti chiami? ").WaitLine().WaitLine();
+    server.Send("Come ti chiami? ").WaitLine().Send("Password: " + Telnet(telnet::kWill, telnet::kEcho)).WaitLine();
     Connect(server);
     Finish(server);
     EXPECT_EQ(server.Received().substr(0, 20), "Aragorn\r\nSegreto42\r\n");

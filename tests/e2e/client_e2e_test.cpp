@@ -182,18 +182,21 @@ TEST_F(ClientE2E, FirstStartShowsSplashThenMaximisedMainAndLeavesOnlyThePackage)
 
 TEST_F(ClientE2E, AutoLoginAndPasswordMasking) {
     test::FakeServer server;
+    // The stored password answers the first prompt; the account's own one, under the
+    // same echo-off, is the player's.
     server.Send("Benvenuto su Orvelant.\r\nCome ti chiami? ")
         .WaitLine(15000)
+        .Send("Password: " + test::Telnet(test::telnet::kWill, test::telnet::kEcho))
         .WaitLine()
         .WaitLine()
         .WaitLine()
-        .Send("\x1b[0;1;33mParola segreta:\x1b[0m " + test::Telnet(test::telnet::kWill, test::telnet::kEcho))
+        .Send("\r\n\x1b[0;1;33mParola segreta:\x1b[0m ")
         .WaitLine(20000)
         .Send(test::Telnet(test::telnet::kWont, test::telnet::kEcho) + "\r\nBentornato, Gandalf.\r\n");
     LogInAsGandalf(server);
     ASSERT_TRUE(WaitFor([&] { return server.Lines().size() >= 4; })) << server.Failure();
     EXPECT_EQ(server.Received(), "Gandalf\r\nmellon\r\n \r\n \r\n");
-    // The prompt (bold yellow) is drawn once the echo-off that comes with it is taken.
+    // The second prompt (bold yellow) is drawn.
     ASSERT_TRUE(WaitFor([] { return ScreenShows("FFFF64"); })) << "the password prompt never showed";
     ClientDriver::Type("segreto");
     ClientDriver::Shot("password_typing");
@@ -211,14 +214,14 @@ TEST_F(ClientE2E, AutoLoginAndPasswordMasking) {
     EXPECT_EQ(log.find("mellon"), std::string::npos);
 }
 
-// The automatic login answers before the prompt arrives, so the echo negotiations
-// meet in one line; the server also negotiates other options and sends GA.
+// The echo negotiations end and start the lines of the login; the server also
+// negotiates other options and sends GA.
 TEST_F(ClientE2E, AutomaticLoginLeavesNoTelnetBytesOnScreenOrInTheLog) {
     test::FakeServer server;
     server.Send(test::Telnet(test::telnet::kWill, 25) + "Benvenuto su Orvelant.\r\nCome ti chiami? ")
         .WaitLine(15000)
-        .WaitLine()
         .Send("Password: " + test::Telnet(test::telnet::kWill, test::telnet::kEcho))
+        .WaitLine()
         .Send(test::Telnet(test::telnet::kWont, test::telnet::kEcho) + test::Telnet(test::telnet::kDo, 24) +
               "\r\nBentornato, Gandalf.\r\n> \xFF\xF9")
         .WaitLine(20000)

@@ -98,6 +98,14 @@ struct MainTest : HeadlessTest {
     }
     int reads = 0;
     Event<int32_t>::Connection countingReads;
+    // Starts `server`, opens the window and connects with Gandalf's stored profile.
+    void ConnectAsGandalf(test::FakeServer& server) {
+        server.Start();
+        PointAt(server.Port());
+        Store("profilo<1> = Gandalf\r\npass<1> = " + ProteggiPass("mellon") + "\r\nProfileSelected = 1\r\n");
+        Open();
+        win->ExecuteCommand("cmdConnect", 1);
+    }
     // Return on a password typed masked: the server gets it as typed, the view never
     // shows it.
     void ExpectPasswordSentUnseen(test::FakeServer& server, const std::string& password) {
@@ -219,7 +227,12 @@ TEST_F(MainTest, ClosingPacksTheSettingsAndRemovesThePicture) {
 
 TEST_F(MainTest, ConnectLogsInWithTheSelectedProfile) {
     test::FakeServer server;
-    server.Send("Come ti chiami? ").WaitLine().WaitLine().WaitLine().WaitLine();
+    server.Send("Come ti chiami? ")
+        .WaitLine()
+        .Send("Password: " + test::Telnet(test::telnet::kWill, test::telnet::kEcho))
+        .WaitLine()
+        .WaitLine()
+        .WaitLine();
     server.Start();
     PointAt(server.Port());
     Store("profilo<1> = Gandalf\r\npass<1> = " + ProteggiPass("mellon") + "\r\nProfileSelected = 1\r\nLogging = True\r\n");
@@ -260,7 +273,7 @@ TEST_F(MainTest, APasswordThatDoesNotOpenIsNeverSentAndThePlayerIsToldOnce) {
 
 TEST_F(MainTest, MissingProfileKeysSendZeroes) {
     test::FakeServer server;
-    server.WaitLine().WaitLine();
+    server.WaitLine().Send("Password: " + test::Telnet(test::telnet::kWill, test::telnet::kEcho)).WaitLine();
     server.Start();
     PointAt(server.Port());
     Store("ProfileSelected = 3\r\n");
@@ -269,6 +282,99 @@ TEST_F(MainTest, MissingProfileKeysSendZeroes) {
     win->ExecuteCommand("cmdConnect", 1);
     ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
     EXPECT_EQ(server.Received().substr(0, 6), "0\r\n0\r\n");
+}
+
+// A server whose first question is not the name takes the nick for its answer and
+// would take the stored password for the next one: a name it shows back, a menu choice,
+// a yes or no. The password waits for the server's echo-off.
+struct ServerQuestions {
+    const char* name;
+    const char* first;
+    const char* next;
+};
+struct FirstQuestionNotTheName : MainTest, ::testing::WithParamInterface<ServerQuestions> {};
+
+TEST_P(FirstQuestionNotTheName, TheStoredPasswordWaitsForThePasswordPrompt) {
+    const auto& [name, first, next] = GetParam();
+    test::FakeServer server;
+    server.Send(first).WaitLine().Send(next).Pause(300).Close();
+    ConnectAsGandalf(server);
+    ASSERT_TRUE(Until([&] { return server.Finished() && win->Winsock.State() == net::state::kClosed; }))
+        << server.Failure();
+    EXPECT_EQ(server.Received(), "Gandalf\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, FirstQuestionNotTheName,
+    ::testing::Values(ServerQuestions{"Banner", "Premi INVIO per continuare.\r\n", "Come ti chiami? "},
+                      ServerQuestions{"Menu", "Scegli la lingua (1 Italiano, 2 English): ",
+                                      "Scelta non valida.\r\nScegli la lingua: "},
+                      ServerQuestions{"UnknownName", "Come ti chiami? ", "Nome sconosciuto.\r\nCome ti chiami? "},
+                      ServerQuestions{"YesOrNo", "Sei gia' collegato. Ricollegarti? (s/n) ", "Rispondi s o n: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The password prompt as servers send it: the echo-off after the prompt, alone before
+// it, with a go-ahead, one byte per packet, or with the server in character mode.
+struct PasswordPromptForms : MainTest, ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(PasswordPromptForms, TheStoredPasswordAnswersTheEchoOff) {
+    test::FakeServer server;
+    server.Send("Come ti chiami? ").WaitLine();
+    for (const std::string& packet : GetParam()) server.Send(packet).Pause(50);
+    server.WaitLine().WaitLine().WaitLine();
+    ConnectAsGandalf(server);
+    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
+    EXPECT_EQ(server.Received(), "Gandalf\r\nmellon\r\n \r\n \r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, PasswordPromptForms,
+    ::testing::Values(std::vector<std::string>{"\xFF\xFB\x01", "Password: "},
+                      std::vector<std::string>{"Password: \xFF\xFB\x01\xFF\xF9"},
+                      std::vector<std::string>{"Password: ", "\xFF\xFB\x01", "\xFF\xEF"},
+                      std::vector<std::string>{"\xFF", "\xFB", "\x01", "P", "w", ": "},
+                      std::vector<std::string>{"\xFF\xFB\x03\xFF\xFB\x01Password: "}));
+
+TEST_F(MainTest, TheStoredPasswordAnswersOnlyThePromptBeforeThePlayerTypes) {
+    // The nick went to a banner and the player typed a name: the prompt that follows may
+    // belong to another character or to a new one, and the player answers it.
+    using namespace test::telnet;
+    test::FakeServer server;
+    server.Send("Premi INVIO per continuare.\r\n")
+        .WaitLine()
+        .Send("Come ti chiami? ")
+        .WaitLine()
+        .Send("Scegli una password: " + test::Telnet(kWill, kEcho))
+        .WaitLine();
+    ConnectAsGandalf(server);
+    ASSERT_TRUE(Until([&] { return win->txtMud.Rows().back() == "Come ti chiami? "; }));
+    Enter("Pippo");
+    ASSERT_TRUE(Until([&] { return win->txtInput.PasswordChar() == "#"; }));
+    Enter("nuova");
+    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
+    EXPECT_EQ(server.Received(), "Gandalf\r\nPippo\rnuova\r");
+}
+
+TEST_F(MainTest, TheStoredPasswordIsNotKeptForTheNextSession) {
+    using namespace test::telnet;
+    test::FakeServer first;
+    first.Send("Premi INVIO per continuare.\r\n").WaitLine().Close();
+    first.Start();
+    PointAt(first.Port());
+    Store("profilo<1> = Gandalf\r\npass<1> = " + ProteggiPass("mellon") + "\r\nProfileSelected = 1\r\n");
+    Open();
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return first.Finished() && win->Winsock.State() == net::state::kClosed; }));
+    test::FakeServer second;
+    second.Send("Parola segreta: " + test::Telnet(kWill, kEcho)).WaitLine();
+    second.Start();
+    win->Winsock.SetRemotePort(second.Port());
+    cConnector().SetProfileSel(0);
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return win->txtInput.PasswordChar() == "#"; }));
+    Enter("altra");
+    ASSERT_TRUE(Until([&] { return second.Finished(); })) << second.Failure();
+    EXPECT_EQ(second.Received(), "altra\r");
 }
 
 TEST_F(MainTest, PasswordPromptMasksScreenHistoryAndLog) {
@@ -758,7 +864,13 @@ TEST_F(MainTest, ChoosingAProfileMarksItsRowAndStoresIt) {
 TEST_F(MainTest, AnotherProfileBringsItsOwnAliasesAndTriggers) {
     // One character's commands (which may buy or give away) must never go out for another.
     test::FakeServer server;
-    server.WaitLine().WaitLine().WaitLine().WaitLine().Send("Benvenuto\r\n").Pause(3000);
+    server.WaitLine()
+        .Send("Password: " + test::Telnet(test::telnet::kWill, test::telnet::kEcho))
+        .WaitLine()
+        .WaitLine()
+        .WaitLine()
+        .Send(test::Telnet(test::telnet::kWont, test::telnet::kEcho) + "\r\nBenvenuto\r\n")
+        .Pause(3000);
     server.Start();
     PointAt(server.Port());
     Store("profilo<1> = Uno\r\npass<1> = " + ProteggiPass("a") + "\r\nprofilo<2> = Due\r\npass<2> = " +
