@@ -25,6 +25,9 @@ namespace {
 constexpr const char* kSource = "frmMain";
 constexpr int kMargin = 7;
 constexpr int kResizeMargin = 9;
+// A typed line ends as the login, the aliases and the chat end theirs: a server that
+// reads up to the line feed never completes a line ended by a CR alone.
+constexpr const char* kTypedLineEnd = "\r\n";
 
 // A copy of a password is wiped before its memory is freed, however its routine ends.
 struct WipeOnExit {
@@ -333,12 +336,12 @@ void frmMain::txtInput_KeyPress(int16_t& KeyAscii) {
         // A password answers the server's prompt as typed: no alias, no ";" split. The
         // line stays masked after it: the server may ask again before it echoes again.
         if (!mask.empty()) {
-            std::string line = typed + "\r";
+            std::string line = typed + kTypedLineEnd;
             WipeOnExit wipeLine{line};
             Winsock.SendData(line);
             txtInput.SetText(MaskText(typed, mask[0]));
         } else if (txtMud.ProseguiInvio(typed)) {
-            Winsock.SendData(typed + "\r");
+            Winsock.SendData(typed + kTypedLineEnd);
         }
         txtMud.AppendText(txtInput.Text() + "\r\n");
     });

@@ -202,7 +202,7 @@ TEST_F(ClientE2E, AutoLoginAndPasswordMasking) {
     ClientDriver::Shot("password_typing");
     ClientDriver::Key("Return");
     ASSERT_TRUE(WaitFor([&] { return server.Lines().size() >= 5; })) << server.Failure();
-    EXPECT_EQ(server.Received(), "Gandalf\r\nmellon\r\n \r\n \r\nsegreto\r");
+    EXPECT_EQ(server.Received(), "Gandalf\r\nmellon\r\n \r\n \r\nsegreto\r\n");
     ASSERT_TRUE(WaitFor([&] { return LogHolds(client.Program(), "Bentornato, Gandalf."); })) << "no welcome back";
     // The history recalls the masked line.
     ClientDriver::Key("Up");
@@ -259,9 +259,9 @@ TEST_F(ClientE2E, AliasTriggerSeparatorsAndColours) {
     ClientDriver::Key("Return");
     ClientDriver::Type("guarda Elfo");
     ClientDriver::Key("Return");
-    ASSERT_TRUE(WaitFor([&] { return server.Received().find("guarda Elfo\r") != std::string::npos; }))
+    ASSERT_TRUE(WaitFor([&] { return server.Received().find("guarda Elfo\r\n") != std::string::npos; }))
         << server.Received();
-    EXPECT_EQ(server.Received(), "fuggi\r\nsay ciao amici\r\nsorridi amici\r\nnord\r\nest\r\nguarda Elfo\r");
+    EXPECT_EQ(server.Received(), "fuggi\r\nsay ciao amici\r\nsorridi amici\r\nnord\r\nest\r\nguarda Elfo\r\n");
     EXPECT_TRUE(WaitFor([&] { return LogHolds(client.Program(), "guarda Elfo"); })) << "the typed line not shown";
     ClientDriver::Shot("main_connected");
     // A drop-down menu, for the eye.
@@ -399,7 +399,7 @@ TEST_F(ClientE2E, TheMainWindowWorksWhileTheNotesManagerWaitsAndClosingEndsTheWa
     ClientDriver::Click(x, y);
     ClientDriver::Type("mentre");
     ClientDriver::Key("Return");
-    EXPECT_TRUE(WaitFor([&] { return server.Received().find("mentre\r") != std::string::npos; }, 8000))
+    EXPECT_TRUE(WaitFor([&] { return server.Received().find("mentre\r\n") != std::string::npos; }, 8000))
         << server.Received();
     EXPECT_LT(std::chrono::steady_clock::now() - askedAt, std::chrono::seconds(25)) << "the wait was over already";
     ClientDriver::Shot("typed_during_wait");
@@ -487,7 +487,7 @@ TEST_F(ClientE2E, ChatWindowsOpenedByATellLeaveTheKeyboardAndTheirBoxesTakeTheTy
     ClientDriver::Type("tre");
     ClientDriver::Key("Return");
     ASSERT_TRUE(WaitFor([&] { return server.Lines().size() >= 3; })) << server.Received();
-    EXPECT_EQ(server.Received(), "uno\rdue\rtre\r");
+    EXPECT_EQ(server.Received(), "uno\r\ndue\r\ntre\r\n");
     ClientDriver::Shot("chat_opened");
     // Placed by the window manager, never pinned over the main window's menus.
     EXPECT_FALSE(pub.X == 0 && pub.Y == 0) << pub.X << "," << pub.Y;
@@ -510,7 +510,7 @@ TEST_F(ClientE2E, ChatWindowsOpenedByATellLeaveTheKeyboardAndTheirBoxesTakeTheTy
     ClientDriver::Key("Return");
     ASSERT_TRUE(WaitFor([&] { return server.Received().find("di Pippo x") != std::string::npos; }))
         << server.Received();
-    EXPECT_EQ(server.Received(), "uno\rdue\rtre\rparla salve\r\ndi Pippo ciao gente\r\ndi Pippo x\r\n");
+    EXPECT_EQ(server.Received(), "uno\r\ndue\r\ntre\r\nparla salve\r\ndi Pippo ciao gente\r\ndi Pippo x\r\n");
     Quit();
 }
 
@@ -605,7 +605,7 @@ TEST_F(ClientE2E, AKeyTypedWhileScrolledBackReachesTheServer) {
     ClientDriver::Type("look");
     ClientDriver::Key("Return");
     ASSERT_TRUE(WaitFor([&] { return !server.Lines().empty(); })) << server.Received();
-    EXPECT_EQ(server.Received(), "look\r");
+    EXPECT_EQ(server.Received(), "look\r\n");
 
     ClientDriver::Click(barX, arrowY);
     ClientDriver::Click(barX, arrowY);
@@ -615,7 +615,7 @@ TEST_F(ClientE2E, AKeyTypedWhileScrolledBackReachesTheServer) {
     ClientDriver::Type("guarda");
     ClientDriver::Key("Return");
     ASSERT_TRUE(WaitFor([&] { return server.Lines().size() >= 2; })) << server.Received();
-    EXPECT_EQ(server.Received(), "look\rguarda\r");
+    EXPECT_EQ(server.Received(), "look\r\nguarda\r\n");
     Quit();
 }
 

@@ -112,7 +112,7 @@ struct MainTest : HeadlessTest {
         EXPECT_EQ(win->txtInput.DisplayText(), std::string(password.size(), '#'));
         screen.Key(vbKeyReturn);
         ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
-        EXPECT_EQ(server.Received(), password + "\r");
+        EXPECT_EQ(server.Received(), password + "\r\n");
         for (const std::string& row : win->txtMud.Rows()) EXPECT_EQ(row.find(password), std::string::npos) << row;
     }
 };
@@ -352,7 +352,7 @@ TEST_F(MainTest, TheStoredPasswordAnswersOnlyThePromptBeforeThePlayerTypes) {
     ASSERT_TRUE(Until([&] { return win->txtInput.PasswordChar() == "#"; }));
     Enter("nuova");
     ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
-    EXPECT_EQ(server.Received(), "Gandalf\r\nPippo\rnuova\r");
+    EXPECT_EQ(server.Received(), "Gandalf\r\nPippo\r\nnuova\r\n");
 }
 
 TEST_F(MainTest, TheStoredPasswordIsNotKeptForTheNextSession) {
@@ -374,7 +374,7 @@ TEST_F(MainTest, TheStoredPasswordIsNotKeptForTheNextSession) {
     ASSERT_TRUE(Until([&] { return win->txtInput.PasswordChar() == "#"; }));
     Enter("altra");
     ASSERT_TRUE(Until([&] { return second.Finished(); })) << second.Failure();
-    EXPECT_EQ(second.Received(), "altra\r");
+    EXPECT_EQ(second.Received(), "altra\r\n");
 }
 
 TEST_F(MainTest, PasswordPromptMasksScreenHistoryAndLog) {
@@ -392,7 +392,7 @@ TEST_F(MainTest, PasswordPromptMasksScreenHistoryAndLog) {
     EXPECT_EQ(win->txtInput.DisplayText(), "#######");
     screen.Key(vbKeyReturn);
     ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
-    EXPECT_EQ(server.Received(), "segreto\r");
+    EXPECT_EQ(server.Received(), "segreto\r\n");
     EXPECT_EQ(win->txtInput.Text(), "");
     // The server's echo-on ends the mask.
     ASSERT_TRUE(Until([&] { return win->txtInput.PasswordChar().empty(); }));
@@ -476,7 +476,7 @@ TEST_F(MainTest, APasswordGoesAsTypedPastAliasesAndSeparators) {
     ASSERT_TRUE(Until([&] { return win->txtInput.PasswordChar() == "#"; }));
     Enter("Nebbia;Luna");
     ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
-    EXPECT_EQ(server.Received(), "Nebbia;Luna\r");
+    EXPECT_EQ(server.Received(), "Nebbia;Luna\r\n");
 }
 
 TEST_F(MainTest, EchoOffAndOnAgainInOneTextLeavesTheNextLineClear) {
@@ -525,7 +525,7 @@ TEST_F(MainTest, APasswordAskedTwiceUnderOneEchoOffStaysMaskedUntilTheEchoIsBack
     ASSERT_TRUE(Until([&] { return win->txtInput.PasswordChar().empty(); }));
     Enter("n");
     ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
-    EXPECT_EQ(server.Received(), "segreto\rsegreto\rnord\r\n");
+    EXPECT_EQ(server.Received(), "segreto\r\nsegreto\r\nnord\r\n");
     for (const std::string& row : win->txtMud.Rows()) EXPECT_EQ(row.find("segreto"), std::string::npos) << row;
     const auto& rows = win->txtMud.Rows();
     EXPECT_NE(std::find(rows.begin(), rows.end(), "n"), rows.end()) << "the command is echoed in clear";
@@ -558,9 +558,34 @@ TEST_F(MainTest, TypedLinesAliasesAndSeparators) {
     Enter("  Guarda ELFO ");
     Enter("saluta amici");
     Enter("Nord;EST");
-    const std::string expected = "  Guarda ELFO \rsay ciao amici\r\nsorridi amici\r\nnord\r\nest\r\n";
+    const std::string expected = "  Guarda ELFO \r\nsay ciao amici\r\nsorridi amici\r\nnord\r\nest\r\n";
     ASSERT_TRUE(Until([&] { return server.Received().size() >= expected.size(); })) << server.Received();
     EXPECT_EQ(server.Received(), expected);
+}
+
+TEST_F(MainTest, TypedLinesEndInCrLfAsEveryOtherLineSent) {
+    // A server that reads its lines up to the line feed never completes a line ended by
+    // a CR alone: a command, a password, an empty line for its pager.
+    using namespace test::telnet;
+    test::FakeServer server;
+    server.Send("> ")
+        .WaitLine()
+        .Send("Parola segreta: " + test::Telnet(kWill, kEcho))
+        .WaitLine()
+        .Send(test::Telnet(kWont, kEcho) + "\r\n[Premi INVIO]")
+        .WaitLine();
+    server.Start();
+    PointAt(server.Port());
+    Open();
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return win->Winsock.State() == net::state::kConnected; }));
+    Enter("guarda");
+    ASSERT_TRUE(Until([&] { return win->txtInput.PasswordChar() == "#"; }));
+    Enter("segreto");
+    ASSERT_TRUE(Until([&] { return win->txtInput.PasswordChar().empty(); }));
+    screen.Key(vbKeyReturn);
+    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
+    EXPECT_EQ(server.Received(), "guarda\r\nsegreto\r\n\r\n");
 }
 
 TEST_F(MainTest, TriggersAnswerServerText) {
@@ -1121,7 +1146,7 @@ TEST_F(WaitTest, TheMainWindowActivatesAndSendsTypedLinesWhileTheHeadersWait) {
     OpenNotes();
     Download(false);
     ASSERT_TRUE(ran) << "no wait";
-    EXPECT_EQ(server.Received(), "\r\nnota lista\r\nmentre\r");
+    EXPECT_EQ(server.Received(), "\r\nnota lista\r\nmentre\r\n");
     EXPECT_LT(NowMs() - startedAt, cParser::kDefaultWaitTimeoutMs) << "the list came after the time-out";
     EXPECT_EQ(notes->lvwElenco.Count(), 1);
     EXPECT_TRUE(notes->Enabled());
