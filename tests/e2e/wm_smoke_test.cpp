@@ -222,11 +222,13 @@ TEST(WindowManager, StartModalDialogAndCloseButton) {
             << "the main window was not restored again";
         // Its caption on the screen again, on the row it was left on. Where along that row is
         // not asked: a window manager that answers a move late can leave the last steps of
-        // the drag unseen.
+        // the drag unseen. That row is the maximised window's too, and the restore resizes
+        // before it moves: the new size at the maximised corner is not yet the place, and a
+        // press there would miss the button.
         EXPECT_TRUE(WaitFor(
             [&] {
-                return MainWindow(&back) && back.Y == left.Y && back.X >= area.X &&
-                       back.X + back.Width <= area.X + area.Width;
+                return MainWindow(&back) && (back.X != main.X || back.Y != main.Y) && back.Y == left.Y &&
+                       back.X >= area.X && back.X + back.Width <= area.X + area.Width;
             },
             3000))
             << "left at " << left.X << "," << left.Y << ", restored to " << back.X << "," << back.Y;
