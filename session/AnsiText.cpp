@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orv {
 
@@ -59,13 +64,15 @@ void GrowingLine::Clear() {
     constexpr size_t kKeep = 1 << 16;
     if (mRaw.capacity() > kKeep) std::string().swap(mRaw);
     if (mPlain.capacity() > kKeep) std::string().swap(mPlain);
+    if (mCodeEnds.capacity() > kKeep / 16) decltype(mCodeEnds)().swap(mCodeEnds);
     mRaw.clear();
-    mPlain.clear();
+    mPlainLength = 0;
     mScan = 0;
     mInCode = false;
     mCodeStart = 0;
     mFinished = false;
     mCodeEnds.clear();
+    mCodeEndsFrom = 0;
     mStartHit = std::string::npos;
     mStartClear = 0;
     mEndHit = std::string::npos;
@@ -82,46 +89,92 @@ void GrowingLine::Finish() {
     Walk();
 }
 
+namespace {
+// The first "m" at or after `from` in s (npos when none).
+inline size_t CodeEndIn(const std::string& s, size_t from) {
+#if defined(__SSE2__)
+    // A code's "m" is mostly within a few bytes.
+    if (from + 16 <= s.size()) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + from));
+        if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('m')))))
+            return from + static_cast<size_t>(std::countr_zero(m));
+        return s.find('m', from + 16);
+    }
+#endif
+    return CodeEnd(s, from);
+}
+} // namespace
+
 void GrowingLine::Walk() {
-    // By pointer, one code start looked for at a time: it runs for every code of a
-    // flood.
+    // By blocks of sixteen, the plain text written in place (a block is stored whole
+    // before its ESC is looked for): it runs for every line of a flood.
     const char* const s = mRaw.data();
     const size_t n = mRaw.size();
     size_t scan = mScan;
-    for (;;) {
-        if (mInCode) {
-            const size_t m = CodeEnd(mRaw, scan);
-            if (m == std::string::npos) {
-                mScan = n;
-                return;
-            }
-            mCodeEnds.emplace_back(m, mPlain.size());
-            mInCode = false;
-            scan = m + 1;
-        }
-        // The next ESC "[0" at or after scan.
-        size_t esc = scan;
-        for (;;) {
-            const void* e = esc + 3 <= n ? std::memchr(s + esc, '\x1b', n - esc - 2) : nullptr;
-            if (e == nullptr) {
-                esc = std::string::npos;
-                break;
-            }
-            esc = static_cast<size_t>(static_cast<const char*>(e) - s);
-            if (s[esc + 1] == '[' && s[esc + 2] == '0') break;
-            ++esc;
-        }
-        if (esc == std::string::npos) {
-            const size_t end = n - HeldBack(scan);
-            mPlain.append(s + scan, end - scan);
-            mScan = end;
+    if (scan == n) return; // a line's end finds nothing held back, mostly
+    // The walk adds at most what it reads, and a block stored whole never passes that.
+    if (mPlain.size() < mPlainLength + (n - scan)) mPlain.resize(std::max(mPlain.size() * 2, mPlainLength + (n - scan)));
+    char* const plain = mPlain.data();
+    size_t out = mPlainLength;
+    if (mInCode) {
+        const size_t m = CodeEndIn(mRaw, scan);
+        if (m == std::string::npos) {
+            mScan = n;
             return;
         }
-        mPlain.append(s + scan, esc - scan);
-        mInCode = true;
-        mCodeStart = esc;
-        scan = esc + 3;
+        mCodeEnds.emplace_back(m, out);
+        mInCode = false;
+        scan = m + 1;
     }
+    for (;;) {
+        // Plain text up to the next ESC.
+        size_t esc = n;
+        bool copied = false;
+#if defined(__SSE2__)
+        const __m128i escs = _mm_set1_epi8('\x1b');
+        for (; scan + 16 <= n; scan += 16, out += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + scan));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(plain + out), v);
+            if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, escs)))) {
+                esc = scan + static_cast<size_t>(std::countr_zero(m));
+                break;
+            }
+        }
+        copied = esc != n || scan == n;
+        if (!copied && n >= 16) {
+            // The block that ends where the text does; its places before scan were seen.
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16));
+            const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, escs))) >> (scan - (n - 16));
+            if (m != 0) esc = scan + static_cast<size_t>(std::countr_zero(m));
+            std::memcpy(plain + out, s + scan, esc - scan);
+            copied = true;
+        }
+#endif
+        if (!copied)
+            for (esc = scan; esc < n && s[esc] != '\x1b'; ++esc)
+                plain[out + (esc - scan)] = s[esc];
+        out += esc - scan;
+        scan = esc;
+        if (esc == n) break;
+        if (esc + 3 <= n && s[esc + 1] == '[' && s[esc + 2] == '0') {
+            const size_t m = CodeEndIn(mRaw, esc + 3);
+            if (m == std::string::npos) {
+                mInCode = true;
+                mCodeStart = esc;
+                scan = n;
+                break;
+            }
+            mCodeEnds.emplace_back(m, out);
+            scan = m + 1;
+            continue;
+        }
+        // An ESC at the very end, or with only "[" after it, may still start a code.
+        if (!mFinished && (esc + 1 == n || (esc + 2 == n && s[esc + 1] == '['))) break;
+        plain[out++] = '\x1b';
+        ++scan;
+    }
+    mPlainLength = out;
+    mScan = scan;
 }
 
 size_t GrowingLine::HeldBack(size_t from) const {
@@ -158,7 +211,7 @@ size_t GrowingLine::PlainLengthFrom(size_t from) {
     // code ends at the first "m" after it, which is also where one of the whole line's
     // codes ends, so from there on both walks are the same. From the start, it is the
     // line's own walk.
-    if (from == 0) return mPlain.size();
+    if (from == 0) return mPlainLength;
     const size_t k = CodeStartFrom(from);
     if (k == std::string::npos) {
         const size_t end = mRaw.size() - HeldBack(from);
@@ -166,11 +219,16 @@ size_t GrowingLine::PlainLengthFrom(size_t from) {
     }
     const size_t m = CodeEndFrom(k + 3);
     if (m == std::string::npos) return k - from;
-    while (!mCodeEnds.empty() && mCodeEnds.front().first < m)
-        mCodeEnds.pop_front();
-    if (mCodeEnds.empty() || mCodeEnds.front().first != m)
+    while (mCodeEndsFrom < mCodeEnds.size() && mCodeEnds[mCodeEndsFrom].first < m)
+        ++mCodeEndsFrom;
+    // A line that never ends keeps only the entries still ahead.
+    if (mCodeEndsFrom >= 4096 && mCodeEndsFrom * 2 >= mCodeEnds.size()) {
+        mCodeEnds.erase(mCodeEnds.begin(), mCodeEnds.begin() + static_cast<std::ptrdiff_t>(mCodeEndsFrom));
+        mCodeEndsFrom = 0;
+    }
+    if (mCodeEndsFrom == mCodeEnds.size() || mCodeEnds[mCodeEndsFrom].first != m)
         return PlainText(std::string_view(mRaw).substr(from, mRaw.size() - HeldBack(from) - from)).size();
-    return (k - from) + (mPlain.size() - mCodeEnds.front().second);
+    return (k - from) + (mPlainLength - mCodeEnds[mCodeEndsFrom].second);
 }
 
 } // namespace orv

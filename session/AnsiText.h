@@ -1,9 +1,9 @@
 #pragma once
 #include <algorithm>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/base/Colour.h"
 
@@ -84,7 +84,7 @@ class GrowingLine {
     // How much of Raw() more text can no longer change: whole codes and the plain text
     // between them, not a code still waiting for its "m" or a trailing ESC or ESC "[".
     size_t Settled() const { return mInCode ? mCodeStart : mScan; }
-    const std::string& Plain() const { return mPlain; }
+    std::string_view Plain() const { return {mPlain.data(), mPlainLength}; }
     // The plain length of Raw() from `from` (0-based) on, as PlainText of that part of
     // the text so far would count it, the unsettled end left out. Calls after a
     // Clear must not go back to an earlier `from`.
@@ -99,15 +99,20 @@ class GrowingLine {
     // The first "m" after `from`, npos when none.
     size_t CodeEndFrom(size_t from);
 
-    std::string mRaw, mPlain;
+    std::string mRaw;
+    // The plain text is the first mPlainLength bytes: the walk writes whole blocks
+    // past it.
+    std::string mPlain;
+    size_t mPlainLength = 0;
     // Where the walk through the codes goes on, and whether it is inside a code.
     size_t mScan = 0;
     bool mInCode = false;
     size_t mCodeStart = 0; // of the code it is inside
     bool mFinished = false;
     // Each code end the walk passed with the plain length before it, oldest first;
-    // entries before the last query's code are dropped.
-    std::deque<std::pair<size_t, size_t>> mCodeEnds;
+    // those before mCodeEndsFrom are behind the last query's code.
+    std::vector<std::pair<size_t, size_t>> mCodeEnds;
+    size_t mCodeEndsFrom = 0;
     // Search caches: the last hit, or how far a search found nothing.
     size_t mStartHit = std::string::npos, mStartClear = 0;
     size_t mEndHit = std::string::npos, mEndClear = 0;

@@ -67,7 +67,7 @@ void TerminalFilter::Complete() {
 
 void TerminalFilter::Feed(bool complete) {
     // The recogniser reads the line in place: the view still measures it as drawn.
-    const std::string& text = ParsComplete ? mLine.Raw() : mLine.Plain();
+    const std::string_view text = ParsComplete ? std::string_view(mLine.Raw()) : mLine.Plain();
     if (!complete && text.size() > kLongestPrompt) return;
     Parser->Recognise(text);
 }
@@ -78,7 +78,7 @@ void TerminalFilter::RunTriggers() {
     // text before it to hold a match that the new text completes; all triggers in one
     // pass over it.
     if (!Triggers) return;
-    const std::string& plain = mLine.Plain();
+    const std::string_view plain = mLine.Plain();
     const bool changed = mNeedlesOf != Triggers || mNeedlesVersion != Triggers->Version();
     if (!changed && plain.size() == mSearched) return;
     size_t searched = mSearched;

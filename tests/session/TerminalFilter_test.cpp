@@ -308,3 +308,68 @@ TEST(GrowingLineTest, PiecesAndTailsAgreeWithTheWholeText) {
 
 } // namespace
 } // namespace orv
+
+namespace orv {
+namespace {
+
+// The walk reads sixteen places at a time: codes and lone ESCs at and beside those
+// edges, at the line's ends and cut between pieces, against the text taken whole.
+TEST(GrowingLineTest, CodesAtBlockEdgesAndCutsAgreeWithTheWholeText) {
+    const std::string E = "\x1b";
+    const std::string code = E + "[0;1;33m";
+    auto at = [&](size_t place, const std::string& what) { return std::string(place, 'x') + what + "fine riga"; };
+    struct Case {
+        const char* what;
+        std::string raw;
+    } cases[] = {
+        {"plain only, longer than two blocks", std::string(40, 'p')},
+        {"a code first", code + "verde e basta"},
+        {"a code at 14", at(14, code)},
+        {"a code at 15", at(15, code)},
+        {"a code at 16", at(16, code)},
+        {"a code at 17", at(17, code)},
+        {"a code ending the line", at(29, E + "[0m")},
+        {"codes back to back", at(3, E + "[0m" + E + "[0;32m" + E + "[0m")},
+        {"an ESC not starting a code", at(15, E + "Xab" + E + "[1;32m")},
+        {"an ESC at the end", at(31, E)},
+        {"an ESC and a bracket at the end", at(30, E + "[")},
+        {"an ESC before a code", at(14, E + code)},
+        {"a code without its m", at(5, E + "[0;32") + std::string(30, 'y')},
+        {"a code whose m is far on", at(2, E + "[0" + std::string(24, ';') + "m")},
+        {"high bytes and controls", at(13, "\xFF\x9B\x01" + code + "\x80\x7F")},
+        {"a flood line", E + "[0;32mla foresta si apre " + E + "[0;1;33mdavanti a te mentre il " + E +
+                             "[0;36mvento porta odore di " + E + "[0m"},
+    };
+    for (const Case& c : cases) {
+        const std::string& raw = c.raw;
+        const std::string whole = PlainText(raw);
+        // Two pieces cut at every place, and every byte a piece of its own.
+        for (size_t cut = 0; cut <= raw.size() + 1; ++cut) {
+            GrowingLine line;
+            std::vector<std::string_view> pieces;
+            if (cut <= raw.size()) {
+                pieces = {std::string_view(raw).substr(0, cut), std::string_view(raw).substr(cut)};
+            } else {
+                for (size_t i = 0; i < raw.size(); ++i) pieces.push_back(std::string_view(raw).substr(i, 1));
+            }
+            size_t fed = 0;
+            for (std::string_view piece : pieces) {
+                line.Append(piece);
+                fed += piece.size();
+                // A trailing ESC or ESC "[" may still begin a code: left out until the end.
+                std::string_view sofar = std::string_view(raw).substr(0, fed);
+                if (sofar.ends_with(E)) sofar.remove_suffix(1);
+                else if (sofar.ends_with(E + "[")) sofar.remove_suffix(2);
+                ASSERT_EQ(line.Plain(), PlainText(sofar)) << c.what << ", cut at " << cut << ", " << fed << " fed";
+            }
+            line.Finish();
+            ASSERT_EQ(line.Plain(), whole) << c.what << ", cut at " << cut;
+            for (size_t from = 0; from <= raw.size(); ++from)
+                ASSERT_EQ(line.PlainLengthFrom(from), PlainText(std::string_view(raw).substr(from)).size())
+                    << c.what << ", cut at " << cut << ", from " << from;
+        }
+    }
+}
+
+} // namespace
+} // namespace orv
