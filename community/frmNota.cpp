@@ -139,6 +139,10 @@ void frmNota::mnbSend_Click() {
             MsgBox("Impossibile inviare la nota: la finestra delle note e' stata chiusa.", vbOKOnly);
             return;
         }
+        if (parent->SessionEnded()) {
+            MsgBox("Impossibile inviare la nota: la sessione e' terminata.", vbOKOnly);
+            return;
+        }
         parent->Send("nota a " + txtTo.Text() + kCrLf);
         parent->Send("nota soggetto " + txtSubject.Text() + kCrLf);
         for (int16_t i = 1; i <= txtNota.LineCount(); ++i) parent->Send("nota + " + txtNota.GetLine(i) + kCrLf);

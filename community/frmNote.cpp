@@ -48,6 +48,8 @@ frmNote::frmNote() : mnbDown(*this), uLabel1(*this), mnbVisual(*this), lvwElenco
 
 frmNote::~frmNote() = default;
 
+bool frmNote::SessionEnded() const { return mParser && mParser->ConnectionClosed(); }
+
 void frmNote::Send(const std::string& Messaggio) {
     Guarded([&] {
         if (mParser) mParser->Send(Messaggio);

@@ -62,6 +62,8 @@ public:
     void Close() override;
     // Whether Send reaches a parser (not once the window was closed).
     bool HoldsParser() const { return mParser != nullptr; }
+    // The session its parser serves has ended: a text sent now would reach nobody.
+    bool SessionEnded() const;
     // A handler of the window or of one of its composers is on the stack (a download
     // waiting for the server, a box open): the window must not be destroyed before it
     // returns.

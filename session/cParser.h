@@ -78,6 +78,8 @@ class cParser {
     // Ends every wait now under way, as a failed wait, at its next turn: the window it
     // serves is going away. Waits started later run as usual.
     void CancelWaits() { ++mCancels; }
+    // The state source reads the socket closed: what is sent now goes nowhere.
+    bool ConnectionClosed() const;
     // Whether a download (and its waits) is on the stack: the parser must not be
     // released before it returns.
     bool Waiting() const { return mWaitDepth > 0; }
@@ -103,7 +105,6 @@ class cParser {
     void ParsePageLength(std::string_view pLine);
     void AddNoteHeaderLine(std::string_view pLine);
     void AddNoteLine(std::string_view pLine);
-    bool ConnectionClosed() const;
 
     int32_t mState = Idle;
     std::vector<std::string>* mLines = nullptr;

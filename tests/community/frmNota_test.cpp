@@ -125,6 +125,23 @@ TEST_F(ComposerTest, ItOpensTypingTheRecipientAndItsBarAndLabelsLeaveTheKeyboard
     }
 }
 
+TEST_F(ComposerTest, AfterTheSessionEndedInviaKeepsTheNoteAndSaysSo) {
+    int16_t state = 0;
+    parser.SetSocketStateSource([&] { return state; });
+    Fill("Anna", "Ciao");
+    composer->txtNota.SetText("a domani");
+    screen.ExpectMsgBox(vbOK);
+    SendNote();
+    EXPECT_TRUE(sent.empty());
+    ASSERT_TRUE(composer->Loaded());
+    EXPECT_EQ(composer->txtNota.GetLine(1), "a domani");
+    // Connected again: the same note goes.
+    state = 7;
+    SendNote();
+    EXPECT_EQ(sent.size(), 4u);
+    EXPECT_FALSE(composer->Loaded());
+}
+
 TEST_F(ComposerTest, MissingRecipientOrSubjectKeepsTheWindowOpen) {
     screen.ExpectMsgBox(vbOK);
     Fill("", "Ciao");
