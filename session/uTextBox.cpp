@@ -65,7 +65,12 @@ uTextBox::uTextBox(Widget& parent) : UserControl(parent), Scroller(*this) {
     mFilter.ErrObj = mErr;
     mFilter.Esegui = [this](const std::string& s) { Esegui(s); };
     mFilter.PasswordMode = [this](bool on) {
-        if (mTxtInput) mTxtInput->SetPasswordChar(on ? "#" : "");
+        if (!mTxtInput) return;
+        // What was typed under the mask is a password: the server echoing again (a
+        // prompt that timed out, a login begun again) neither shows it nor lets it go
+        // out as a command.
+        if (!on && !mTxtInput->PasswordChar().empty()) mTxtInput->SetText("");
+        mTxtInput->SetPasswordChar(on ? "#" : "");
     };
     On(Scroller.Change, [this] { ScrollMoved(); });
     On(Scroller.Scroll, [this] { ScrollMoved(); });

@@ -463,6 +463,30 @@ TEST_F(MainTest, TextAfterTheEchoOffKeepsThePasswordMasked) {
     EXPECT_EQ(win->txtInput.PasswordChar(), "#");
 }
 
+TEST_F(MainTest, AnEchoOnWhileThePasswordIsHalfTypedDropsIt) {
+    // The server gives up on the prompt and begins the login again, echoing: what was
+    // typed under the mask must neither show nor go out as the name.
+    using namespace test::telnet;
+    test::FakeServer server;
+    server.Send("Parola segreta: " + test::Telnet(kWill, kEcho))
+        .WaitLine()
+        .Send(test::Telnet(kWont, kEcho) + "\r\nTempo scaduto.\r\nCome ti chiami? ")
+        .WaitLine();
+    ConnectCountingReads(server);
+    ASSERT_TRUE(Until([&] { return win->txtInput.PasswordChar() == "#"; }));
+    screen.Type("nebb");
+    // Any line the client sends meanwhile (here the recogniser's) lets the server go on.
+    win->Parser()->Send("\r\n");
+    ASSERT_TRUE(Until([&] { return win->txtMud.Rows().back() == "Come ti chiami? "; }));
+    EXPECT_EQ(win->txtInput.DisplayText(), "");
+    Enter("Pippo");
+    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
+    EXPECT_EQ(server.Received(), "\r\nPippo\r\n");
+    for (const std::string& row : win->txtMud.Rows()) EXPECT_EQ(row.find("nebb"), std::string::npos) << row;
+    screen.Key(vbKeyUp);
+    EXPECT_EQ(win->txtInput.Text(), "Pippo");
+}
+
 TEST_F(MainTest, APasswordGoesAsTypedPastAliasesAndSeparators) {
     // An alias of one letter matches every word it starts, and ";" splits a line: the
     // answer to a password prompt is neither expanded nor split nor lower-cased.
