@@ -174,14 +174,33 @@ void uTextBox::ProcessText(std::string_view Stringa) {
         // The unterminated line is kept as it arrived; what follows it is only added,
         // so its cost is what arrives, however long the line grows.
         size_t pos = 0;
-        for (size_t e; (e = text.find(kCrLf, pos)) != std::string::npos; pos = e + 2) {
-            TakePiece(std::string_view(text).substr(pos, e - pos));
-            mFilter.Complete();
-            CutRows();
-            if (mLog.IsOpen()) mLog.AddLineLog(std::string_view(mFilter.Line().Raw()).substr(mLogged));
-            StartLine();
+        bool first = true;
+        try {
+            for (size_t e; (e = text.find(kCrLf, pos)) != std::string::npos; pos = e + 2) {
+                const std::string_view line = text.substr(pos, e - pos);
+                if (first) {
+                    TakePiece(line);
+                    mFilter.Complete();
+                    CutRows();
+                } else {
+                    mFilter.NewLine();
+                    mLogged = 0;
+                    mFilter.Take(line);
+                    mFilter.Complete();
+                    PendRows(line);
+                }
+                if (mLog.IsOpen()) mLog.AddLineLog(std::string_view(mFilter.Line().Raw()).substr(mLogged));
+                first = false;
+            }
+        } catch (...) {
+            KeepPending();
+            throw;
         }
         flip();
+        if (!first) {
+            KeepPending();
+            StartLine();
+        }
         TakePiece(std::string_view(text).substr(pos));
         mFilter.Unterminated();
         CutRows();
@@ -214,29 +233,65 @@ void uTextBox::TakePiece(std::string_view piece) {
     mRows.back().append(piece);
 }
 
-void uTextBox::CutRows() {
-    // The rows already cut from the line stay as they are: more text cannot change
-    // where they end. Only its last row is cut again.
+template <class Row> void uTextBox::CutLine(Row&& row) {
     if (mCols < 2) return; // a wrap could make no progress: the line stays whole
     GrowingLine& line = mFilter.Line();
     const std::string& raw = line.Raw();
     const size_t cols = static_cast<size_t>(mCols);
-    bool cut = false;
     while (line.PlainLengthFrom(mRowStart) > cols) {
         const size_t w = FindWrapPoint(std::string_view(raw).substr(mRowStart), cols);
         const size_t length = KeepCodeWhole(raw, mRowStart, w - 1);
+        row(mRowStart, length);
+        mRowStart += length;
+    }
+}
+
+void uTextBox::CutRows() {
+    // The rows already cut from the line stay as they are: more text cannot change
+    // where they end. Only its last row is cut again.
+    const std::string& raw = mFilter.Line().Raw();
+    bool cut = false;
+    CutLine([&](size_t start, size_t length) {
         if (!cut) {
             // A fresh string: the open row may have grown to a whole received text.
-            mRows.back() = raw.substr(mRowStart, length);
+            mRows.back() = raw.substr(start, length);
             cut = true;
         } else {
-            NewRow().assign(raw, mRowStart, length);
+            NewRow().assign(raw, start, length);
         }
-        mRowStart += length;
         TrimRows();
-    }
+    });
     if (cut) NewRow().assign(raw, mRowStart);
     TrimRows();
+}
+
+void uTextBox::PendRows(std::string_view line) {
+    // A flood's text leaves only its last rows: those the trim takes are never copied.
+    auto pend = [&](std::string_view row) {
+        mPending.push_back(row);
+        while (mRows.size() + (mPending.size() - mPendingFrom) >= kMaxRows)
+            DropOldest(kTrimRows);
+    };
+    mRowStart = 0;
+    CutLine([&](size_t start, size_t length) { pend(line.substr(start, length)); });
+    pend(line.substr(mRowStart));
+}
+
+void uTextBox::KeepPending() {
+    for (size_t i = mPendingFrom; i < mPending.size(); ++i)
+        NewRow().assign(mPending[i]);
+    mPending.clear();
+    mPendingFrom = 0;
+}
+
+void uTextBox::DropOldest(size_t count) {
+    for (; count > 0 && !mRows.empty(); --count) {
+        // Only buffers of ordinary size are kept: a huge line's goes.
+        if (mSpareRows.size() < kTrimRows && mRows.front().capacity() <= kSpareRowBytes)
+            mSpareRows.push_back(std::move(mRows.front()));
+        mRows.pop_front();
+    }
+    mPendingFrom = std::min(mPending.size(), mPendingFrom + count);
 }
 
 std::string& uTextBox::NewRow() {
@@ -251,12 +306,7 @@ std::string& uTextBox::NewRow() {
 void uTextBox::TrimRows() {
     // After any line, however many rows it took: the store stays near 150 rows.
     while (mRows.size() >= kMaxRows)
-        for (size_t i = 0; i < kTrimRows; ++i) {
-            // Only buffers of ordinary size are kept: a huge line's goes.
-            if (mSpareRows.size() < kTrimRows && mRows.front().capacity() <= kSpareRowBytes)
-                mSpareRows.push_back(std::move(mRows.front()));
-            mRows.pop_front();
-        }
+        DropOldest(kTrimRows);
 }
 
 std::string uTextBox::JoinRows(int64_t First, int64_t Last) const {

@@ -3,6 +3,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/uVScroll.h"
@@ -85,6 +86,16 @@ class uTextBox : public UserControl {
     void TakePiece(std::string_view piece);
     // Wraps the current line's last row while it is wider than the view.
     void CutRows();
+    // Hands `row` the start and length in the current line of each row cut off from
+    // mRowStart on while the line is wider than the view there; mRowStart follows.
+    template <class Row> void CutLine(Row&& row);
+    // A whole line of the text being taken, which began in it: its rows are kept as
+    // places in that text until the text's last line, and only those the trim leaves
+    // are copied (see KeepPending).
+    void PendRows(std::string_view line);
+    void KeepPending();
+    // The oldest `count` rows (the store's, then those pending) go.
+    void DropOldest(size_t count);
     void TrimRows();
     // An empty row at the end of the store.
     std::string& NewRow();
@@ -103,6 +114,9 @@ class uTextBox : public UserControl {
     int32_t mCols = 0;
     std::deque<std::string> mRows;
     std::vector<std::string> mSpareRows;
+    // Rows after the store's, from mPendingFrom on, not copied yet.
+    std::vector<std::string_view> mPending;
+    size_t mPendingFrom = 0;
     // The last row belongs to the current (unterminated) line, whose raw text from
     // mRowStart on it holds; false only before the first text.
     bool mOpenRow = false;

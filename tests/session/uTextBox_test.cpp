@@ -135,6 +135,51 @@ TEST_F(ViewTest, TheStoreIsTrimmedAtTheHundredAndFiftiethRow) {
     EXPECT_GE(view.Rows().size(), 100u);
 }
 
+// A text of many lines leaves in the store what its lines appended one at a time leave:
+// the trim falling before, inside and after wrapped lines, and on the rows already there.
+TEST_F(ViewTest, ATextOfManyLinesLeavesTheRowsOfItsLinesAppendedOneByOne) {
+    const auto lines = [](int count, const std::function<std::string(int)>& line) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += line(i) + "\r\n";
+        return text;
+    };
+    const auto riga = [](int i) { return "riga " + std::to_string(i); };
+    struct Case {
+        const char* what;
+        std::string before, text;
+    } cases[] = {
+        {"short lines past several trims", "", lines(400, riga)},
+        {"wrapped lines across the trims", lines(120, riga),
+         lines(90, [](int i) { return i % 3 ? "abcd efgh ijkl mnop" : "riga"; })},
+        {"a line of two hundred rows", lines(30, riga), std::string(9 * 200 + 3, 'x') + "\r\nfine\r\n"},
+        {"coloured lines cut before their codes", "",
+         lines(200, [](int) { return "abcdefg" + ESC + "[0;31mhijklmnopqrstu"; })},
+        {"empty lines and a prompt", lines(140, riga), lines(30, [](int) { return ""; }) + "> "},
+        {"a text that completes the last row first", "abc", lines(170, riga) + "def"},
+        {"a line cut at the end of the last text", lines(100, riga) + "abcd efgh ij", "kl mnop\r\n" + lines(60, riga)},
+    };
+    const int a = view.TextWidth("A"), h = view.TextHeight("A");
+    for (const Case& c : cases) {
+        uTextBox whole{form}, oneByOne{form};
+        for (uTextBox* v : {&whole, &oneByOne}) {
+            v->Move(0, 0, uVScroll::kWidth + 10 * a, 20 * h);
+            ASSERT_EQ(v->Cols(), 10);
+            v->AppendText(c.before);
+        }
+        whole.AppendText(c.text);
+        size_t pos = 0;
+        for (size_t e; (e = c.text.find("\r\n", pos)) != std::string::npos; pos = e + 2)
+            oneByOne.AppendText(c.text.substr(pos, e + 2 - pos));
+        oneByOne.AppendText(c.text.substr(pos));
+        EXPECT_EQ(V(whole.Rows().begin(), whole.Rows().end()), V(oneByOne.Rows().begin(), oneByOne.Rows().end()))
+            << c.what;
+        // What follows goes on the same last row.
+        for (uTextBox* v : {&whole, &oneByOne}) v->AppendText("zz\r\nancora");
+        EXPECT_EQ(V(whole.Rows().begin(), whole.Rows().end()), V(oneByOne.Rows().begin(), oneByOne.Rows().end()))
+            << c.what << ", then more";
+    }
+}
+
 TEST_F(ViewTest, FewerThanTwoColumnsStoreLinesWhole) {
     view.Move(0, 0, uVScroll::kWidth + 1, 100);
     EXPECT_LT(view.Cols(), 2);
