@@ -69,7 +69,14 @@ void BM_ToolbarPaint(benchmark::State& state) {
     for (int i = 0; i < kButtons; ++i)
         bar.Add(i * 24, 0, 24, 24, standard, picture, standard ? "Scroller_Center" : "", "", false, false,
                 "b" + std::to_string(i));
+    surface.Fill(0xABCDEF);
     for (auto _ : state) bar.Draw(-1);
+    // Every button painted: none of its middle left as it was.
+    for (int i = 0; i < kButtons; ++i)
+        if (surface.GetPixel(i * 24 + 12, 12) == 0xABCDEF) {
+            state.SkipWithError(("button " + std::to_string(i) + " was not painted").c_str());
+            break;
+        }
     state.counters["per button"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kButtons,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -77,5 +84,3 @@ void BM_ToolbarPaint(benchmark::State& state) {
 BENCHMARK(BM_ToolbarPaint)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -183,4 +183,3 @@ void BM_ClientFlood(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ClientFlood)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_MAIN();

@@ -102,6 +102,13 @@ class Road {
             view_->AppendText(text.substr(i, piece));
     }
     uTextBox& View() { return *view_; }
+    // Whether one of the view's last rows holds `text`: the feed went all the way.
+    bool EndsWith(const std::string& text) const {
+        const auto& rows = view_->Rows();
+        for (size_t i = rows.size() > 4 ? rows.size() - 4 : 0; i < rows.size(); ++i)
+            if (rows[i].find(text) != std::string::npos) return true;
+        return false;
+    }
 
   private:
     fs::path root_;
@@ -126,6 +133,7 @@ void ReceivedText(benchmark::State& state, int height, int triggers, size_t piec
     const std::string text = GameText(piece > 100000 ? 20000 : 2000, &lines);
     for (auto _ : state)
         road.Feed(text, piece);
+    if (!road.EndsWith("<120hp 80mn 300mv>")) state.SkipWithError("the text's last prompt is not in the view");
     state.SetItemsProcessed(state.iterations() * lines);
     state.counters["lines/s"] =
         benchmark::Counter(static_cast<double>(state.iterations() * lines), benchmark::Counter::kIsRate);
@@ -180,6 +188,7 @@ void Megabyte(benchmark::State& state, bool inLines) {
         road.Feed(text);
         road.View().AppendText("\r\n");
     }
+    if (road.View().Rows().empty()) state.SkipWithError("the view holds no rows");
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 void BM_MegabyteUnterminatedLine(benchmark::State& state) {
@@ -220,4 +229,3 @@ BENCHMARK(BM_ReceivedTextDrawn)->Arg(1460)->Arg(256 * 1024)->Unit(benchmark::kMi
 BENCHMARK(BM_ReceivedTextNotDrawn)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
 // A million lines of 80 characters, then of 200 (wrapped into rows).
 BENCHMARK(BM_MillionLinesPeakMemory)->Arg(74)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_MAIN();

@@ -44,5 +44,3 @@ void BM_SkinChange(benchmark::State& state) {
 BENCHMARK(BM_SkinChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -56,16 +56,21 @@ void BM_HugeWindowPicture(benchmark::State& state) {
     const std::string out = source + ".skin.bmp";
     for (auto _ : state) {
         auto fitted = orv::LoadBitmapFileWithin(source, 1024, 840);
-        orv::SaveBitmapFile(*fitted, out);
+        if (!fitted || fitted->Width() > 1024 || fitted->Height() > 840 || !orv::SaveBitmapFile(*fitted, out)) {
+            state.SkipWithError("the picture was not read within the windows and written");
+            break;
+        }
         auto main = orv::LoadBitmapFile(out, 1024, 768);
-        benchmark::DoNotOptimize(main.get());
+        if (!main || main->Width() != 1024 || main->Height() != 768) {
+            state.SkipWithError("skin.bmp was not read back at the screen's size");
+            break;
+        }
     }
-    state.counters["skin.bmp bytes"] = static_cast<double>(fs::file_size(out));
+    std::error_code ec;
+    state.counters["skin.bmp bytes"] = static_cast<double>(fs::file_size(out, ec));
     state.counters["peak RSS MB"] = static_cast<double>(PeakKilobytes()) / 1024.0;
     fs::remove(out);
 }
 BENCHMARK(BM_HugeWindowPicture)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();
