@@ -2,7 +2,9 @@
 // coloured game output (about 19 MB, CR LF line ends, one line in 50 a chat line that
 // one trigger matches) over loopback and closes; the main window on the headless
 // screen, connected with the log on and the trigger and alias lists loaded, takes it
-// all in. Timed from the connect to the handled close.
+// all in. Timed from the connect to the handled close. The run fails unless the client
+// did the work: every trigger answered, the flood's last line in the view and in the log
+// with every chat line, and on the headless screen the window showing the last picture.
 //
 // Environment: ORV_FLOOD_TRIGGERS (20, the last one matching) and ORV_FLOOD_ALIASES (20)
 // size the lists; with ORV_FLOOD_PORT set the client connects to that port on loopback
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/fixtures/FakeServer.h"
@@ -42,6 +45,11 @@ using namespace orv;
 namespace {
 
 constexpr int kLines = 200000;
+constexpr int kChats = kLines / 50;
+constexpr const char* kChatText = "qualcuno ha visto il mercante?";
+// The flood's last line, in a colour no other line has (bench/side_by_side.py looks for
+// it on the screen).
+constexpr const char* kLastText = "________ fine del diluvio ________";
 
 std::string FloodText() {
     static const char* const kColours[] = {"\x1b[0;32m", "\x1b[0;1;33m", "\x1b[0;36m", "\x1b[0;1;37m", "\x1b[0;31m"};
@@ -69,7 +77,50 @@ std::string FloodText() {
         }
         out += "\x1b[0m\r\n";
     }
+    out += std::string("\x1b[0;1;35m") + kLastText + "\x1b[0m\r\n";
     return out;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// Whether a file of the folder ends (within its last 8 KB) with a part holding `text`.
+bool SomeFileEndsWith(const fs::path& folder, const std::string& text) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        std::ifstream in(e.path(), std::ios::binary | std::ios::ate);
+        const std::streamoff size = in.tellg();
+        in.seekg(std::max<std::streamoff>(0, size - 8192));
+        const std::string tail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (tail.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// What the client left undone once its connection closed, or "": every trigger fired
+// (when the server is ours to ask), the last line in the view and in the log's file,
+// and the window showing what the view holds within a frame (on the headless screen).
+std::string Undone(frmMain& win, const test::FakeServer* server, HeadlessScreen* screen, const fs::path& logs) {
+    if (server) {
+        const size_t fired = Count(server->Received(), "ridi");
+        if (fired != kChats) return "fired " + std::to_string(fired) + " of the " + std::to_string(kChats) + " triggers";
+    }
+    const auto& rows = win.txtMud.Rows();
+    bool last = false;
+    for (size_t i = rows.size() > 8 ? rows.size() - 8 : 0; i < rows.size(); ++i)
+        last = last || rows[i].find(kLastText) != std::string::npos;
+    if (!last) return "the flood's last line is not among the view's last rows";
+    if (!SomeFileEndsWith(logs, kLastText)) return "the flood's last line is not in the log's file at the close";
+    if (!screen) return {};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (!(screen->Shown(win) == screen->Snapshot(win))) {
+        if (std::chrono::steady_clock::now() > end) return "the window does not show the flood's last picture";
+        DoEventsOnce();
+    }
+    return {};
 }
 
 int EnvInt(const char* name, int fallback) {
@@ -120,9 +171,11 @@ void BM_ClientFlood(benchmark::State& state) {
         }
     } else {
         screen = std::make_unique<HeadlessScreen>(HeadlessScreen::Options{1024, 768, false});
+        screen->PresentWindows(); // a window as the real one's, so what it shows can be checked
     }
     InstallDoEventsHook();
     const int externalPort = EnvInt("ORV_FLOOD_PORT", 0);
+    std::string undone;
     for (auto _ : state) {
         test::FakeServer server;
         if (externalPort == 0) {
@@ -161,14 +214,25 @@ void BM_ClientFlood(benchmark::State& state) {
         state.counters["view_paints"] = paints;
         state.SetIterationTime(secs);
         state.counters["lines_per_s"] = kLines / secs;
+        if (undone.empty()) undone = Undone(*win, externalPort ? nullptr : &server, screen.get(), root / "prog" / "logs");
         win->Unload();
         win.reset();
     }
     // What reached the play log: every line of the flood, plus the session's own.
     std::error_code ec;
     uintmax_t logBytes = 0;
-    for (const auto& e : fs::directory_iterator(root / "prog" / "logs", ec)) logBytes += fs::file_size(e.path(), ec);
+    std::string logged;
+    for (const auto& e : fs::directory_iterator(root / "prog" / "logs", ec)) {
+        logBytes += fs::file_size(e.path(), ec);
+        std::ifstream in(e.path(), std::ios::binary);
+        logged.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     state.counters["log_MB"] = static_cast<double>(logBytes) / (1 << 20);
+    const size_t runs = static_cast<size_t>(state.iterations());
+    if (undone.empty() && (Count(logged, kChatText) != kChats * runs || Count(logged, kLastText) != runs))
+        undone = "the log holds " + std::to_string(Count(logged, kChatText)) + " chat lines and " +
+                 std::to_string(Count(logged, kLastText)) + " last lines of " + std::to_string(runs) + " floods";
+    if (!undone.empty()) state.SkipWithError(undone.c_str());
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     state.counters["cpu_s"] = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +

@@ -19,12 +19,19 @@ full: 20 triggers, 20 aliases, HTML log. one: one trigger, no alias, HTML log.
 in place of the program; with --display it shows the window through the real backend.
 
 Each side must have done the work: every chat line fired its trigger (the answers the
-server got) and the log holds every chat line (the benchmark says only how much it
-wrote). A round where a side did not, or where a client did not end within 30 s of
-being closed, is reported as failed, left out of the medians, and fails the run.
-Prints each round (seconds, ratios client / TinTin++ and client / reader) and the medians.
+server got), the log holds every line of the flood in its order, the reader took every
+byte. A side's time runs from the accept to its close, or later, to when its log file
+holds the flood's last line, if that comes after. The flood ends with a line in a colour
+no other line has: the client must show it on the screen within 100 ms of its close
+(the screen read straight from the X server). A round where a side did not, where a
+program ended with a failure status, or where one did not end within 30 s of being
+closed, is reported as failed, left out of the medians, and fails the run (the headless
+benchmark checks the same in itself and says what it logged).
+Prints the load average, each round (seconds, ratios client / TinTin++ and client /
+reader), and the medians with their ranges over the rounds that did all the work.
 """
 import argparse
+import html
 import os
 import re
 import shutil
@@ -42,6 +49,11 @@ WORDS = ["la", "foresta", "si", "apre", "davanti", "a", "te", "mentre", "il", "v
          "pioggia", "lontano", "un", "lupo", "ulula", "tra", "rami"]
 CHAT = "\x1b[0;1;36mAldaron\x1b[0;37m dice '\x1b[0;1;37mqualcuno ha visto il mercante?\x1b[0;37m'\r\n"
 MATCH = "mercante"
+# The flood's last line, in a colour no other line has: on the screen, it says the last
+# picture was shown.
+LAST_TEXT = b"________ fine del diluvio ________"
+LAST = "\x1b[0;1;35m%s\x1b[0m\r\n" % LAST_TEXT.decode()
+LAST_COLOUR = (255, 100, 255)  # the client's bright magenta
 
 
 def flood():
@@ -64,12 +76,21 @@ def flood():
             col += len(word) + 1
             w += 1
         out.append("".join(parts) + "\x1b[0m\r\n")
+    out.append(LAST)
     return "".join(out).encode("latin-1")
+
+
+def plain_lines(text):
+    """The lines of a text with its colour codes, line ends and trailing blanks taken off."""
+    text = re.sub(rb"\x1b\[[0-9;]*m", b"", text)
+    return [line.rstrip() for line in text.replace(b"\r", b"").split(b"\n")]
 
 
 CHAT_TEXT = b"qualcuno ha visto il mercante?"
 CHATS = LINES // 50  # every one fires the matching trigger once
 CLOSE_GRACE = 30     # seconds a closed client has to end
+FRAME_GRACE = 0.1    # seconds after its close the client has to show the last line
+LOG_GRACE = 5        # seconds after its close a side has to have the last line in its log file
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -78,23 +99,26 @@ class FloodServer:
 
     def __init__(self, data):
         self.data = data
+        self.chats = data.count(CHAT_TEXT)  # the triggers a client must fire
         self.sock = socket.socket()
         self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         self.sock.bind(("127.0.0.1", 0))
         self.sock.listen(1)
         self.port = self.sock.getsockname()[1]
 
-    def serve(self, result, on_chunk=None, before_close=None, timeout=300):
-        """`before_close(conn)`, when given, runs once the flood is sent, before the
-        sending side is shut."""
+    def serve(self, result, on_chunk=None, before_close=None, timeout=300, on_accept=None):
+        """`on_accept()` runs once the connection is taken, `before_close(conn)` once the
+        flood is sent, before the sending side is shut."""
         self.sock.settimeout(timeout)
         try:
             conn, _ = self.sock.accept()
         except socket.timeout:
             result["problem"] = "never connected"
             return
+        if on_accept:
+            on_accept()
         conn.settimeout(timeout)
-        start = time.monotonic()
+        start = result["start"] = time.monotonic()
         received = bytearray()
 
         def drain():
@@ -102,12 +126,16 @@ class FloodServer:
             while True:
                 try:
                     chunk = conn.recv(65536)
-                except (socket.timeout, ConnectionError):
+                except socket.timeout:
                     result["problem"] = "did not close its connection"
+                    return
+                except ConnectionError as e:
+                    result["problem"] = "the connection ended unread (%s)" % e
                     return
                 if on_chunk:
                     on_chunk(chunk, time.monotonic_ns())
                 if not chunk:
+                    result["closed_at"] = time.monotonic()
                     return
                 received.extend(chunk)
 
@@ -182,30 +210,80 @@ def client_program(build):
 
 
 def log_problem(text, who):
-    """What a side's log lacks, or None."""
+    """What a side's HTML log lacks, or None: every line of the flood, in its order
+    (the log's own lines may come between them, and a line of its own without a line
+    end may begin the first)."""
     chats = text.count(CHAT_TEXT)
-    return None if chats == CHATS else "%s's log holds %d of the %d chat lines" % (who, chats, CHATS)
+    if chats != CHATS:
+        return "%s's log holds %d of the %d chat lines" % (who, chats, CHATS)
+    logged = plain_lines(html.unescape(re.sub(r"<[^>]*>", "", text.decode("latin-1"))).encode("latin-1"))
+    wanted = flood_lines()
+    at = 0
+    for line in logged:
+        if at < len(wanted) and line.endswith(wanted[at]):
+            at += 1
+    if at < len(wanted):
+        return "%s's log holds %d of the flood's %d lines (the first missing: %r)" % (
+            who, at, len(wanted), wanted[at].decode("latin-1"))
+    return None
 
 
-def fired_problem(fired, who):
-    return None if fired == CHATS else "%s fired %d of the %d triggers" % (who, fired, CHATS)
+def newest_file(folder):
+    try:
+        paths = [os.path.join(folder, n) for n in os.listdir(folder)]
+    except OSError:
+        return None
+    return max(paths, key=os.path.getmtime) if paths else None
 
 
-def run_once(server, command, env=None, cwd=None, on_chunk=None):
+def time_logged(result, find_log, who):
+    """A side's time runs until it has closed and its log file holds the flood's last
+    line: a side that wrote its log after the close would look faster than it is. Sets
+    result["secs"] so (a line there at the first look, just after the close, leaves the
+    close's time); the problem, or None."""
+    if "closed_at" not in result:
+        return None  # the connection's own problem is told
+    first = True
+    while True:
+        path = find_log()
+        if path:
+            with open(path, "rb") as f:
+                f.seek(max(0, os.fstat(f.fileno()).st_size - 8192))
+                if LAST_TEXT in f.read():
+                    if not first:
+                        result["secs"] = max(result["secs"], time.monotonic() - result["start"])
+                    return None
+        first = False
+        if time.monotonic() - result["closed_at"] > LOG_GRACE:
+            return "%s's log file did not hold the flood's last line %d s after the close" % (who, LOG_GRACE)
+        time.sleep(0.002)
+
+
+def fired_problem(fired, who, chats=CHATS):
+    return None if fired == chats else "%s fired %d of the %d triggers" % (who, fired, chats)
+
+
+def run_once(server, command, env=None, cwd=None, on_chunk=None, log_file=None, output=True):
     """One connection served to `command`: seconds, triggers fired, what went wrong (or []),
-    and the program's standard output."""
+    and the program's standard output (without `output`, it goes to /dev/null: a pipe the
+    harness reads could hold the program back). With `log_file`, the time runs until it
+    holds the flood's last line."""
     result = {}
     t = threading.Thread(target=server.serve, args=(result, on_chunk))
     t.start()
-    proc = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+    proc = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE if output else subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL, env=env, cwd=cwd)
     out = bytearray()
-    collector = threading.Thread(target=lambda: out.extend(proc.stdout.read()))
+    collector = threading.Thread(target=lambda: out.extend(proc.stdout.read() if output else b""))
     collector.start()
     t.join()
     problems = [result["problem"]] if "problem" in result else []
+    if log_file:
+        problems += [p for p in [time_logged(result, lambda: log_file if os.path.exists(log_file) else None,
+                                             os.path.basename(command[0]))] if p]
     try:
-        proc.wait(timeout=CLOSE_GRACE)
+        if proc.wait(timeout=CLOSE_GRACE) != 0:
+            problems.append("%s ended with status %d" % (os.path.basename(command[0]), proc.returncode))
     except subprocess.TimeoutExpired:
         problems.append("did not end within %d s of its close (killed)" % CLOSE_GRACE)
         proc.kill()
@@ -227,11 +305,24 @@ class RealClient:
         self.build = build
         self.triggers, self.aliases = triggers, aliases
         self.display = idle_cost.Display()
+        self.screen = Screen()
 
     def close(self):
+        self.screen.close()
         self.display.close()
 
-    def run(self, server, on_chunk=None, before_close=None, check_log=True):
+    def last_line_problem(self, result):
+        """Whether the flood's last line was on the screen within a frame of the close."""
+        closed = result.get("closed_at")
+        if closed is None:
+            return None  # the connection's own problem is told
+        while True:
+            if self.screen.shows(LAST_COLOUR, self.x.SCREEN):
+                return None
+            if time.monotonic() - closed > FRAME_GRACE:
+                return "the flood's last line was not on the screen %d ms after the close" % (FRAME_GRACE * 1000)
+
+    def run(self, server, on_chunk=None, before_close=None, check_log=True, on_accept=None):
         """One flood: seconds, triggers fired and what went wrong (or []). Without
         `check_log` the log is not looked at (lines typed meanwhile are echoed into it,
         inside a chat line that arrived in two parts)."""
@@ -259,18 +350,23 @@ class RealClient:
             if not x.wait_for(lambda: x.main_window_shown() and x.has_keyboard(), 20):
                 return float("nan"), 0, ["no main window with the keyboard"]
             result = {}
-            t = threading.Thread(target=server.serve, args=(result, on_chunk, before_close))
+            t = threading.Thread(target=server.serve, args=(result, on_chunk, before_close),
+                                 kwargs={"on_accept": on_accept})
             t.start()
             x.click(*x.CONNECT_BUTTON)
             t.join()
             problems = [result["problem"]] if "problem" in result else []
+            problems += [p for p in (time_logged(result, lambda: newest_file(os.path.join(prog, "logs")),
+                                                 "the client"),
+                                     self.last_line_problem(result)) if p]
             x.click(*self.CLOSE_BUTTON)
             try:
-                client.wait(timeout=CLOSE_GRACE)
+                if client.wait(timeout=CLOSE_GRACE) != 0:
+                    problems.append("the client ended with status %d" % client.returncode)
             except subprocess.TimeoutExpired:
                 problems.append("did not end within %d s of its close (killed)" % CLOSE_GRACE)
             fired = result.get("received", b"").count(b"ridi")
-            problem = fired_problem(fired, "the client")
+            problem = fired_problem(fired, "the client", server.chats)
             logs = os.path.join(prog, "logs")
             text = b"".join(open(os.path.join(logs, n), "rb").read() for n in os.listdir(logs)) \
                 if os.path.isdir(logs) else b""
@@ -295,6 +391,7 @@ def bench_log_problem(out):
 
 
 _flood = None
+_flood_lines = None
 
 
 def flood_cache():
@@ -302,6 +399,69 @@ def flood_cache():
     if _flood is None:
         _flood = flood()
     return _flood
+
+
+def flood_lines():
+    global _flood_lines
+    if _flood_lines is None:
+        _flood_lines = plain_lines(flood_cache())[:-1]  # the flood ends with a line end
+    return _flood_lines
+
+
+class Screen:
+    """Reads the screen's pixels straight from the X server: fast enough to look again
+    every few milliseconds."""
+
+    def __init__(self):
+        import ctypes
+        self.ct = ctypes
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XGetImage.restype = ctypes.c_void_p
+        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                       ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x11.XFree.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = self.x11.XOpenDisplay(None)
+        if not self.display:
+            sys.exit("cannot open the display to read the screen")
+        self.root = self.x11.XDefaultRootWindow(self.display)
+
+    def pixels(self, w, h):
+        """The screen's top left w x h as 32-bit pixels, blue first (Xvfb at depth 24)."""
+        ct = self.ct
+
+        class Image(ct.Structure):
+            _fields_ = [("width", ct.c_int), ("height", ct.c_int), ("xoffset", ct.c_int), ("format", ct.c_int),
+                        ("data", ct.c_void_p), ("byte_order", ct.c_int), ("bitmap_unit", ct.c_int),
+                        ("bitmap_bit_order", ct.c_int), ("bitmap_pad", ct.c_int), ("depth", ct.c_int),
+                        ("bytes_per_line", ct.c_int), ("bits_per_pixel", ct.c_int)]
+
+        p = self.x11.XGetImage(self.display, self.root, 0, 0, w, h, 0xFFFFFFFF, 2)  # ZPixmap
+        if not p:
+            return b""
+        image = Image.from_address(p)
+        data = ct.string_at(image.data, image.bytes_per_line * image.height) if image.bits_per_pixel == 32 else b""
+        self.x11.XFree(image.data)
+        self.x11.XFree(p)
+        return data
+
+    def shows(self, colour, size):
+        """Whether a pixel of exactly `colour` (r, g, b) is on the screen."""
+        r, g, b = colour
+        data = self.pixels(*size)
+        want = bytes((b, g, r))
+        at = data.find(want)
+        while at >= 0:
+            if at % 4 == 0:
+                return True
+            at = data.find(want, at + 1)
+        return False
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
 
 
 def main():
@@ -334,17 +494,20 @@ def main():
         real = RealClient(build, triggers, aliases)
         shown = "the client under X"
     print("flood: %d lines, %.1f MB; workload %s (%d triggers, %d aliases, HTML log); %s"
-          % (LINES, len(data) / 1e6, args.workload, triggers, aliases, shown))
+          % (LINES + 1, len(data) / 1e6, args.workload, triggers, aliases, shown))
+    print("load average at the start: %.2f %.2f %.2f on %d cores" % (os.getloadavg() + (os.cpu_count(),)))
 
     def run_client():
         if real:
             return real.run(server)
         secs, fired, problems, out = run_once(server, [client], env=env)
         problems += [p for p in (fired_problem(fired, "the client"), bench_log_problem(out)) if p]
+        problems += ["the benchmark: " + m.decode("latin-1") for m in re.findall(rb"ERROR OCCURRED: '([^']*)'", out)]
         return secs, fired, problems
 
     def run_tintin():
-        secs, fired, problems, _ = run_once(server, [tintin, "-H", "-G", script], cwd=folder)
+        secs, fired, problems, _ = run_once(server, [tintin, "-H", "-G", script], cwd=folder,
+                                            log_file=tintin_log(folder), output=False)
         try:
             with open(tintin_log(folder), "rb") as f:
                 text = f.read()
@@ -356,7 +519,9 @@ def main():
         return secs, fired, problems
 
     def run_reader():
-        secs, _, problems, _ = run_once(server, [reader, str(server.port)])
+        secs, _, problems, out = run_once(server, [reader, str(server.port)])
+        if out.strip() != str(len(data)).encode():
+            problems.append("the reader took %s of the flood's %d bytes" % (out.strip().decode() or "none", len(data)))
         return secs, 0, problems
 
     ratios, floors, failed = [], [], 0
@@ -388,13 +553,16 @@ def main():
         shutil.rmtree(folder, ignore_errors=True)
         if real:
             real.close()
+    print("load average at the end: %.2f %.2f %.2f" % os.getloadavg())
     if ratios:
-        print("median seconds: client %.3f, TinTin++ %.3f, reader %.3f"
-              % tuple(statistics.median(times[who]) for who in ("client", "tintin", "reader")))
-        print("median ratio client / TinTin++: %.3f (%.3f-%.3f)" % (statistics.median(ratios), min(ratios),
-                                                                   max(ratios)))
-        print("median ratio client / reader: %.2f (%.2f-%.2f)" % (statistics.median(floors), min(floors),
-                                                                  max(floors)))
+        # Of the pairs that did all the work; the failed ones are not in them.
+        print("over %d of %d pairs (each median, then the range):" % (len(ratios), args.pairs))
+        print("seconds: " + ", ".join("%s %.3f (%.3f-%.3f)" % (name, statistics.median(times[who]), min(times[who]),
+                                                                max(times[who]))
+                                      for who, name in (("client", "client"), ("tintin", "TinTin++"),
+                                                        ("reader", "reader"))))
+        print("ratio client / TinTin++: %.3f (%.3f-%.3f)" % (statistics.median(ratios), min(ratios), max(ratios)))
+        print("ratio client / reader: %.2f (%.2f-%.2f)" % (statistics.median(floors), min(floors), max(floors)))
     if failed:
         sys.exit("%d of %d pairs failed" % (failed, args.pairs))
 
