@@ -7,25 +7,35 @@ player types a line every few milliseconds through the real input path: key pres
 made by the X server's test extension (XTest), which reach the client as a keyboard's
 would, through the X server and SDL's queue. Each line carries its number; the moment of
 its Enter press is noted on the machine's monotonic clock, and the server notes when
-the line arrives. Typing stops when the flood is sent; the server closes only once every
-typed line has come, and the run fails if one does not within 10 s.
+the line arrives. The flood is sent several times over (--floods), so that enough lines
+are typed while it comes. Typing starts at the connect and stops when the floods are
+sent; the server closes only once every typed line has come, and the run fails if one
+does not within 10 s, or if a line arrives twice, out of order or changed.
 
-    bench/typed_latency.py BUILD_DIR [--runs N] [--every MS]
+Each run is paired, in alternating order, with one of bench_typed_floor (bench/typed_floor.c):
+a bare X window that reads the same floods, discards them and sends each line typed into
+it; it takes them in so fast that it is typed to for 2 s. Its figures are the harness's
+own floor: the typing, the X server, the loopback.
 
-Prints each run's typed lines, median and longest, then the same over all lines.
+    bench/typed_latency.py BUILD_DIR [--runs N] [--every MS] [--floods N]
+
+Prints each run's typed lines, median and longest of the client and of the floor, then
+the same over all lines.
 """
 import argparse
 import ctypes
 import os
 import statistics
+import subprocess
 import sys
 import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from side_by_side import FloodServer, RealClient, flood  # noqa: E402 (the same flood and client)
+from side_by_side import CLOSE_GRACE, FloodServer, RealClient, flood  # noqa: E402 (the same flood and client)
 
 ARRIVAL_GRACE = 10  # seconds the last typed lines have to arrive once typing stops
+FLOOR_TYPING = 2    # seconds the floor is typed to at the least
 
 
 class Keyboard:
@@ -78,8 +88,10 @@ class Typist:
         self.pressed = {}  # line number -> monotonic ns of its Enter press
         self.stop = threading.Event()
         self.thread = threading.Thread(target=self.run)
+        self.started = None
 
     def run(self):
+        self.started = time.monotonic()
         n = 0
         next_at = time.monotonic()
         while not self.stop.is_set():
@@ -96,7 +108,9 @@ class Arrivals:
 
     def __init__(self):
         self.pending = bytearray()
-        self.arrived = {}  # line number -> monotonic ns
+        self.arrived = {}  # line number -> monotonic ns of its first arrival
+        self.order = []    # every typed line's number as it came, repeats included
+        self.changed = []  # lines that began as a typed one but are not one
         self.lock = threading.Lock()
 
     def __call__(self, chunk, now_ns):
@@ -107,22 +121,73 @@ class Arrivals:
                 return
             line = bytes(self.pending[:end]).lstrip(b"\n")
             del self.pending[:end + 1]
-            if line.startswith(b"orvlat "):
-                with self.lock:
-                    self.arrived.setdefault(int(line[7:]), now_ns)
+            if not line.startswith(b"orvlat"):
+                continue  # the triggers' answers
+            with self.lock:
+                number = line[7:]
+                if line[6:7] != b" " or not number.isdigit():
+                    self.changed.append(line)
+                    continue
+                n = int(number)
+                self.order.append(n)
+                self.arrived.setdefault(n, now_ns)
+
+    def problems(self, pressed):
+        """What went wrong with the typed lines: lost, repeated, reordered or changed."""
+        out = []
+        missing = sorted(n for n in pressed if n not in self.arrived)
+        if missing:
+            out.append("%d of %d typed lines never arrived (first: %d)" % (len(missing), len(pressed), missing[0]))
+        repeats = len(self.order) - len(set(self.order))
+        if repeats:
+            out.append("%d typed lines arrived more than once" % repeats)
+        late = [b for a, b in zip(self.order, self.order[1:]) if b <= a]
+        if late:
+            out.append("%d typed lines arrived out of order (first: %d)" % (len(late), late[0]))
+        unknown = sorted(set(self.order) - set(pressed))
+        if unknown:
+            out.append("%d lines arrived that were never typed (first: %d)" % (len(unknown), unknown[0]))
+        if self.changed:
+            out.append("%d typed lines arrived changed (first: %r)" % (len(self.changed), self.changed[0]))
+        return out
 
 
-def one_run(client, server, keyboard, every):
-    """The delays of one run's typed lines in ms, and what went wrong (or None)."""
+class Floor:
+    """bench_typed_floor under the same flood and the same typing: the harness's floor."""
+
+    def __init__(self, build):
+        self.program = os.path.join(build, "bench", "bench_typed_floor")
+        if not os.access(self.program, os.X_OK):
+            sys.exit("no %s: build the bench targets first" % self.program)
+
+    def run(self, server, on_chunk=None, before_close=None, check_log=True, on_accept=None):
+        del check_log  # it keeps no log
+        result = {}
+        t = threading.Thread(target=server.serve, args=(result, on_chunk, before_close),
+                             kwargs={"on_accept": on_accept})
+        t.start()
+        proc = subprocess.Popen([self.program, str(server.port)], stdin=subprocess.DEVNULL)
+        t.join()
+        problems = [result["problem"]] if "problem" in result else []
+        try:
+            if proc.wait(timeout=CLOSE_GRACE) != 0:
+                problems.append("the floor ended with status %d" % proc.returncode)
+        except subprocess.TimeoutExpired:
+            problems.append("the floor did not end within %d s of the close (killed)" % CLOSE_GRACE)
+            proc.kill()
+            proc.wait()
+        return result.get("secs", float("nan")), 0, problems
+
+
+def one_run(client, server, keyboard, every, at_least=0):
+    """The delays of one run's typed lines in ms, and what went wrong (or None). Typing
+    goes on for `at_least` seconds even when the floods are sent sooner."""
     arrivals = Arrivals()
     typist = Typist(keyboard, every)
 
-    def on_chunk(chunk, now_ns):
-        if not typist.thread.is_alive() and not typist.stop.is_set() and chunk:
-            typist.thread.start()  # connected and taking the flood
-        arrivals(chunk, now_ns)
-
     def before_close(_conn):
+        while typist.started is None or time.monotonic() - typist.started < at_least:
+            time.sleep(0.01)
         typist.stop.set()
         if typist.thread.is_alive():
             typist.thread.join()
@@ -133,45 +198,58 @@ def one_run(client, server, keyboard, every):
                     return
             time.sleep(0.01)
 
-    _, _, problems = client.run(server, on_chunk=on_chunk, before_close=before_close, check_log=False)
-    missing = sorted(n for n in typist.pressed if n not in arrivals.arrived)
-    if missing:
-        problems.append("%d of %d typed lines never arrived (first: %d)" % (len(missing), len(typist.pressed),
-                                                                           missing[0]))
+    _, _, problems = client.run(server, on_chunk=arrivals, before_close=before_close, check_log=False,
+                                on_accept=typist.thread.start)
+    problems += arrivals.problems(typist.pressed)
     if not typist.pressed:
         problems.append("nothing was typed")
     delays = [(arrivals.arrived[n] - t) / 1e6 for n, t in typist.pressed.items() if n in arrivals.arrived]
     return delays, "; ".join(problems) or None
 
 
+def figures(delays):
+    return "%d typed lines, median %.2f ms, longest %.2f ms" % (len(delays), statistics.median(delays), max(delays))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("build", help="build folder holding app/orvelant")
+    ap.add_argument("build", help="build folder holding app/orvelant and bench/bench_typed_floor")
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--every", type=int, default=7, help="milliseconds between typed lines")
+    ap.add_argument("--floods", type=int, default=10, help="times the flood is sent in one run")
     args = ap.parse_args()
 
-    server = FloodServer(flood())
-    client = RealClient(os.path.abspath(args.build), 20, 20)
+    build = os.path.abspath(args.build)
+    floor = Floor(build)
+    server = FloodServer(flood() * args.floods)
+    client = RealClient(build, 20, 20)
     keyboard = Keyboard()
-    everything, failed = [], 0
+    everything = {"client": [], "floor": []}
+    failed = 0
     try:
         for run in range(args.runs):
-            delays, problem = one_run(client, server, keyboard, args.every)
-            if problem:
+            # Alternate which one goes first, so a drift in the machine's load is shared.
+            order = ["client", "floor"] if run % 2 == 0 else ["floor", "client"]
+            delays, problems = {}, []
+            for who in order:
+                delays[who], problem = one_run(client if who == "client" else floor, server, keyboard, args.every,
+                                               0 if who == "client" else FLOOR_TYPING)
+                if problem:
+                    problems.append("%s: %s" % ("the client" if who == "client" else "the floor", problem))
+            if problems:
                 failed += 1
-                print("run %d FAILED: %s" % (run + 1, problem))
+                print("run %d FAILED: %s" % (run + 1, "; ".join(problems)))
             else:
-                everything += delays
-                print("run %d: %d typed lines, median %.2f ms, longest %.2f ms"
-                      % (run + 1, len(delays), statistics.median(delays), max(delays)))
+                for who in order:
+                    everything[who] += delays[who]
+                print("run %d: client %s; floor %s" % (run + 1, figures(delays["client"]), figures(delays["floor"])))
             sys.stdout.flush()
     finally:
         keyboard.close()
         client.close()
-    if everything:
-        print("typed-line latency during the flood: median %.2f ms, longest %.2f ms over %d lines"
-              % (statistics.median(everything), max(everything), len(everything)))
+    if everything["client"]:
+        print("typed-line latency during the flood: client: %s; floor: %s"
+              % (figures(everything["client"]), figures(everything["floor"])))
     if failed:
         sys.exit("%d of %d runs failed" % (failed, args.runs))
 
