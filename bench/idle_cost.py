@@ -4,15 +4,20 @@
 Starts Xvfb with a window manager (unless DISPLAY names a running display), the fake
 game server (tests/fixtures, a script that says nothing for as long as the run lasts)
 and the client from a fresh program folder pointed at it; clicks "Connetti", waits
-until the connection is made, lets it settle and then counts the client's own CPU
-time (utime + stime from /proc/PID/stat) and the voluntary context switches of all its
-threads (each one a sleep a thread woke from, /proc/PID/task/*/status) over the measured
-span.
+until the connection is made, and then measures it idle in three states, one after
+the other: connected; with a dialog open (the skin chooser, from the tool bar); with
+the main window minimised. Each state is let settle, then measured over the span: the
+client's own CPU time (utime + stime from /proc/PID/stat, which keeps the time of
+threads that ended), the sleeps woken from and the preemptions of every thread
+(/proc/PID/task/*/status), and, where perf can attach, the system calls and context
+switches of all threads, those started during the span included. A thread started or
+ended during the span is told as well.
 
-    bench/idle_cost.py BUILD_DIR [--seconds 60] [--runs 1]
+    bench/idle_cost.py BUILD_DIR [--seconds 120] [--runs 1]
 
-Prints, for each run, the share of one core and the wake-ups a second of all threads.
-Target: <= 0.3 % of one core.
+Prints, for each run and state, the share of one core, the wake-ups and the system
+calls. Targets: <= 0.3 % of one core, and an idle client does not wake at all: a state
+above either fails the run.
 """
 import argparse
 import os
@@ -27,6 +32,9 @@ import time
 
 SCREEN = (1024, 768)
 CONNECT_BUTTON = (7 + 12, 57 + 12)  # the tool bar's "Connetti"
+SKIN_BUTTON = (87, 57 + 12)  # the tool bar's "Cambia Skin", past a separator
+CPU_TARGET = 0.3  # % of one core
+SETTLE = 2        # seconds: the redraws and the window manager's answers after a change
 
 
 def wait_for(cond, timeout):
@@ -77,6 +85,23 @@ def main_window_shown():
     return re.search(r'\("orvelant" "orvelant"\)\s+%dx%d\+' % SCREEN, tree) is not None
 
 
+def client_windows():
+    """The client's windows on the screen: (id, width, height, x, y) each."""
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
+    return [(m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4)), int(m.group(5))) for m in
+            re.finditer(r'(0x[0-9a-f]+) "[^"]*": \("orvelant" "orvelant"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)',
+                        tree)]
+
+
+def main_window_id():
+    return next((w[0] for w in client_windows() if (w[1], w[2]) == SCREEN), None)
+
+
+def minimised(window):
+    state = subprocess.run(["xprop", "-id", window, "WM_STATE"], capture_output=True, text=True).stdout
+    return "Iconic" in state
+
+
 def connected_to(port):
     # An established connection to the server's port (state 01 in /proc/net/tcp).
     with open("/proc/net/tcp") as f:
@@ -93,18 +118,90 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])  # utime + stime
 
 
-def wakeups(pid):
-    """The sleeps woken from so far, of every thread the process has."""
-    total = 0
+def switches(pid):
+    """Each living thread's sleeps woken from and preemptions so far: {tid: (woken, preempted)}."""
+    out = {}
     for task in os.listdir(f"/proc/{pid}/task"):
+        counts = [0, 0]
         try:
             with open(f"/proc/{pid}/task/{task}/status") as f:
                 for line in f:
                     if line.startswith("voluntary_ctxt_switches:"):
-                        total += int(line.split()[1])
+                        counts[0] = int(line.split()[1])
+                    elif line.startswith("nonvoluntary_ctxt_switches:"):
+                        counts[1] = int(line.split()[1])
         except OSError:
-            pass  # a thread that ended meanwhile
-    return total
+            continue  # a thread that ended meanwhile
+        out[task] = tuple(counts)
+    return out
+
+
+def perf_counts(pid, seconds):
+    """Starts counting the system calls and context switches of every thread of `pid`
+    (those it starts too) for `seconds`; None when perf cannot. The result's wait()
+    gives {"syscalls": n, "switches": n}."""
+    if not shutil.which("perf"):
+        return None
+    proc = subprocess.Popen(["perf", "stat", "-x,", "-e", "raw_syscalls:sys_enter,context-switches", "-p",
+                             str(pid), "--", "sleep", str(seconds)],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+
+    class Counts:
+        def wait(self):
+            err = proc.communicate()[1]
+            if proc.returncode != 0:
+                return None
+            found = {}
+            for line in err.splitlines():
+                fields = line.split(",")
+                if len(fields) > 2 and fields[2] in ("raw_syscalls:sys_enter", "context-switches"):
+                    # "<not counted>": the threads never ran.
+                    value = int(fields[0]) if fields[0].isdigit() else 0
+                    found["syscalls" if fields[2].startswith("raw") else "switches"] = value
+            return found if len(found) == 2 else None
+
+    return Counts()
+
+
+def measure(pid, seconds):
+    """The idle cost of `pid` over `seconds`: a dict of what was counted."""
+    hz = os.sysconf("SC_CLK_TCK")
+    counting = perf_counts(pid, seconds)
+    t0, s0, c0 = time.monotonic(), switches(pid), cpu_ticks(pid)
+    time.sleep(seconds)
+    t1, s1, c1 = time.monotonic(), switches(pid), cpu_ticks(pid)
+    span = t1 - t0
+    woken = sum(s1[t][0] - s0.get(t, (0, 0))[0] for t in s1)
+    preempted = sum(s1[t][1] - s0.get(t, (0, 0))[1] for t in s1)
+    out = {"share": 100.0 * (c1 - c0) / hz / span, "woken": woken, "preempted": preempted, "span": span,
+           "threads": len(s1), "changed threads": len(set(s0) ^ set(s1))}
+    perf = counting.wait() if counting else None
+    if perf:
+        out.update(perf)
+    return out
+
+
+def problems(m):
+    """What makes a measured state fail: above the CPU target, or any wake-up."""
+    out = []
+    if m["share"] > CPU_TARGET:
+        out.append("%.2f %% of one core (target <= %.1f %%)" % (m["share"], CPU_TARGET))
+    woke = max(m["woken"] + m["preempted"], m.get("switches", 0))
+    if woke:
+        out.append("woke %d times" % woke)
+    if m.get("syscalls"):
+        out.append("made %d system calls" % m["syscalls"])
+    if m["changed threads"]:
+        out.append("%d threads started or ended" % m["changed threads"])
+    return out
+
+
+def report(m):
+    text = "%.2f %% of one core, %d wake-ups (%d preemptions) of its %d threads" % (
+        m["share"], m["woken"], m["preempted"], m["threads"])
+    if "syscalls" in m:
+        text += ", %d system calls and %d context switches (perf)" % (m["syscalls"], m["switches"])
+    return text + " over %.0f s" % m["span"]
 
 
 def click(x, y):
@@ -116,6 +213,7 @@ def click(x, y):
 
 
 def one_run(build, seconds):
+    """{state: measured} for one client; exits on a client that cannot be driven."""
     root = tempfile.mkdtemp(prefix="orv-idle-")
     server = client = None
     try:
@@ -127,7 +225,7 @@ def one_run(build, seconds):
         shutil.copytree(os.path.join(build, "app", "skins"), os.path.join(prog, "skins"))
         script = os.path.join(root, "silent.txt")
         with open(script, "w") as f:
-            f.write(f"pause {int(seconds + 120) * 1000}\n")
+            f.write(f"pause {int(3 * seconds + 120) * 1000}\n")
         server = subprocess.Popen([os.path.join(build, "tests", "fixtures", "fake_server"), script],
                                   stdout=subprocess.PIPE, text=True)
         port = int(server.stdout.readline())
@@ -141,16 +239,29 @@ def one_run(build, seconds):
         click(*CONNECT_BUTTON)
         if not wait_for(lambda: connected_to(port), 10):
             sys.exit("the client did not connect")
-        time.sleep(2)  # the welcome's redraws and the window manager's answers
-        hz = os.sysconf("SC_CLK_TCK")
-        t0, w0, c0 = time.monotonic(), wakeups(client.pid), cpu_ticks(client.pid)
-        time.sleep(seconds)
-        t1, w1, c1 = time.monotonic(), wakeups(client.pid), cpu_ticks(client.pid)
-        if client.poll() is not None:
-            sys.exit("the client ended during the run")
-        span = t1 - t0
-        threads = len(os.listdir(f"/proc/{client.pid}/task"))
-        return 100.0 * (c1 - c0) / hz / span, (w1 - w0) / span, threads
+        measured = {}
+
+        def settle_and_measure(state):
+            time.sleep(SETTLE)
+            measured[state] = measure(client.pid, seconds)
+            if client.poll() is not None:
+                sys.exit("the client ended during the run")
+
+        settle_and_measure("connected")
+        click(*SKIN_BUTTON)
+        if not wait_for(lambda: len(client_windows()) >= 2, 10):
+            sys.exit("the skin chooser did not open")
+        settle_and_measure("a dialog open")
+        dialog = next(w for w in client_windows() if (w[1], w[2]) != SCREEN)
+        click(dialog[3] + dialog[1] - 21 + 8, dialog[4] + 11)  # its close button
+        if not wait_for(lambda: len(client_windows()) == 1, 10):
+            sys.exit("the skin chooser did not close")
+        main = main_window_id()
+        subprocess.run(["xdotool", "windowminimize", main], check=True)
+        if not wait_for(lambda: minimised(main), 10):
+            sys.exit("the main window was not minimised")
+        settle_and_measure("minimised")
+        return measured
     finally:
         for p in (client, server):
             if p and p.poll() is None:
@@ -162,21 +273,27 @@ def one_run(build, seconds):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("build")
-    ap.add_argument("--seconds", type=float, default=60)
+    ap.add_argument("--seconds", type=float, default=120, help="the span of each state")
     ap.add_argument("--runs", type=int, default=1)
     a = ap.parse_args()
     build = os.path.abspath(a.build)
     display = Display()
+    failed = 0
     try:
-        shares = []
+        shares = {}
         for i in range(a.runs):
-            share, wakes, threads = one_run(build, a.seconds)
-            shares.append(share)
-            print(f"run {i + 1}: {share:.2f} % of one core, {wakes:.2f} wake-ups/s of its {threads} threads"
-                  f" over {a.seconds:.0f} s", flush=True)
-        print(f"median: {statistics.median(shares):.2f} % of one core (target <= 0.3 %)")
+            for state, m in one_run(build, a.seconds).items():
+                shares.setdefault(state, []).append(m["share"])
+                wrong = problems(m)
+                failed += bool(wrong)
+                print("run %d, %s: %s%s" % (i + 1, state, report(m), "; FAILED: " + "; ".join(wrong) if wrong else ""),
+                      flush=True)
+        for state, values in shares.items():
+            print(f"median, {state}: {statistics.median(values):.2f} % of one core (target <= {CPU_TARGET} %)")
     finally:
         display.close()
+    if failed:
+        sys.exit("%d measured states failed" % failed)
 
 
 if __name__ == "__main__":
