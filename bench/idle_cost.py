@@ -13,11 +13,12 @@ threads that ended), the sleeps woken from and the preemptions of every thread
 switches of all threads, those started during the span included. A thread started or
 ended during the span is told as well.
 
-    bench/idle_cost.py BUILD_DIR [--seconds 120] [--runs 1]
+    bench/idle_cost.py BUILD_DIR [--seconds 120] [--runs 1] [--smoke]
 
 Prints, for each run and state, the share of one core, the wake-ups and the system
 calls. Targets: <= 0.3 % of one core, and an idle client does not wake at all: a state
-above either fails the run.
+above either fails the run. --smoke (the test run's, a few seconds a state) judges the
+wake-ups only: a share of a core over a short span on a loaded machine says little.
 """
 import argparse
 import os
@@ -53,14 +54,19 @@ class Display:
         self.procs = []
         if os.environ.get("DISPLAY") and subprocess.run(["xdpyinfo"], capture_output=True).returncode == 0:
             return
-        n = 99
-        while os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
-            n += 1
-        self.procs.append(subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-                                            "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        os.environ["DISPLAY"] = f":{n}"
-        if not wait_for(lambda: subprocess.run(["xdpyinfo"], capture_output=True).returncode == 0, 10):
+        # Xvfb takes a free display number itself and tells it: runs side by side never race for one.
+        told, tell = os.pipe()
+        self.procs.append(subprocess.Popen(["Xvfb", "-displayfd", str(tell), "-screen", "0",
+                                            f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-noreset"],
+                                           pass_fds=(tell,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        os.close(tell)
+        with os.fdopen(told) as f:
+            number = f.readline().strip()
+        if not number:
             sys.exit("Xvfb did not start")
+        os.environ["DISPLAY"] = f":{number}"
+        if not wait_for(lambda: subprocess.run(["xdpyinfo"], capture_output=True).returncode == 0, 10):
+            sys.exit("Xvfb did not answer")
         self.procs.append(subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
                                            stderr=subprocess.DEVNULL))
         wait_for(lambda: b"window id #" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
@@ -181,10 +187,10 @@ def measure(pid, seconds):
     return out
 
 
-def problems(m):
+def problems(m, judge_share=True):
     """What makes a measured state fail: above the CPU target, or any wake-up."""
     out = []
-    if m["share"] > CPU_TARGET:
+    if judge_share and m["share"] > CPU_TARGET:
         out.append("%.2f %% of one core (target <= %.1f %%)" % (m["share"], CPU_TARGET))
     woke = max(m["woken"] + m["preempted"], m.get("switches", 0))
     if woke:
@@ -275,6 +281,7 @@ def main():
     ap.add_argument("build")
     ap.add_argument("--seconds", type=float, default=120, help="the span of each state")
     ap.add_argument("--runs", type=int, default=1)
+    ap.add_argument("--smoke", action="store_true", help="judge the wake-ups only")
     a = ap.parse_args()
     build = os.path.abspath(a.build)
     display = Display()
@@ -284,7 +291,7 @@ def main():
         for i in range(a.runs):
             for state, m in one_run(build, a.seconds).items():
                 shares.setdefault(state, []).append(m["share"])
-                wrong = problems(m)
+                wrong = problems(m, judge_share=not a.smoke)
                 failed += bool(wrong)
                 print("run %d, %s: %s%s" % (i + 1, state, report(m), "; FAILED: " + "; ".join(wrong) if wrong else ""),
                       flush=True)

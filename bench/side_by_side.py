@@ -12,11 +12,13 @@ log to a file, output to /dev/null. TinTin++ (the Debian package tintin++) is in
 when missing. The third column is bench_flood_reader (bench/flood_reader.c), which reads
 the flood and discards it: the floor any client is measured against.
 
-    bench/side_by_side.py BUILD_DIR [--pairs N] [--workload full|one] [--bench [--display]]
+    bench/side_by_side.py BUILD_DIR [--pairs N] [--workload full|one] [--bench [--display]] [--smoke]
 
 full: 20 triggers, 20 aliases, HTML log. one: one trigger, no alias, HTML log.
 --bench runs the headless flood benchmark (bench_client_flood, the whole main window)
 in place of the program; with --display it shows the window through the real backend.
+--smoke (the test run's): every check of the work, but no time bound of a frame on the
+last line's showing (a loaded machine may hold the client back), only that it comes.
 
 Each side must have done the work: every chat line fired its trigger (the answers the
 server got), the log holds every line of the flood in its order, the reader took every
@@ -471,7 +473,11 @@ def main():
     ap.add_argument("--workload", choices=["full", "one"], default="full")
     ap.add_argument("--bench", action="store_true", help="the headless flood benchmark in place of the program")
     ap.add_argument("--display", action="store_true", help="with --bench: the real backend on $DISPLAY")
+    ap.add_argument("--smoke", action="store_true", help="the checks without the frame's time bound")
     args = ap.parse_args()
+    if args.smoke:
+        global FRAME_GRACE
+        FRAME_GRACE = LOG_GRACE
     build = os.path.abspath(args.build)
 
     reader = bench_program(build, "bench_flood_reader")
