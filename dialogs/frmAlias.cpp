@@ -372,6 +372,8 @@ void frmAlias::mComm_Click(int16_t, const std::string& Key) {
         } else if (Key == "cmdRimuovi") {
             const int16_t c = lstComandi.Selected();
             if (lstAlias.Selected() == 0 || c == 0) return;
+            // The entry is shown again from the list: a name typed meanwhile goes in first.
+            SalvaAzione();
             StoreCommands(c);
             MostraDettagli();
             txtComando.SetText("");

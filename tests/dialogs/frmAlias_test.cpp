@@ -178,6 +178,23 @@ TEST_F(AliasEditor, AddAndRemoveKeepTheStoredStringEqualToTheList) {
     });
 }
 
+TEST_F(AliasEditor, RimuoviKeepsTheNameTypedIntoTheNameBox) {
+    WriteList(true, 0, {{"ns", "nord|sud" + S + "0|0"}});
+    Edit("Aliases", [&](frmAlias& f) {
+        ClickRow(f.lstAlias, 1);
+        ClickRow(f.lstComandi, 2);
+        // Typed into the name box and never committed; the command stays selected.
+        screen.Click(f.txtAzione);
+        screen.Key(vbKeyEnd);
+        screen.Type("ew");
+        Press(f, f.shpRimuovi);
+        EXPECT_EQ(f.txtAzione.Text(), "nsew");
+        EXPECT_EQ(Commands(f), std::vector<std::string>{"nord"});
+        Press(f, f.shpOk);
+        EXPECT_EQ(Saved(true, 0), (std::vector<std::pair<std::string, std::string>>{{"nsew", "nord" + S + "0|0"}}));
+    });
+}
+
 TEST_F(AliasEditor, ANewEntrysFirstCommandIsItsOnlyCommand) {
     WriteList(true, 0, {{"uno", "a" + S + "0|0"}});
     Edit("Aliases", [&](frmAlias& f) {
