@@ -1,15 +1,21 @@
 #include "session/PlayLog.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "core/Files.h"
 #include "core/cErrors.h"
+#include "platform/base/Loop.h"
 #include "platform/base/Text.h"
 #include "platform/sys/Sys.h"
 #include "session/AnsiText.h"
@@ -138,46 +144,117 @@ std::tm LocalToday() {
     localtime_r(&t, &out);
     return out;
 }
+// Writes all of [data, data + n) to `fd`; false when the file takes not all of it.
+// Straight to the file, without a second buffer: what was written is on disk (in the
+// system's cache) when this returns.
+bool WriteAll(int fd, const char* data, size_t n) {
+    for (size_t done = 0; done < n;) {
+        const ssize_t w = ::write(fd, data + done, n - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        done += static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// Signals stay with the loop's thread: a thread started meanwhile takes none.
+struct SignalsBlocked {
+    sigset_t old;
+    SignalsBlocked() {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &old);
+    }
+    ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
+    SignalsBlocked(const SignalsBlocked&) = delete;
+    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+};
 } // namespace
+
+struct PlayLog::Writer {
+    Writer(int file, PlayLog* log) : fd(file), owner(log) {
+        handed.data = std::make_unique_for_overwrite<char[]>(kBlockCapacity);
+        handed.capacity = kBlockCapacity;
+    }
+    void Run(const std::weak_ptr<Writer>& self);
+    // Converts and writes a block's lines; false when a write failed.
+    bool Write(const Block& block);
+    bool Room(size_t bytes) { return pendingSize + bytes <= kPendingCapacity || WritePending(); }
+    bool WritePending() {
+        const bool ok = WriteAll(fd, pending.get(), pendingSize);
+        pendingSize = 0;
+        return ok;
+    }
+
+    const int fd;
+    // The loop's thread alone reads it: the failure notice finds the log through it.
+    PlayLog* owner;
+    std::thread thread;
+    std::mutex m;
+    std::condition_variable cv;
+    // Under `m`. While `busy`, `handed` is the thread's.
+    Block handed;
+    bool busy = false, stop = false, failed = false;
+    // The thread's own: the HTML its next write takes.
+    std::unique_ptr<char[]> pending = std::make_unique_for_overwrite<char[]>(kPendingCapacity);
+    size_t pendingSize = 0;
+};
+
+void PlayLog::Writer::Run(const std::weak_ptr<Writer>& self) {
+    bool ok = true;
+    std::unique_lock lock(m);
+    for (;;) {
+        cv.wait(lock, [&] { return busy || stop; });
+        if (!busy) return;
+        lock.unlock();
+        // After a failed write nothing more is written: the log is closed once the loop
+        // hears of it.
+        const bool before = ok;
+        if (ok) ok = Write(handed);
+        lock.lock();
+        busy = false;
+        failed = !ok;
+        cv.notify_all();
+        if (before && !ok) {
+            lock.unlock();
+            // Told at the loop's next turn, not only when it next logs: text may not come.
+            PostToLoop([self] {
+                if (auto w = self.lock(); w && w->owner) w->owner->WaitForWriter();
+            });
+            lock.lock();
+        }
+    }
+}
+
+bool PlayLog::Writer::Write(const Block& block) {
+    // Each line in parts, each with room for what it can become.
+    for (size_t at = 0; at < block.size;) {
+        uint64_t header;
+        std::memcpy(&header, block.data.get() + at, sizeof header);
+        const std::string_view raw(block.data.get() + at + sizeof header, header >> 1);
+        at += sizeof header + raw.size();
+        for (size_t i = 0; i < raw.size();) {
+            const size_t stop = std::min(raw.size(), i + kConvertAtOnce);
+            if (!Room((stop - i) * kGrowth + kSlack)) return false;
+            char* out = pending.get() + pendingSize;
+            char* const start = out;
+            i = ConvertHtml(raw, i, stop, out);
+            pendingSize += static_cast<size_t>(out - start);
+        }
+        if (header & 1) {
+            if (!Room(2)) return false;
+            std::memcpy(pending.get() + pendingSize, "\r\n", 2);
+            pendingSize += 2;
+        }
+    }
+    return WritePending();
+}
 
 PlayLog::PlayLog() : mToday(LocalToday), mErr(InitErrObj()) {}
 
 PlayLog::~PlayLog() {
     StopLog();
-}
-
-void PlayLog::WriteLine(std::string_view s) {
-    char* out = Room(s.size() + 2);
-    s.copy(out, s.size());
-    std::memcpy(out + s.size(), "\r\n", 2);
-    mPendingSize += s.size() + 2;
-}
-
-char* PlayLog::Room(size_t bytes) {
-    if (mPendingSize + bytes > kPendingCapacity) WritePending();
-    return mPending.get() + mPendingSize;
-}
-
-void PlayLog::WritePending() {
-    // Straight to the file, without a second buffer: what was logged is on disk (in the
-    // system's cache) when this returns.
-    const int fd = ::fileno(mLogFile);
-    size_t done = 0;
-    while (done < mPendingSize) {
-        const ssize_t n = ::write(fd, mPending.get() + done, mPendingSize - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            // Every later text would fail again: the log ends here.
-            mPending.reset();
-            mPendingSize = 0;
-            std::fclose(mLogFile);
-            mLogFile = nullptr;
-            ClosedOnFailure();
-            Raise(err::kDeviceIo);
-        }
-        done += static_cast<size_t>(n);
-    }
-    mPendingSize = 0;
+    EndWriter();
 }
 
 void PlayLog::StartLog() {
@@ -198,23 +275,84 @@ void PlayLog::StartLog() {
             Raise(why == ENOENT || why == ENOTDIR ? err::kPathNotFound : err::kPathFileAccess);
         }
         mInLine = false;
-        mPending = std::make_unique_for_overwrite<char[]>(kPendingCapacity);
-        mPendingSize = 0;
-        WriteLine("<body bgcolor=#000000>");
-        WriteLine("<pre><font color=#FFFFFF>");
-        WritePending(); // a failure closes the log itself
+        static constexpr std::string_view kOpening = "<body bgcolor=#000000>\r\n<pre><font color=#FFFFFF>\r\n";
+        if (!WriteAll(::fileno(mLogFile), kOpening.data(), kOpening.size())) CloseOnFailure();
+        try {
+            mBlock.data = std::make_unique_for_overwrite<char[]>(kBlockCapacity);
+            mBlock.capacity = kBlockCapacity;
+            mBlock.size = 0;
+            mWriter = std::make_shared<Writer>(::fileno(mLogFile), this);
+            const SignalsBlocked quiet;
+            mWriter->thread = std::thread([w = mWriter.get(), self = std::weak_ptr<Writer>(mWriter)] { w->Run(self); });
+        } catch (...) {
+            // No thread to write: the log does not stay open for lines that go nowhere.
+            mWriter.reset();
+            mBlock = {};
+            std::fclose(mLogFile);
+            mLogFile = nullptr;
+            ClosedOnFailure();
+            throw;
+        }
     });
+}
+
+void PlayLog::EndWriter() {
+    if (!mWriter) return;
+    {
+        std::lock_guard lock(mWriter->m);
+        mWriter->stop = true;
+    }
+    mWriter->cv.notify_all();
+    mWriter->thread.join();
+    mWriter->owner = nullptr;
+    mWriter.reset();
+}
+
+void PlayLog::CloseOnFailure() {
+    EndWriter();
+    mBlock = {};
+    std::fclose(mLogFile);
+    mLogFile = nullptr;
+    ClosedOnFailure();
+    Raise(err::kDeviceIo);
+}
+
+void PlayLog::Hand(bool drain) {
+    Writer& w = *mWriter;
+    bool failed = false;
+    {
+        std::unique_lock lock(w.m);
+        w.cv.wait(lock, [&] { return !w.busy; });
+        failed = w.failed;
+        if (!failed && mBlock.size > 0) {
+            std::swap(w.handed, mBlock);
+            mBlock.size = 0;
+            w.busy = true;
+            w.cv.notify_all();
+            if (drain) {
+                w.cv.wait(lock, [&] { return !w.busy; });
+                failed = w.failed;
+            }
+        }
+    }
+    if (failed) CloseOnFailure();
+    // A block grown for one long line goes back to the usual size.
+    if (mBlock.capacity > kBlockCapacity) {
+        mBlock.data = std::make_unique_for_overwrite<char[]>(kBlockCapacity);
+        mBlock.capacity = kBlockCapacity;
+    }
 }
 
 void PlayLog::StopLog() {
     Guard(mErr, kSource, [&] {
         if (!IsOpen()) return;
+        Hand(true); // a failure closes the log itself
+        EndWriter();
+        mBlock = {};
         // The closing line stands on its own, after the part of a line logged last.
-        if (mInLine) WriteLine("");
+        const std::string_view closing = mInLine ? "\r\n</font></pre>\r\n" : "</font></pre>\r\n";
         mInLine = false;
-        WriteLine("</font></pre>");
-        WritePending(); // a failure closes the log itself
-        mPending.reset();
+        if (!WriteAll(::fileno(mLogFile), closing.data(), closing.size())) CloseOnFailure();
         std::FILE* f = mLogFile;
         mLogFile = nullptr;
         if (std::fclose(f) != 0) Raise(err::kDeviceIo);
@@ -225,7 +363,7 @@ void PlayLog::ShowLog() {
     Guard(mErr, kSource, [&] {
         if (!IsOpen()) return;
         // Everything written so far must be on disk for the viewer.
-        Flush();
+        WaitForWriter();
         sys::ShellOpen(mLogPath);
     });
 }
@@ -306,35 +444,43 @@ size_t PlayLog::ConvertHtml(std::string_view line, size_t from, size_t stop, cha
 
 void PlayLog::Flush() {
     Guard(mErr, kSource, [&] {
-        if (IsOpen()) WritePending();
+        if (IsOpen()) Hand(false);
+    });
+}
+
+void PlayLog::WaitForWriter() {
+    Guard(mErr, kSource, [&] {
+        if (IsOpen()) Hand(true);
     });
 }
 
 void PlayLog::AddLineLog(std::string_view Stringa) {
-    AddHtml(Stringa, true);
+    AddRaw(Stringa, true);
 }
 
 void PlayLog::AddLinePart(std::string_view Part) {
-    AddHtml(Part, false);
+    AddRaw(Part, false);
 }
 
-void PlayLog::AddHtml(std::string_view raw, bool lineEnd) {
+void PlayLog::AddRaw(std::string_view raw, bool lineEnd) {
     Guard(mErr, kSource, [&] {
         if (!IsOpen()) return;
         // Lines gather until the next flush (the view flushes once per received text) or
-        // until the buffer is full; a long line goes in parts, each with room for what
-        // it can become.
-        for (size_t i = 0; i < raw.size();) {
-            const size_t stop = std::min(raw.size(), i + kConvertAtOnce);
-            char* out = Room((stop - i) * kGrowth + kSlack);
-            char* const start = out;
-            i = ConvertHtml(raw, i, stop, out);
-            mPendingSize += static_cast<size_t>(out - start);
+        // until the block is full; the writer converts them.
+        const size_t need = sizeof(uint64_t) + raw.size();
+        if (mBlock.size + need > mBlock.capacity) {
+            Hand(false); // a failure closes the log itself
+            if (need > mBlock.capacity) {
+                // A line longer than a block has one of its own.
+                mBlock.data = std::make_unique_for_overwrite<char[]>(need);
+                mBlock.capacity = need;
+            }
         }
-        if (lineEnd) {
-            std::memcpy(Room(2), "\r\n", 2);
-            mPendingSize += 2;
-        }
+        char* at = mBlock.data.get() + mBlock.size;
+        const uint64_t header = uint64_t{raw.size()} << 1 | (lineEnd ? 1 : 0);
+        std::memcpy(at, &header, sizeof header);
+        if (!raw.empty()) std::memcpy(at + sizeof header, raw.data(), raw.size());
+        mBlock.size += need;
         mInLine = !lineEnd;
     });
 }

@@ -15,6 +15,8 @@ class cErrors;
 // The HTML play log: "logs\OrvelantLog_DD-MM-YYYY.htm" in the program folder, named
 // after the day logging starts and appended to. Each start writes an opening block,
 // each stop a closing line; colour codes become font changes.
+// The lines are converted and written by a thread of the log's own: the caller only
+// copies each line's bytes, and hands them over at each flush.
 class PlayLog {
   public:
     PlayLog();
@@ -35,8 +37,13 @@ class PlayLog {
     // The start of a line that goes on (a long line still arriving): no line end yet.
     // It must end where the line's colour walk is between codes. A stop ends it.
     void AddLinePart(std::string_view Part);
-    // Hands what was logged so far to the file, so that a killed client loses none of it.
+    // Hands what was logged since the last flush to the writer, once it has written what
+    // it was handed before: a killed client loses at most what was logged since the
+    // flush before this one.
     void Flush();
+    // Waits until everything logged so far is written. A write that failed is told here
+    // at the latest; the writer also has the loop tell it at its next turn.
+    void WaitForWriter();
 
     // The line as written: what the view prints, with "<", ">" and "&" escaped and
     // colour codes as font changes.
@@ -53,16 +60,24 @@ class PlayLog {
     void SetToday(std::function<std::tm()> today) { mToday = std::move(today); }
 
   private:
-    // Adds a line to what the next write takes.
-    void WriteLine(std::string_view s);
-    // Writes what was added; when the file takes not all of it (a full disk), closes the
-    // log and raises a device error, so the failure is reported once.
-    void WritePending();
-    // Where the next `bytes` (at most kPendingCapacity) go, writing what was added first
-    // when they would not fit.
-    char* Room(size_t bytes);
-    // A line's HTML, with its line end or without.
-    void AddHtml(std::string_view raw, bool lineEnd);
+    struct Writer;
+    // Lines as they were logged: for each, a header (its length, and whether it ends
+    // the line) and its bytes.
+    struct Block {
+        std::unique_ptr<char[]> data;
+        size_t size = 0, capacity = 0;
+    };
+    static constexpr size_t kBlockCapacity = 1 << 19;
+    void AddRaw(std::string_view raw, bool lineEnd);
+    // Waits until the writer is done with what it was handed and hands it the block;
+    // `drain`: waits for that one too. A write that failed closes the log.
+    void Hand(bool drain);
+    // Ends the writer's thread, once it is done with what it was handed.
+    void EndWriter();
+    // A write failed: every later text would fail again, so the log ends here, and the
+    // failure is raised.
+    [[noreturn]] void CloseOnFailure();
+
     // The most a line's byte becomes (a colour code of four bytes becomes a font change
     // of 27), and the room beyond that a conversion may write over.
     static constexpr size_t kGrowth = 7, kSlack = 64;
@@ -77,9 +92,10 @@ class PlayLog {
     std::string mLogPath;
     std::function<std::tm()> mToday;
     std::shared_ptr<cErrors> mErr;
-    // What the next write takes: kPendingCapacity bytes, kept while the log is open.
-    std::unique_ptr<char[]> mPending;
-    size_t mPendingSize = 0;
+    // What the next hand-over takes.
+    Block mBlock;
+    // The thread and what it shares with this side, while the log is open.
+    std::shared_ptr<Writer> mWriter;
     // The last thing logged was a part of a line, without its line end.
     bool mInLine = false;
 };

@@ -9,13 +9,38 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/base/Loop.h"
 #include "session/AnsiText.h"
+#include "tests/fixtures/FakeServer.h"
 #include "tests/session/SessionFixture.h"
 
 namespace orv {
 namespace {
 
 const std::string ESC = "\x1b";
+const std::string kOpening = "<body bgcolor=#000000>\r\n<pre><font color=#FFFFFF>\r\n";
+const std::string kClosing = "</font></pre>\r\n";
+
+// Files may grow to `bytes` and no further while it lives; a write past that fails.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) : oldHandler_(signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit small = saved_;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*oldHandler_)(int);
+};
 
 TEST(PlayLogLineTest, EscapesAndFontChanges) {
     struct Case {
@@ -235,6 +260,81 @@ TEST_F(PlayLogTest, AWriteTheFileRefusesIsReportedOnceAndEndsTheLog) {
     log.StopLog();
     const std::string text = Read("logs/OrvelantLog_05-03-2026.htm");
     EXPECT_EQ(text, "<body bgcolor=#000000>\r\n<pre><font color=#FFFFFF>\r\n");
+}
+
+TEST_F(PlayLogTest, LinesOfMegabytesPartsAndLongStretchesBetweenFlushesAreWrittenAsTheyRead) {
+    // Lines far longer than what the writer is handed at once (one with a code cut short,
+    // which drops the rest of it), parts of a line, and more lines between two flushes than
+    // one hand-over holds: the file holds each line and part as it reads alone.
+    std::string big(3 << 20, 'x');
+    for (size_t at : {size_t{0}, size_t{1} << 19, (size_t{1} << 19) + 3, big.size() - 9})
+        big.replace(at, 9, ESC + "[0;1;31m");
+    big += "<&>";
+    const std::string cut = "a<" + ESC + "[0;3" + std::string(2 << 20, 'y');
+    std::string want = kOpening;
+    const auto line = [&](const std::string& l) {
+        log.AddLineLog(l);
+        want += PlayLog::HtmlLine(l) + "\r\n";
+    };
+    const auto part = [&](const std::string& p) {
+        log.AddLinePart(p);
+        want += PlayLog::HtmlLine(p);
+    };
+    log.StartLog();
+    for (int round = 0; round < 3; ++round) {
+        line(big);
+        line("dopo");
+        part(big.substr(0, 70000));
+        line(" fine");
+        line(cut);
+        line("");
+        for (int i = 0; i < 30000; ++i) line(std::string(i % 90, 'a' + static_cast<char>(i % 26)) + ESC + "[0m<");
+        if (round == 1) log.Flush();
+    }
+    part("in corso");
+    log.StopLog();
+    want += "\r\n" + kClosing;
+    const std::string got = Read("logs/OrvelantLog_05-03-2026.htm");
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want) << "first difference at " << std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin();
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PlayLogTest, AFailedWriteIsToldOnceByTheLoopAloneOrByTheNextCallAndEndsNoLaterLog) {
+    int closings = 0;
+    auto closed = log.ClosedOnFailure.Connect([&] { ++closings; });
+    std::string want;
+    for (const bool byTheNextCall : {false, true}) {
+        SCOPED_TRACE(byTheNextCall ? "told by the next call" : "told by the loop alone");
+        boxes.clear();
+        closings = 0;
+        log.StartLog();
+        ASSERT_TRUE(log.IsOpen());
+        {
+            const FileSizeLimit limit(std::filesystem::file_size(log.Path()));
+            log.AddLineLog("perso");
+            log.Flush();
+            // Nothing more may come from the server: the loop's next turn tells it.
+            if (byTheNextCall)
+                log.WaitForWriter();
+            else
+                EXPECT_TRUE(test::PumpUntil([&] { return !boxes.empty(); }));
+        }
+        EXPECT_FALSE(log.IsOpen());
+        log.AddLineLog("perso anche");
+        log.Flush();
+        // A log started again goes on, whatever notice of the failure the loop still held.
+        log.StartLog();
+        log.AddLineLog("dopo");
+        PumpEvents();
+        EXPECT_TRUE(log.IsOpen());
+        log.StopLog();
+        EXPECT_EQ(closings, 1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].rfind("Si e' verificato l'errore 57 in 'uTextBox'", 0), 0u) << boxes[0];
+        want += kOpening + kOpening + "dopo\r\n" + kClosing;
+        EXPECT_EQ(Read("logs/OrvelantLog_05-03-2026.htm"), want);
+    }
 }
 
 TEST_F(PlayLogTest, ShowLogHandsTheFileToTheDesktop) {

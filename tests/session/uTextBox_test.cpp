@@ -320,17 +320,24 @@ TEST_F(ViewTest, AKeyTypedWhileScrolledBackGoesToTheInputLine) {
 }
 
 TEST_F(ViewTest, TheLogIsOnDiskAfterEveryReceivedText) {
+    // The log's writer may still hold the last received text (a killed client loses at
+    // most that), never one before it; waiting for the writer finds it all.
     const std::string head = "<body bgcolor=#000000>\r\n<pre><font color=#FFFFFF>\r\n";
     view.StartLog();
     ASSERT_TRUE(view.Log().IsOpen());
     auto onDisk = [&] { return FileText(view.Log().Path()); };
     EXPECT_EQ(onDisk(), head);
     view.AppendText("uno\r\ndue\r\nNome: ");
+    view.Log().WaitForWriter();
     EXPECT_EQ(onDisk(), head + "uno\r\ndue\r\n");
     view.AppendText("risposta\r\n");
-    EXPECT_EQ(onDisk(), head + "uno\r\ndue\r\nNome: risposta\r\n");
+    view.AppendText("tre\r\n");
+    const std::string twoTexts = head + "uno\r\ndue\r\nNome: risposta\r\n";
+    EXPECT_EQ(onDisk().substr(0, twoTexts.size()), twoTexts);
+    view.Log().WaitForWriter();
+    EXPECT_EQ(onDisk(), twoTexts + "tre\r\n");
     view.StopLog();
-    EXPECT_EQ(onDisk(), head + "uno\r\ndue\r\nNome: risposta\r\n</font></pre>\r\n");
+    EXPECT_EQ(onDisk(), twoTexts + "tre\r\n</font></pre>\r\n");
 }
 
 TEST_F(ViewTest, ANulFloodLeavesNothingInTheLog) {
@@ -407,6 +414,8 @@ TEST_F(ViewTest, ALogThatFailsInTheMiddleOfATextIsToldOnceTheTextIsIn) {
     small.rlim_cur = std::filesystem::file_size(view.Log().Path()); // not one byte more
     setrlimit(RLIMIT_FSIZE, &small);
     view.AppendText(text);
+    // The log's own thread writes it: the failure is told once it has tried.
+    view.Log().WaitForWriter();
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, oldHandler);
     gSettingsOut = wasOut;
