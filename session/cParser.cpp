@@ -114,12 +114,13 @@ bool cParser::ConnectionClosed() const {
 
 template <class Pred> bool cParser::WaitWhile(Pred stillWaiting) {
     mLastLineMs = NowMs();
-    const uint64_t cancels = mCancels;
+    const uint64_t cancels = mCancels, sessionEnds = mSessionEnds;
     while (stillWaiting()) {
         // The server may never send what is awaited (a dropped connection, an
         // unexpected answer), or the window waiting may go away: give up rather than
         // hang the caller's window.
-        if (mCancels != cancels || ConnectionClosed() || NowMs() - mLastLineMs >= mWaitTimeoutMs) {
+        if (mCancels != cancels || mSessionEnds != sessionEnds || ConnectionClosed() ||
+            NowMs() - mLastLineMs >= mWaitTimeoutMs) {
             mState = Idle;
             return false;
         }
@@ -265,6 +266,7 @@ bool cParser::ScaricaIntestazioni(std::vector<std::string>& List) {
 bool cParser::ScaricaNota(int16_t Index, std::vector<std::string>& pNota) {
     InUse inUse(mWaitDepth);
     bool answering = false;
+    const uint64_t sessionEnds = mSessionEnds;
     Guard(mErr, kSource, [&] {
         // Without an answer to "Info" the old page length is unknown: change
         // nothing on the server.
@@ -276,10 +278,10 @@ bool cParser::ScaricaNota(int16_t Index, std::vector<std::string>& pNota) {
             SendEvent("nota leggi " + std::to_string(Index) + kCrLf);
             answering = WaitWhile([&] { return mState == BodyAwaited || mState == InBody; });
         }
-        // The page length goes back in any case; its reply is awaited only from a
-        // server that still answers.
+        // The page length goes back in any case, to the session it was changed in; its
+        // reply is awaited only from a server that still answers.
         mLines = nullptr;
-        SetPageLength(mPageLen, answering);
+        if (mSessionEnds == sessionEnds) SetPageLength(mPageLen, answering);
     });
     mLines = nullptr;
     return answering;

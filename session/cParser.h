@@ -80,6 +80,9 @@ class cParser {
     void CancelWaits() { ++mCancels; }
     // The state source reads the socket closed: what is sent now goes nowhere.
     bool ConnectionClosed() const;
+    // The session ended: every wait now under way fails at its next turn, and the
+    // downloads under way send nothing more (a session opened meanwhile is not theirs).
+    void SessionEnded() { ++mSessionEnds; }
     // Whether a download (and its waits) is on the stack: the parser must not be
     // released before it returns.
     bool Waiting() const { return mWaitDepth > 0; }
@@ -118,6 +121,7 @@ class cParser {
     int64_t mLastLineMs = 0;
     int64_t mWaitTimeoutMs = kDefaultWaitTimeoutMs;
     uint64_t mCancels = 0;
+    uint64_t mSessionEnds = 0;
     int mWaitDepth = 0;
     std::function<int16_t()> mSocketState;
     std::shared_ptr<cErrors> mErr;

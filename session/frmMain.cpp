@@ -221,7 +221,11 @@ void frmMain::EndSession() {
         txtInput.SetPasswordChar("");
     }
     txtMud.AppendText(SessionEndText(mSessions));
-    if (mParser) mParser->ChiudiChat();
+    if (mParser) {
+        // A download waiting for this session's answers must not take the next one's.
+        mParser->SessionEnded();
+        mParser->ChiudiChat();
+    }
 }
 
 void frmMain::ConnectWithLogin() {

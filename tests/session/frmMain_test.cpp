@@ -1179,6 +1179,60 @@ TEST_F(WaitTest, TheMainWindowActivatesAndSendsTypedLinesWhileTheHeadersWait) {
         << "the typed line is echoed";
 }
 
+// The player connects again while a download waits for the server (Connetti, and Sì to
+// the box that asks whether to end the session): what the download still had to say,
+// the page length to put back or an answer to the pager, was meant for the session
+// that ended, and the new one hears none of it.
+struct ReconnectingDuringAWait : WaitTest, ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReconnectingDuringAWait, TellsTheNewSessionNothingOfTheOldDownload) {
+    const bool body = GetParam();
+    if (body)
+        server.WaitLine().Send("Lunghezza pagina impostata a 24\r\n").WaitLine().Send("Ok.\r\n");
+    server.WaitLine().Pause(60000);
+    // The next session greets with a line that holds "[", and a pager prompt.
+    test::FakeServer next;
+    next.Send("[Orvelant] Benvenuto\r\n[Batti (C)ontinua, (R)ipeti, (I)ndietro, (E)sci, o INVIO]:").WaitLine();
+    next.Start();
+    int asked = 0;
+    SetMsgBoxHandler([&](const MsgBoxRequest& r) {
+        // What the reading then tells of its note is not looked at here.
+        if (r.Text != "Terminare la sessione corrente") return vbOK;
+        ++asked;
+        return vbYes;
+    });
+    duringWait = [] {};
+    OpenNotes();
+    cParser* parser = win->Parser();
+    const cParser::State awaited = body ? cParser::BodyAwaited : cParser::ListAwaited;
+    bool reconnected = false;
+    const PollerId reconnect = AddPoller([&] {
+        if (reconnected || parser->StateForTest() != awaited) return false;
+        reconnected = true;
+        win->Winsock.SetRemotePort(next.Port());
+        win->ExecuteCommand("cmdConnect", 1);
+        return true;
+    });
+    Download(body);
+    RemovePoller(reconnect);
+    ASSERT_TRUE(reconnected) << "the download never waited for the server";
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(win->Sessions(), 2);
+    // A line typed in the new session is the first thing it hears.
+    ASSERT_TRUE(Until([&] { return win->Winsock.State() == net::state::kConnected; }));
+    ASSERT_TRUE(Until([&] {
+        const auto& rows = win->txtMud.Rows();
+        return std::any_of(rows.begin(), rows.end(), [](const std::string& r) { return r.find("Benvenuto") != r.npos; });
+    }));
+    screen.Click(win->txtMud, 40, 40);
+    Enter("chi");
+    ASSERT_TRUE(Until([&] { return next.Finished(); })) << next.Failure();
+    EXPECT_EQ(next.Received(), "chi\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(HeadersAndBodies, ReconnectingDuringAWait, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Body" : "Headers"); });
+
 } // namespace
 
 // The main window with recording stand-ins for the chat and notes windows: what it asks
