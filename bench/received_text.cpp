@@ -1,8 +1,10 @@
 // The received-text road under a flood: game output appended in 1460-byte pieces (or
 // 256 KB, what the client takes from a flood per turn) to the main terminal view on the
 // headless backend, with 20 aliases and 20 triggers (or one), the log on and the
-// recogniser bound. Reports lines per second with and without drawing
-// and the peak memory after a million lines (the row store is capped).
+// recogniser bound. Reports lines per second with and without drawing (the view paints
+// only at a frame: a drawn feed runs the frame's paints after each append, as if every
+// append were followed by a picture) and the peak memory after a million lines (the row
+// store is capped).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -16,6 +18,7 @@
 
 #include "core/cSkin.h"
 #include "platform/sys/Sys.h"
+#include "platform/ui/Compose.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/TextBox.h"
 #include "platform/ui/headless/HeadlessScreen.h"
@@ -81,6 +84,7 @@ class Road {
         view_ = std::make_unique<uTextBox>(*form_);
         view_->Move(0, 0, 800, height);
         conn_ = view_->DrawBack.Connect([this] {
+            ++paints_;
             view_->hDC().FillRect({0, 0, 779, view_->ScaleHeight()}, 0);
         });
         view_->SetParser(&parser_);
@@ -97,9 +101,22 @@ class Road {
         fs::remove_all(root_);
     }
     // In socket pieces; the client itself takes up to 256 KB per turn from a flood.
-    void Feed(const std::string& text, size_t piece = 1460) {
-        for (size_t i = 0; i < text.size(); i += piece)
-            view_->AppendText(text.substr(i, piece));
+    // The appends it took.
+    int64_t Feed(const std::string& text, size_t piece = 1460, bool paint = true) {
+        int64_t appends = 0;
+        for (size_t i = 0; i < text.size(); i += piece, ++appends) Append(text.substr(i, piece), paint);
+        return appends;
+    }
+    // One piece, and on a view with rows to show, its picture's paints.
+    void Append(const std::string& piece, bool paint = true) {
+        view_->AppendText(piece);
+        if (paint && view_->Height() > 0) RunDuePaints();
+    }
+    // Whether the view painted at least once for each of `appends` since the last call.
+    bool PaintedFor(int64_t appends) {
+        const bool painted = view_->Height() == 0 || paints_ >= appends;
+        paints_ = 0;
+        return painted;
     }
     uTextBox& View() { return *view_; }
     // Whether one of the view's last rows holds `text`: the feed went all the way.
@@ -119,6 +136,7 @@ class Road {
     cParser parser_;
     std::unique_ptr<uTextBox> view_;
     Event<>::Connection conn_;
+    int64_t paints_ = 0;
 };
 
 long PeakRssKb() {
@@ -131,9 +149,11 @@ void ReceivedText(benchmark::State& state, int height, int triggers, size_t piec
     Road road(height, triggers);
     int lines = 0;
     const std::string text = GameText(piece > 100000 ? 20000 : 2000, &lines);
+    int64_t appends = 0;
     for (auto _ : state)
-        road.Feed(text, piece);
+        appends += road.Feed(text, piece);
     if (!road.EndsWith("<120hp 80mn 300mv>")) state.SkipWithError("the text's last prompt is not in the view");
+    if (!road.PaintedFor(appends)) state.SkipWithError("the view did not paint after each append");
     state.SetItemsProcessed(state.iterations() * lines);
     state.counters["lines/s"] =
         benchmark::Counter(static_cast<double>(state.iterations() * lines), benchmark::Counter::kIsRate);
@@ -156,7 +176,7 @@ void BM_MillionLinesPeakMemory(benchmark::State& state) {
         const std::string text = GameText(10000, &lines, static_cast<size_t>(state.range(0)));
         long before = PeakRssKb();
         for (int i = 0; i < 100; ++i)
-            road.Feed(text);
+            road.Feed(text, 1460, false); // memory: the paints leave it as it is
         state.counters["peak_rss_kb"] = static_cast<double>(PeakRssKb());
         state.counters["growth_kb"] = static_cast<double>(PeakRssKb() - before);
         state.counters["rows"] = static_cast<double>(road.View().Rows().size());
@@ -184,11 +204,13 @@ std::string MegabyteOfWords(bool inLines) {
 void Megabyte(benchmark::State& state, bool inLines) {
     Road road(static_cast<int>(state.range(0)));
     const std::string text = MegabyteOfWords(inLines);
+    int64_t appends = 0;
     for (auto _ : state) {
-        road.Feed(text);
-        road.View().AppendText("\r\n");
+        appends += road.Feed(text) + 1;
+        road.Append("\r\n");
     }
     if (road.View().Rows().empty()) state.SkipWithError("the view holds no rows");
+    if (!road.PaintedFor(appends)) state.SkipWithError("the view did not paint after each append");
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 void BM_MegabyteUnterminatedLine(benchmark::State& state) {
@@ -209,7 +231,7 @@ void BM_TenMegabyteLineLongestAppend(benchmark::State& state) {
         double longest = 0;
         auto timed = [&](const std::string& piece) {
             const auto start = std::chrono::steady_clock::now();
-            road.View().AppendText(piece);
+            road.Append(piece);
             longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         };
         for (size_t i = 0; i < text.size(); i += 256 * 1024)
