@@ -12,6 +12,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextBox.h"
+#include "platform/ui/UiState.h"
 #include "platform/ui/sdl/SdlBackend.h"
 
 namespace orv {
@@ -24,6 +25,9 @@ class SdlOffscreen : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
     void SetUp() override {
+        // Each test is a program of its own: a quit asked in an earlier one ended that
+        // program, and no window of this one would show.
+        UiState::Get().ending = false;
         sdl = std::make_unique<SdlBackend>();
         ASSERT_TRUE(sdl->Ok()) << sdl->Error();
         form.MovePixels(10, 20, 120, 60);
