@@ -29,8 +29,9 @@ no other line has: the client must show it on the screen within 100 ms of its cl
 program ended with a failure status, or where one did not end within 30 s of being
 closed, is reported as failed, left out of the medians, and fails the run (the headless
 benchmark checks the same in itself and says what it logged).
-Prints the load average, each round (seconds, ratios client / TinTin++ and client /
-reader), and the medians with their ranges over the rounds that did all the work.
+Prints the load average, each round (seconds, when the client's last line was first
+seen after its close, ratios client / TinTin++ and client / reader), and the medians
+with their ranges over the rounds that did all the work.
 """
 import argparse
 import html
@@ -314,12 +315,15 @@ class RealClient:
         self.display.close()
 
     def last_line_problem(self, result):
-        """Whether the flood's last line was on the screen within a frame of the close."""
+        """Whether the flood's last line was on the screen within a frame of the close;
+        `shown_after` keeps how long after the close it was first seen there."""
+        self.shown_after = None
         closed = result.get("closed_at")
         if closed is None:
             return None  # the connection's own problem is told
         while True:
             if self.screen.shows(LAST_COLOUR, self.x.SCREEN):
+                self.shown_after = time.monotonic() - closed
                 return None
             if time.monotonic() - closed > FRAME_GRACE:
                 return "the flood's last line was not on the screen %d ms after the close" % (FRAME_GRACE * 1000)
@@ -541,8 +545,11 @@ def main():
                 run = {"client": run_client, "tintin": run_tintin, "reader": run_reader}[who]
                 secs[who], fired[who], wrong = run()
                 problems += wrong
-            line = ("client %.3f s (%d fired), TinTin++ %.3f s (%d fired), reader %.3f s"
-                    % (secs["client"], fired["client"], secs["tintin"], fired["tintin"], secs["reader"]))
+            line = ("client %.3f s (%d fired%s), TinTin++ %.3f s (%d fired), reader %.3f s"
+                    % (secs["client"], fired["client"],
+                       ", last line seen %.0f ms after its close" % (real.shown_after * 1000)
+                       if real and real.shown_after is not None else "",
+                       secs["tintin"], fired["tintin"], secs["reader"]))
             if problems:
                 failed += 1
                 print("pair %d FAILED: %s; %s" % (pair + 1, "; ".join(problems), line))
