@@ -109,7 +109,11 @@ void frmMain::Form_Load() {
     Guarded([&] {
         mConnector = std::make_unique<cConnector>();
         SetCaption(MainCaption());
+        // A box on the way (a skin that cannot draw, a file that cannot be read) is
+        // where a request to end the program may come: the closing packed the settings
+        // and let go of what is made here, so the loading stops.
         cBinary().EstraiSettings();
+        if (closing_) return;
         mHistory = std::make_unique<cHistory>();
         mHistory->Init(txtInput);
         mParser = std::make_unique<cParser>();
@@ -125,11 +129,14 @@ void frmMain::Form_Load() {
         frameLinks_.Add(mFine->SkinDrawn.Connect([this] { mFine_SkinDrawn(); }));
         frameLinks_.Add(mFine->SkinDrawnFlash.Connect([this] { mFine_SkinDrawnFlash(); }));
         BuildMenus();
+        if (closing_) return;
         txtMud.Init(&txtInput);
+        if (closing_) return;
         const Rect t = txtMud.Bounds();
         txtMud.SetBounds({t.Left, t.Top, ScaleWidth() - kMargin, ScaleHeight() - kMargin});
         mFine->Init(*this, false);
         mFine->SetStato(2);
+        if (closing_) return;
         txtMud.AppendText(StartBanner());
         mSessions = 0;
         Show();
@@ -168,10 +175,9 @@ void frmMain::Form_QueryUnload() {
         mConnector.reset();
         frameLinks_.Clear();
         mFine.reset();
-        mColleg.reset();
-        mProfili.reset();
-        mStrumenti.reset();
-        mChat.reset();
+        // A drop-down may be opening below this handler (its box telling that the skin
+        // failed): the popups go with the window.
+        for (auto* popup : {&mColleg, &mProfili, &mStrumenti, &mChat}) retiredPopups_.push_back(std::move(*popup));
         mHistory.reset();
         std::error_code ec;
         std::filesystem::remove(std::filesystem::path(sys::ProgramFolder()) / "skin.bmp", ec);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/Links.h"
 #include "controls/uMenuBar.h"
@@ -122,6 +123,7 @@ private:
     std::unique_ptr<NotesManager> mNote;
     std::unique_ptr<cFinestra> mFine;
     std::unique_ptr<cMenu> mColleg, mProfili, mStrumenti, mChat;
+    std::vector<std::unique_ptr<cMenu>> retiredPopups_;
     int16_t mSessions = 0;
     bool mAbortWait = false;
     bool mToldUnopenedPass = false;

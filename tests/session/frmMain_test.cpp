@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "ClientWorld.h"
+#include "tests/fixtures/CaseName.h"
 #include "tests/fixtures/FakeServer.h"
 #include "community/ChatRecognition.h"
 #include "community/CommunityWindows.h"
@@ -170,6 +171,46 @@ TEST_F(MainTest, AChosenSkinWithABadValueCostsOneBoxAndKeepsTheFrame) {
     screen.Settle();
     EXPECT_FALSE(win->Loaded());
 }
+
+// The chosen skin fails as a window draws with it, and the box that tells it is where a
+// request to end the program comes: the drawing that raised it goes on over a window
+// that is gone, and nothing is shown again.
+struct QuitInTheSkinsBox : MainTest, ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
+
+TEST_P(QuitInTheSkinsBox, EndsTheProgram) {
+    const auto& [values, when] = GetParam();
+    std::string pkg;
+    AppendString(pkg, kSkinMarker);
+    AppendString(pkg, "Rotta");
+    AppendLong(pkg, 1);
+    AppendString(pkg, "skin.ini");
+    AppendBlock(pkg, values);
+    world->WriteFile("skins/Rotta.skn", pkg);
+    sys::SaveSetting("Orvelant", "Settings", "Skin", "Rotta.skn");
+    bool quit = false;
+    SetMsgBoxHandler([&](const MsgBoxRequest& r) {
+        // Those the code still on the stack raises then are shown to nobody.
+        if (quit) return vbOK;
+        quit = true;
+        EXPECT_NE(r.Text.find("viene usato lo skin predefinito"), std::string::npos) << r.Text;
+        input::QuitRequested();
+        return vbOK;
+    });
+    Open();
+    // Only a drop-down reads the menu colours.
+    if (std::string(when) == "drop-down") screen.Click(win->Menus, win->Menus.GetLeft(1) + 10, 10);
+    ASSERT_TRUE(quit) << "no box";
+    EXPECT_FALSE(win->Loaded());
+    for (Form* f : Forms()) EXPECT_FALSE(f->Visible()) << f->Name() << " shown after the end";
+    EXPECT_FALSE(gSettingsOut);
+    for (const char* gone : {"config.ini", "alias.txt", "trigger.txt"})
+        EXPECT_FALSE(fs::exists(world->Program() / gone)) << gone << " left out of the package";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowAndDropDown, QuitInTheSkinsBox,
+                         ::testing::Values(std::make_tuple("color = rosso\r\n", "loading"),
+                                           std::make_tuple("Menu_Back = rosso\r\n", "drop-down")),
+                         [](const auto& info) { return test::CaseName(std::get<1>(info.param)); });
 
 TEST_F(MainTest, AfterAFallBackTheWindowPictureIsTheDefaultSkins) {
     // A chosen skin with a picture of its own and a colour no reader can take: the splash
