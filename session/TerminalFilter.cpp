@@ -39,7 +39,8 @@ void TerminalFilter::DropEchoSequences(std::string& text) {
 
 void TerminalFilter::NewLine() {
     mLine.Clear();
-    mFired.clear();
+    // Kept at the list's size: a line's first pass need not grow it again.
+    std::fill(mFired.begin(), mFired.end(), uint8_t{0});
     mFiredOnLine.clear();
     mSearched = 0;
 }
