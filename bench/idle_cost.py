@@ -6,9 +6,10 @@ game server (tests/fixtures, a script that says nothing for as long as the run l
 and the client from a fresh program folder pointed at it; clicks "Connetti", waits
 until the connection is made, and then measures it idle in three states, one after
 the other: connected; with a dialog open (the skin chooser, from the tool bar); with
-the main window minimised. Each state is let settle, then measured over the span: the
-client's own CPU time (utime + stime from /proc/PID/stat, which keeps the time of
-threads that ended), the sleeps woken from and the preemptions of every thread
+the main window minimised. Each state is let settle (until the client has not woken
+for 1 s, 20 s at the most), then measured over the span: the client's own CPU time
+(utime + stime from /proc/PID/stat, which keeps the time of threads that ended), the
+sleeps woken from and the preemptions of every thread
 (/proc/PID/task/*/status), and, where perf can attach, the system calls and context
 switches of all threads, those started during the span included. A thread started or
 ended during the span is told as well.
@@ -35,7 +36,8 @@ SCREEN = (1024, 768)
 CONNECT_BUTTON = (7 + 12, 57 + 12)  # the tool bar's "Connetti"
 SKIN_BUTTON = (87, 57 + 12)  # the tool bar's "Cambia Skin", past a separator
 CPU_TARGET = 0.3  # % of one core
-SETTLE = 2        # seconds: the redraws and the window manager's answers after a change
+QUIET = 1         # seconds without a wake-up that end the settling after a change
+SETTLE_MOST = 20  # seconds the redraws and the window manager's answers may take at the most
 
 
 def wait_for(cond, timeout):
@@ -169,6 +171,21 @@ def perf_counts(pid, seconds):
     return Counts()
 
 
+def settle(pid):
+    """Waits until the client has not woken for QUIET seconds (its redraws and the window
+    manager's answers to a change are over), or SETTLE_MOST: one that never settles is
+    measured as it is."""
+    end = time.monotonic() + SETTLE_MOST
+    last, quiet_since = None, time.monotonic()
+    while time.monotonic() < end:
+        now = sum(a + b for a, b in switches(pid).values())
+        if now != last:
+            last, quiet_since = now, time.monotonic()
+        elif time.monotonic() - quiet_since >= QUIET:
+            return
+        time.sleep(0.1)
+
+
 def measure(pid, seconds):
     """The idle cost of `pid` over `seconds`: a dict of what was counted."""
     hz = os.sysconf("SC_CLK_TCK")
@@ -248,7 +265,7 @@ def one_run(build, seconds):
         measured = {}
 
         def settle_and_measure(state):
-            time.sleep(SETTLE)
+            settle(client.pid)
             measured[state] = measure(client.pid, seconds)
             if client.poll() is not None:
                 sys.exit("the client ended during the run")
