@@ -35,6 +35,8 @@ void frmMain::BuildMenus() {
         mColleg->Add("Esci", "cmdEsci", false, "exit");
 
         BuildProfileMenu();
+        // A box below may have ended the program (see Form_Load).
+        if (closing_) return;
 
         mChat = std::make_unique<cMenu>();
         mStrumenti = std::make_unique<cMenu>();
@@ -43,9 +45,11 @@ void frmMain::BuildMenus() {
 
         cIni config;
         config.CaricaFile("config.ini");
+        if (closing_) return;
         const bool logging = StoredOption(config, "Logging");
         mStrumenti->Add("Logging", "cmdLogAttiva", logging);
         if (logging) StartLogging();
+        if (closing_) return;
         const bool useChat = StoredOption(config, "UseChat");
         mChat->Add("Usa il sistema di chat", "cmdUseChat", useChat);
         if (useChat) mParser->StartUseChat();
@@ -75,6 +79,7 @@ void frmMain::BuildProfileMenu() {
         mProfili = std::make_unique<cMenu>();
         cProfili profiles;
         profiles.Carica();
+        if (closing_) return;
         mProfili->Add("(nessuno)", "cmdProfilo");
         const int16_t n = profiles.Count();
         for (int16_t i = 1; i <= n + 1; ++i) {
@@ -90,6 +95,9 @@ void frmMain::BuildProfileMenu() {
 
 void frmMain::SaveConfigValue(const std::string& Nome, const Variant& Valore) {
     Guard(errObj_, "frmMain", [&] {
+        // Once closing, the settings are packed: a config.ini written now would be taken
+        // at the next start for a killed session's newest copy, holding this key alone.
+        if (closing_) return;
         cIni config;
         config.CaricaFile("config.ini");
         config.AddInfo(Nome, Valore);

@@ -770,6 +770,63 @@ TEST_F(MainTest, ALogOntoAFullDiskIsToldInOneBoxAndLoggingGoesOff) {
     SetMsgBoxHandler(nullptr);
 }
 
+// The player (or the system's SIGTERM) ends the program while the main window's start
+// is still on the stack below a box it raised.
+struct StartBox {
+    const char* name;
+    const char* config;
+    const char* alias;
+    const char* source;
+    bool logsAFile;
+};
+struct QuitWhileTheStartsBoxIsOpen : MainTest, ::testing::WithParamInterface<StartBox> {};
+
+TEST_P(QuitWhileTheStartsBoxIsOpen, EndsTheProgramAndKeepsTheSettings) {
+    const StartBox& c = GetParam();
+    if (c.logsAFile) world->WriteFile("logs", "a file where the folder should be");
+    Store(std::string(c.config) + "profilo<1> = Gandalf\r\nProfileSelected = 1\r\n", c.alias);
+    std::vector<std::string> shown;
+    SetMsgBoxHandler([&](const MsgBoxRequest& r) {
+        shown.push_back(r.Text);
+        input::QuitRequested();
+        return vbOK;
+    });
+    Open();
+    SetMsgBoxHandler(nullptr);
+    // Boxes raised after the quit are never shown by the real ones; the first is the one.
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown[0].find(std::string("in '") + c.source + "'"), std::string::npos) << shown[0];
+    EXPECT_FALSE(win->Loaded());
+    EXPECT_FALSE(fs::exists(world->Program() / "config.ini")) << "the settings were left unpacked";
+    const std::string package = world->ReadFile("orvelant.ini");
+    EXPECT_NE(package.find("profilo<1> = Gandalf"), std::string::npos);
+    EXPECT_NE(package.find(c.alias), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, QuitWhileTheStartsBoxIsOpen,
+    ::testing::Values(StartBox{"AliasCountNoNumber", "UseChat = True\r\n", "profile = 1\r\ncount = molti\r\n", "cAlias", false},
+                      StartBox{"LogCannotBeOpened", "Logging = True\r\n", "", "uTextBox", true},
+                      StartBox{"ConfigLineWithNoKey", "= 1\r\n", "", "cIni", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainTest, AQuitWhileTheLogsBoxIsOpenLeavesNoConfigHoldingLoggingAlone) {
+    // Its config.ini would be packed over the player's at the next start.
+    Store("profilo<1> = Gandalf\r\nProfileSelected = 1\r\n");
+    Open();
+    world->WriteFile("logs", "a file where the folder should be");
+    SetMsgBoxHandler([&](const MsgBoxRequest&) {
+        input::QuitRequested();
+        return vbOK;
+    });
+    win->ExecuteCommand("cmdLogAttiva", 3);
+    SetMsgBoxHandler(nullptr);
+    EXPECT_FALSE(win->Loaded());
+    EXPECT_FALSE(fs::exists(world->Program() / "config.ini"));
+    cBinary().EstraiSettings();
+    EXPECT_NE(world->ReadFile("config.ini").find("profilo<1> = Gandalf"), std::string::npos);
+}
+
 TEST_F(MainTest, ALogThatCannotBeOpenedIsToldOnceAndLoggingGoesOff) {
     // At the start, and again when the player turns it on: one box each time, the row
     // unchecked and the option stored off.
