@@ -330,8 +330,9 @@ class RealClient:
 
     def run(self, server, on_chunk=None, before_close=None, check_log=True, on_accept=None):
         """One flood: seconds, triggers fired and what went wrong (or []). Without
-        `check_log` the log is not looked at (lines typed meanwhile are echoed into it,
-        inside a chat line that arrived in two parts)."""
+        `check_log` the log's lines are not checked, only that its file ends with the
+        flood's last line (lines typed meanwhile are echoed into it, inside a chat line
+        that arrived in two parts)."""
         x = self.x
         root = tempfile.mkdtemp(prefix="orv-side-client-")
         client = None
