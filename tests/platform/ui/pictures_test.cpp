@@ -55,8 +55,11 @@ struct Pictures : HeadlessTest {
         return presents;
     }
     void ExpectShownWhole() {
-        for (Window* w : {&a, &b})
-            if (w->Visible()) EXPECT_TRUE(screen.Shown(*w) == ComposeForm(*w)) << w->Bounds().Left;
+        for (Window* w : {&a, &b}) {
+            if (w->Visible()) {
+                EXPECT_TRUE(screen.Shown(*w) == ComposeForm(*w)) << w->Bounds().Left;
+            }
+        }
     }
 };
 
