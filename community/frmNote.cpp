@@ -199,10 +199,15 @@ void frmNote::DownloadHeaders() {
     SetEnabled(false);
     const int unloads = mUnloads;
     mDownloading = true;
+    bool cut = false;
     const bool done = Guard(errObj_, kSource, [&] {
         std::vector<std::string> list;
-        if (mParser) mParser->ScaricaIntestazioni(list);
-        if (mUnloads != unloads) return;
+        const uint64_t sessionEnds = mParser ? mParser->SessionEnds() : 0;
+        const bool ended = mParser && mParser->ScaricaIntestazioni(list);
+        // A list the session's end cut is no list: the cached one stays. (A server that
+        // sends none is waited for until the time-out, and then has none.)
+        cut = !ended && (!mParser || mParser->ConnectionClosed() || mParser->SessionEnds() != sessionEnds);
+        if (mUnloads != unloads || cut) return;
         int16_t i = 0;
         for (const std::string& item : list) {
             i = CheckedInt16(int64_t{i} + 1);
@@ -215,7 +220,10 @@ void frmNote::DownloadHeaders() {
     // Closed while it waited: at the program's end the settings are already packed,
     // and nothing may be written after that.
     if (mUnloads != unloads) return;
-    if (done) SaveHeaders();
+    if (cut)
+        LoadHeaders(false, false, false);
+    else if (done)
+        SaveHeaders();
     lvwElenco.Draw();
 }
 

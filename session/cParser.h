@@ -83,6 +83,8 @@ class cParser {
     // The session ended: every wait now under way fails at its next turn, and the
     // downloads under way send nothing more (a session opened meanwhile is not theirs).
     void SessionEnded() { ++mSessionEnds; }
+    // How many sessions ended so far: a download that a session's end cut tells by it.
+    uint64_t SessionEnds() const { return mSessionEnds; }
     // Whether a download (and its waits) is on the stack: the parser must not be
     // released before it returns.
     bool Waiting() const { return mWaitDepth > 0; }

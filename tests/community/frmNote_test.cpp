@@ -190,6 +190,28 @@ TEST_F(NotesTest, DownloadsTheHeadersFromTheServerAndStoresThem) {
     EXPECT_EQ(again.lvwElenco.Count(), 3) << "only the new count is read back";
 }
 
+// The server ends the session before its list is complete: what came is no list, and
+// the cached one stays, in the window and in the file.
+struct CutList : NotesTest, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CutList, KeepsTheCachedList) {
+    StoreList(kList);
+    FakeServer server;
+    server.WaitLine().Send(GetParam()).Close();
+    GameLink game;
+    ASSERT_TRUE(game.ConnectTo(server));
+    N().Init(&game.parser, 7);
+    ClickBar(N().mnbDown, 2);
+    EXPECT_TRUE(N().Enabled());
+    EXPECT_EQ(Senders(), (std::vector<std::string>{"Pippo", "Anna", "pippo"}));
+    EXPECT_EQ(Stored("nota_{count}"), "3");
+    EXPECT_EQ(Stored("nota_{from<1>}"), "Pippo");
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeAndInside, CutList,
+                         ::testing::Values("", "Le tue note:\r\n[N    ] Zeno: Nuova\r\n"),
+                         [](const auto& info) { return std::string(*info.param ? "InsideTheList" : "BeforeIt"); });
+
 TEST_F(NotesTest, ReadsABodyFromTheServerAndCachesItUnderItsHeader) {
     StoreList({{"Pippo", "Ciao a tutti", "*", ""}, {"Anna", "Riunione", "", ""}, {"Gino", "Altro", "", ""}});
     FakeServer server;

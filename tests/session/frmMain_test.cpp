@@ -1280,7 +1280,7 @@ TEST_F(WaitTest, TheMainWindowActivatesAndSendsTypedLinesWhileTheHeadersWait) {
 // The player connects again while a download waits for the server (Connetti, and Sì to
 // the box that asks whether to end the session): what the download still had to say,
 // the page length to put back or an answer to the pager, was meant for the session
-// that ended, and the new one hears none of it.
+// that ended, and the new one hears none of it. The cached list stays.
 struct ReconnectingDuringAWait : WaitTest, ::testing::WithParamInterface<bool> {};
 
 TEST_P(ReconnectingDuringAWait, TellsTheNewSessionNothingOfTheOldDownload) {
@@ -1326,6 +1326,8 @@ TEST_P(ReconnectingDuringAWait, TellsTheNewSessionNothingOfTheOldDownload) {
     Enter("chi");
     ASSERT_TRUE(Until([&] { return next.Finished(); })) << next.Failure();
     EXPECT_EQ(next.Received(), "chi\r\n");
+    EXPECT_EQ(notes->lvwElenco.Count(), 1);
+    EXPECT_NE(world->ReadFile("config.ini").find("nota_{from<1>} = Pippo"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(HeadersAndBodies, ReconnectingDuringAWait, ::testing::Bool(),
