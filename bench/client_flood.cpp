@@ -4,7 +4,8 @@
 // screen, connected with the log on and the trigger and alias lists loaded, takes it
 // all in. Timed from the connect to the handled close. The run fails unless the client
 // did the work: every trigger answered, the flood's last line in the view and in the log
-// with every chat line, and on the headless screen the window showing the last picture.
+// with every chat line, and on the headless screen the window showing the last picture
+// with the last line in it.
 //
 // Environment: ORV_FLOOD_TRIGGERS (20, the last one matching) and ORV_FLOOD_ALIASES (20)
 // size the lists; with ORV_FLOOD_PORT set the client connects to that port on loopback
@@ -33,6 +34,7 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/headless/HeadlessScreen.h"
 #include "platform/ui/sdl/SdlBackend.h"
+#include "session/AnsiText.h"
 #include "session/frmMain.h"
 #include "community/CommunityWindows.h"
 
@@ -102,7 +104,9 @@ bool SomeFileEndsWith(const fs::path& folder, const std::string& text) {
 
 // What the client left undone once its connection closed, or "": every trigger fired
 // (when the server is ours to ask), the last line in the view and in the log's file,
-// and the window showing what the view holds within a frame (on the headless screen).
+// and, on the headless screen, the window showing within a frame what composing it
+// again would, the last line's colour in it (a view that skipped its paint would
+// compose its old picture again).
 std::string Undone(frmMain& win, const test::FakeServer* server, HeadlessScreen* screen, const fs::path& logs) {
     if (server) {
         const size_t fired = Count(server->Received(), "ridi");
@@ -120,6 +124,9 @@ std::string Undone(frmMain& win, const test::FakeServer* server, HeadlessScreen*
         if (std::chrono::steady_clock::now() > end) return "the window does not show the flood's last picture";
         DoEventsOnce();
     }
+    const auto& shown = screen->Shown(win).Pixels();
+    if (std::find(shown.begin(), shown.end(), AnsiColor(";1;35")) == shown.end())
+        return "the window does not show the flood's last line";
     return {};
 }
 
