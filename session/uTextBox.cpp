@@ -1,5 +1,11 @@
 #include "session/uTextBox.h"
 
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/cErrors.h"
 #include "platform/base/Rounding.h"
 #include "platform/ui/Keys.h"
@@ -47,6 +53,22 @@ size_t KeepCodeWhole(std::string_view raw, size_t start, size_t cut) {
     const size_t code = start + at;
     const size_t m = CodeEnd(raw, code);
     return m == std::string_view::npos || m >= next ? code - start : cut;
+}
+
+// The first CR LF at or after `from`, npos when none: sixteen places at a time, as a
+// flood's text holds thousands.
+size_t FindCrLf(std::string_view text, size_t from) {
+#if defined(__SSE2__)
+    const char* const s = text.data();
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; from + 17 <= text.size(); from += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from + 1));
+        if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, cr), _mm_cmpeq_epi8(b, lf)))))
+            return from + static_cast<size_t>(std::countr_zero(m));
+    }
+#endif
+    return text.find(kCrLf, from);
 }
 
 std::string LastLine(const std::string& Block) {
@@ -176,7 +198,7 @@ void uTextBox::ProcessText(std::string_view Stringa) {
         size_t pos = 0;
         bool first = true;
         try {
-            for (size_t e; (e = text.find(kCrLf, pos)) != std::string::npos; pos = e + 2) {
+            for (size_t e; (e = FindCrLf(text, pos)) != std::string::npos; pos = e + 2) {
                 const std::string_view line = text.substr(pos, e - pos);
                 if (first) {
                     TakePiece(line);

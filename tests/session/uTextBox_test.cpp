@@ -157,6 +157,8 @@ TEST_F(ViewTest, ATextOfManyLinesLeavesTheRowsOfItsLinesAppendedOneByOne) {
         {"empty lines and a prompt", lines(140, riga), lines(30, [](int) { return ""; }) + "> "},
         {"a text that completes the last row first", "abc", lines(170, riga) + "def"},
         {"a line cut at the end of the last text", lines(100, riga) + "abcd efgh ij", "kl mnop\r\n" + lines(60, riga)},
+        {"line ends at every place, lone CRs and LFs", "",
+         lines(180, [](int i) { return std::string(static_cast<size_t>(i % 37), 'a') + (i % 5 ? "" : "\r") + (i % 7 ? "" : "\nb"); })},
     };
     const int a = view.TextWidth("A"), h = view.TextHeight("A");
     for (const Case& c : cases) {
