@@ -199,9 +199,15 @@ std::string frmNote::GetNoteText(int16_t Row) {
         }
         std::vector<std::string> lines;
         const int unloads = mUnloads;
-        mParser->ScaricaNota(CheckedInt16(LenientNumber(lvwElenco.GetInfo(Row, 1))), lines);
+        const uint64_t sessionEnds = mParser->SessionEnds();
+        const bool answered = mParser->ScaricaNota(CheckedInt16(LenientNumber(lvwElenco.GetInfo(Row, 1))), lines);
         // Closed while it waited: nothing to show, nothing to store.
         if (mUnloads != unloads) return;
+        // The session ended before the body came: the note may well be there.
+        if (!answered && SessionCut(sessionEnds)) {
+            MsgBox("Impossibile recuperare il testo della nota", vbOKOnly);
+            return;
+        }
         const std::string text = JoinLines(lines);
         if (text.empty()) {
             result = "not_found";

@@ -206,7 +206,7 @@ void frmNote::DownloadHeaders() {
         const bool ended = mParser && mParser->ScaricaIntestazioni(list);
         // A list the session's end cut is no list: the cached one stays. (A server that
         // sends none is waited for until the time-out, and then has none.)
-        cut = !ended && (!mParser || mParser->ConnectionClosed() || mParser->SessionEnds() != sessionEnds);
+        cut = !ended && SessionCut(sessionEnds);
         if (mUnloads != unloads || cut) return;
         int16_t i = 0;
         for (const std::string& item : list) {
@@ -225,6 +225,10 @@ void frmNote::DownloadHeaders() {
     else if (done)
         SaveHeaders();
     lvwElenco.Draw();
+}
+
+bool frmNote::SessionCut(uint64_t sessionEnds) const {
+    return !mParser || mParser->ConnectionClosed() || mParser->SessionEnds() != sessionEnds;
 }
 
 void frmNote::lvwElenco_DblClick(int16_t Index) {

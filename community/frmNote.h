@@ -89,6 +89,9 @@ private:
     void mnbVisual_ChangeSel();
     void txtNota_DrawBack();
     void DownloadHeaders();
+    // A download that failed because its session ended (the connection closed, or
+    // another session began since `sessionEnds` was read).
+    bool SessionCut(uint64_t sessionEnds) const;
     void OpenComposer();
     void SelectAllQuietly();
 

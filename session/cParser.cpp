@@ -281,7 +281,7 @@ bool cParser::ScaricaNota(int16_t Index, std::vector<std::string>& pNota) {
         // The page length goes back in any case, to the session it was changed in; its
         // reply is awaited only from a server that still answers.
         mLines = nullptr;
-        if (mSessionEnds == sessionEnds) SetPageLength(mPageLen, answering);
+        if (mSessionEnds == sessionEnds && !ConnectionClosed()) SetPageLength(mPageLen, answering);
     });
     mLines = nullptr;
     return answering;

@@ -212,6 +212,22 @@ INSTANTIATE_TEST_SUITE_P(BeforeAndInside, CutList,
                          ::testing::Values("", "Le tue note:\r\n[N    ] Zeno: Nuova\r\n"),
                          [](const auto& info) { return std::string(*info.param ? "InsideTheList" : "BeforeIt"); });
 
+// The server ends the session while a note's body is awaited: the note is not said to
+// be missing, its text could not be had, and nothing is stored.
+TEST_F(NotesTest, ABodyTheSessionsEndCutIsNotSaidToBeMissing) {
+    StoreList(kList);
+    FakeServer server;
+    server.WaitLine().Send("Lunghezza pagina impostata a 24\r\n").WaitLine().Send("Ok.\r\n").WaitLine().Close();
+    GameLink game;
+    ASSERT_TRUE(game.ConnectTo(server));
+    N().Init(&game.parser, 7);
+    screen.ExpectMsgBox(vbOK);
+    Read(1);
+    ASSERT_EQ(screen.MsgBoxes().size(), 1u) << screen.MsgBoxes()[0].Text;
+    EXPECT_EQ(screen.MsgBoxes().back().Text, "Impossibile recuperare il testo della nota");
+    EXPECT_EQ(Stored("nota_Pippo:+Ciao+a+tutti"), "");
+}
+
 TEST_F(NotesTest, ReadsABodyFromTheServerAndCachesItUnderItsHeader) {
     StoreList({{"Pippo", "Ciao a tutti", "*", ""}, {"Anna", "Riunione", "", ""}, {"Gino", "Altro", "", ""}});
     FakeServer server;
