@@ -25,6 +25,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "tests/fixtures/FakeServer.h"
 #include "core/cBinary.h"
@@ -109,6 +110,14 @@ bool SomeFileEndsWith(const fs::path& folder, const std::string& text) {
 // compose its old picture again).
 std::string Undone(frmMain& win, const test::FakeServer* server, HeadlessScreen* screen, const fs::path& logs) {
     if (server) {
+        // The client's last answers may still be on their way into the server's record
+        // when the client reads closed: they are counted once the server has read its
+        // close, all that came before it.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!server->ClientClosed()) {
+            if (std::chrono::steady_clock::now() > until) return "the server never read the client's close";
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         const size_t fired = Count(server->Received(), "ridi");
         if (fired != kChats) return "fired " + std::to_string(fired) + " of the " + std::to_string(kChats) + " triggers";
     }
