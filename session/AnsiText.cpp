@@ -73,6 +73,7 @@ void GrowingLine::Clear() {
     mFinished = false;
     mCodeEnds.clear();
     mCodeEndsFrom = 0;
+    mRecording = false;
     mStartHit = std::string::npos;
     mStartClear = 0;
     mEndHit = std::string::npos;
@@ -122,7 +123,7 @@ void GrowingLine::Walk() {
             mScan = n;
             return;
         }
-        mCodeEnds.emplace_back(m, out);
+        if (mRecording) mCodeEnds.emplace_back(m, out);
         mInCode = false;
         scan = m + 1;
     }
@@ -164,7 +165,7 @@ void GrowingLine::Walk() {
                 scan = n;
                 break;
             }
-            mCodeEnds.emplace_back(m, out);
+            if (mRecording) mCodeEnds.emplace_back(m, out);
             scan = m + 1;
             continue;
         }
@@ -212,6 +213,14 @@ size_t GrowingLine::PlainLengthFrom(size_t from) {
     // codes ends, so from there on both walks are the same. From the start, it is the
     // line's own walk.
     if (from == 0) return mPlainLength;
+    if (!mRecording) {
+        // Most lines are never asked for a tail: only one that is walks again, now
+        // keeping its code ends.
+        mRecording = true;
+        mScan = mPlainLength = 0;
+        mInCode = false;
+        Walk();
+    }
     const size_t k = CodeStartFrom(from);
     if (k == std::string::npos) {
         const size_t end = mRaw.size() - HeldBack(from);

@@ -113,6 +113,8 @@ class GrowingLine {
     // those before mCodeEndsFrom are behind the last query's code.
     std::vector<std::pair<size_t, size_t>> mCodeEnds;
     size_t mCodeEndsFrom = 0;
+    bool mRecording = false; // mCodeEnds is kept only once a tail was asked for
+
     // Search caches: the last hit, or how far a search found nothing.
     size_t mStartHit = std::string::npos, mStartClear = 0;
     size_t mEndHit = std::string::npos, mEndClear = 0;
