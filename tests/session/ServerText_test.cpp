@@ -91,6 +91,8 @@ TEST(ServerText, ReadsLeftAsTheyCameAndReadsRewrittenFollowEachOther) {
         {{"uno\r", "\rdue\r\n"}, "uno\r\rdue\r\n"},
         {{"uno\n", "\rdue\r\n"}, "uno\r\ndue\r\n"},
         {{"uno\n", "\ndue"}, "uno\r\n\r\ndue"},
+        // A LF pairs only with the CR right after it, not one after a read between.
+        {{"uno\n", "due", "\rtre"}, "uno\r\ndue\rtre"},
         {{"uno\r\n", "\ndue"}, "uno\r\n\r\ndue"},
         {{"uno\r\n", "\xA7" "due\r\n"}, "uno\r\n\r\ndue\r\n"},
         {{"uno\xFF", "\xFB\x01" "due\r\n"}, "uno\xFF\xFB\x01" "due\r\n"},
