@@ -75,7 +75,8 @@ TEST(PlayLogLineTest, EveryCodeTextIsTheColourTheViewDraws) {
     // The usual codes are read in place, the others the long way: each gives the font
     // change of the view's colour for it, cut short or not.
     std::vector<std::string> codes = {"", ";", ";3", ";1", ";1;", ";1;3", ";38", ";1;38", ";39", ";3/", ";1;3:",
-                                      ";33;", ";1;33;", ";1;1;33", ";;33", "0", "0;33", ";03", ";13;3"};
+                                      ";33;", ";1;33;", ";1;1;33", ";;33", "0", "0;33", ";03", ";13;3",
+                                      ";0;31", ";2;37"};
     for (char d = '0'; d <= '7'; ++d) {
         codes.push_back(std::string(";3") + d);
         codes.push_back(std::string(";1;3") + d);
