@@ -231,11 +231,20 @@ TEST(TcpClient, ResetWhileConnectedRaisesErrorAndEndsClosed) {
 
 // A server that says why it turns the player away and aborts the connection: its text
 // is shown before the reset is told, whether the reset is already there when the
-// connect is seen to finish, or an answer sent into the dead connection fails first.
+// connect is seen to finish, is read in one turn with the text, or an answer sent into
+// the dead connection fails first.
 TEST(TcpClient, WhatAServerSentBeforeItsResetArrivesFirst) {
-    for (const bool answerFirst : {false, true}) {
-        SCOPED_TRACE(answerFirst ? "an answer sent after the reset" : "the reset seen with the connect");
+    const struct {
+        bool nameFirst, answerFirst;
+        const char* trace;
+    } cases[] = {{false, false, "the reset seen with the connect"},
+                 {true, false, "the reset read with the text, after the name"},
+                 {false, true, "an answer sent after the reset"}};
+    for (const auto& [nameFirst, answerFirst, trace] : cases) {
+        SCOPED_TRACE(trace);
         Session t;
+        // Sent once the name came, the text and the reset wait together for the next read.
+        if (nameFirst) t.server.WaitLine();
         t.server.Send("Il gioco e' pieno\r\n").Reset();
         t.Start();
         TcpClient& client = t.client;
@@ -245,9 +254,10 @@ TEST(TcpClient, WhatAServerSentBeforeItsResetArrivesFirst) {
         while (client.State() == state::kResolvingHost && std::chrono::steady_clock::now() < lookup)
             if (!orv::RunPosted()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_EQ(client.State(), state::kConnecting);
-        if (answerFirst) {
+        if (nameFirst || answerFirst) {
             ASSERT_TRUE(PumpUntil([&] { return client.State() == state::kConnected; }));
         }
+        if (nameFirst) client.SendData("Gandalf\r\n");
         // No more turns until the server has sent and reset.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!t.server.ConnectionEnded() && std::chrono::steady_clock::now() < deadline)
