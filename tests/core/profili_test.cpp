@@ -145,6 +145,7 @@ TEST_F(Profiles, APasswordWhoseKeyIsGoneIsEmptyAndKeptStoredUntilReplaced) {
     cIni ini;
     ini.CaricaFile("config.ini");
     EXPECT_EQ(ini.RetrInfo("pass<1>").ToText(), stored) << "never protected twice, never lost";
+    EXPECT_EQ(PassInChiaro(ini.RetrInfo("pass<2>").ToText()), "nuova") << "a new password replaces one that did not open";
     Write(key, secret);
     cProfili back;
     back.Carica();
