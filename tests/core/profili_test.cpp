@@ -114,6 +114,17 @@ TEST_F(Profiles, OutOfRangeNumbersAreReported) {
     EXPECT_EQ(boxes.size(), 2u);
 }
 
+// The list is numbered in 16 bits: one past the largest number is refused, not wrapped.
+TEST_F(Profiles, AFullListTakesNoMore) {
+    cProfili p;
+    for (int i = 0; i < 32767; ++i) p.Add("Gandalf", "");
+    EXPECT_TRUE(boxes.empty());
+    p.Add("Frodo", "");
+    EXPECT_EQ(p.Count(), 32767);
+    EXPECT_EQ(p.Nick(32767), "Gandalf");
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
 TEST_F(Profiles, StoredPasswordForms) {
     const std::string stored = ProteggiPass("s3gr3to");
     EXPECT_EQ(stored.find("s3gr3to"), std::string::npos);
