@@ -98,6 +98,8 @@ TEST(ListViewGeometry, OverflowAndScrollMax) {
     EXPECT_EQ(ViewRowAt(15.f, 0, 12), 2);
     EXPECT_EQ(ViewRowAt(100.f, 40, 12), 10);
     EXPECT_EQ(ViewRowAt(140.f, 0, 3), 0);
+    EXPECT_EQ(ViewRowAt(44.f, 0, 3), 3) << "the last row";
+    EXPECT_EQ(ViewRowAt(45.f, 0, 3), 0) << "below the last row";
 }
 
 TEST(MenuBarGeometry, SeparatorAndHelp) {
