@@ -130,6 +130,7 @@ TEST(PopupMenuGeometry, CollegamentoRows) {
 TEST(PopupMenuGeometry, SpacesForWidth) {
     auto fourEach = [](std::string_view s) { return static_cast<int>(s.size()) * 4; };
     EXPECT_EQ(SpacesForWidth(19, fourEach), 5);
+    EXPECT_EQ(SpacesForWidth(20, fourEach), 5) << "as wide exactly";
     EXPECT_EQ(SpacesForWidth(2, fourEach), 1);
     EXPECT_EQ(SpacesForWidth(0, fourEach), 0);
     EXPECT_EQ(SpacesForWidth(-3, fourEach), 0);
