@@ -87,6 +87,16 @@ TEST(FrameCaption, ButtonsDrawnByCaptionButHitInFixedBand) {
     EXPECT_EQ(HitTestSysButton(lefts, 342, 10), 0);
 }
 
+// The grip reaches 25 places in from the right and bottom edges, both ends included.
+TEST(FrameGrip, ItsEdges) {
+    const struct {
+        double x, y;
+        bool in;
+    } cases[] = {{475, 375, true}, {500, 400, true}, {474, 390, false}, {490, 374, false},
+                 {501, 390, false}, {490, 401, false}};
+    for (const auto& c : cases) EXPECT_EQ(InGrip(500, 400, c.x, c.y), c.in) << c.x << "," << c.y;
+}
+
 // A window that records what the frame asks of it and follows moves and resizes.
 class FakeWindow : public FrameWindow {
 public:
