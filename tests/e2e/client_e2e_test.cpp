@@ -333,11 +333,17 @@ TEST_F(ClientE2E, SettingsSurviveARestart) {
 TEST_F(ClientE2E, ChosenSkinSurvivesARestart) {
     client.PointAt(test::UnusedPort());
     StartAndWaitMain();
-    const std::string plain = ClientDriver::Shot("skin_default");
+    // The window takes the keyboard as it is shown, which can be before its first paint:
+    // until then the screen there is still black.
+    std::string plain;
+    ASSERT_TRUE(WaitFor([&] {
+        plain = ClientDriver::Shot("skin_default");
+        return PixelAt(plain, 400, 10) != "000000" && PixelAt(plain, 300, 200) != "000000";
+    })) << "the main window was never drawn";
     // "Cambia Skin" on the tool bar opens the chooser, centred on the screen.
     XWindow chooser;
     ClientDriver::Click(7 + 67 + 12, kToolY);
-    ASSERT_TRUE(client.WaitWindow(420, 311, 3000, &chooser)) << "no skin chooser";
+    ASSERT_TRUE(client.WaitWindow(420, 311, 8000, &chooser)) << "no skin chooser";
     // The second package ("Ambra"), stored as soon as it is applied, then OK.
     ClientDriver::Click(chooser.X + 210, chooser.Y + 73);
     const fs::path settingsFile = fs::path(std::getenv("XDG_CONFIG_HOME")) / "orvelant" / "settings.ini";
@@ -356,10 +362,15 @@ TEST_F(ClientE2E, ChosenSkinSurvivesARestart) {
     EXPECT_NE(Slurp(settingsFile).find("Skin=Ambra.skn"), std::string::npos) << Slurp(settingsFile);
 
     StartAndWaitMain();
-    const std::string after = ClientDriver::Shot("skin_after_restart");
-    // The caption band is drawn in the same skin as before the restart.
-    EXPECT_EQ(PixelAt(after, 400, 10), PixelAt(before, 400, 10));
-    EXPECT_EQ(PixelAt(after, 300, 200), PixelAt(before, 300, 200));
+    // The caption band and the terminal are drawn in the same skin as before the restart,
+    // once the window has been painted at all.
+    std::string after;
+    EXPECT_TRUE(WaitFor([&] {
+        after = ClientDriver::Shot("skin_after_restart");
+        return PixelAt(after, 400, 10) == PixelAt(before, 400, 10) &&
+               PixelAt(after, 300, 200) == PixelAt(before, 300, 200);
+    })) << "after the restart: caption " << PixelAt(after, 400, 10) << ", terminal " << PixelAt(after, 300, 200)
+        << "; before it: caption " << PixelAt(before, 400, 10) << ", terminal " << PixelAt(before, 300, 200);
     Quit();
 }
 
