@@ -35,7 +35,7 @@ public:
     void Init(frmNote* Parent);
     // A handler of the window is on the stack (a box open): it must not be destroyed
     // before that returns.
-    bool Busy() const { return mDepth > 0; }
+    bool Busy() const { return mDepth > 0 || txtNota.Busy(); }
 
     uMenuBar mnbSend;
     uLabel uLabel1;

@@ -65,7 +65,7 @@ void frmNote::Init(cParser* Parser, int16_t State) {
 }
 
 bool frmNote::Busy() const {
-    return mDepth > 0 || std::any_of(mComposers.begin(), mComposers.end(),
+    return mDepth > 0 || txtNota.Busy() || std::any_of(mComposers.begin(), mComposers.end(),
                                      [](const std::unique_ptr<frmNota>& c) { return c->Busy(); });
 }
 

@@ -467,7 +467,9 @@ void uTextBoxMod::pctText_MouseDown(int16_t Button, float X, float Y) {
             PlaceCaret();
             Render();
         } else if (Button == vbRightButton) {
+            ++mMenuOpening;
             mnuText->ShowPopup();
+            --mMenuOpening;
         }
     });
 }

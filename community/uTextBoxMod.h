@@ -68,6 +68,9 @@ public:
     int16_t LineHeight() const { return mLineHeight; }
     int32_t ScrollY() const { return mScrollY; }
     cMenu& ContextMenu() { return *mnuText; }
+    // The "Copia" menu is opening (a box that says the skin failed may be open): the
+    // editor must not be destroyed before that returns.
+    bool Busy() const { return mMenuOpening > 0; }
     // Puts the caret at (row, column) from 0, cut back to the rows and the row's text.
     void SetCaretForTest(int16_t Line, int16_t Col);
 
@@ -121,6 +124,7 @@ private:
     bool mDragging = false;
     bool mNoScrollEvents = false;
     std::unique_ptr<cMenu> mnuText;
+    int mMenuOpening = 0;
     std::shared_ptr<cErrors> errObj_;
 };
 

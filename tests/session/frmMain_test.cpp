@@ -14,6 +14,7 @@
 #include "community/ChatRecognition.h"
 #include "community/CommunityWindows.h"
 #include "community/frmChat.h"
+#include "community/frmNota.h"
 #include "community/frmNote.h"
 #include "controls/cMenu.h"
 #include "controls/frmMenu.h"
@@ -199,6 +200,20 @@ TEST_P(QuitInTheSkinsBox, EndsTheProgram) {
     Open();
     // Only a drop-down reads the menu colours.
     if (std::string(when) == "drop-down") screen.Click(win->Menus, win->Menus.GetLeft(1) + 10, 10);
+    if (std::string(when).find("notes") != std::string::npos) {
+        win->ExecuteCommand("cmdNote", 7);
+        auto* notes = dynamic_cast<frmNote*>(win->Notes());
+        ASSERT_NE(notes, nullptr);
+        if (std::string(when) == "the notes viewer's menu") {
+            screen.Click(notes->txtNota.pctText, 20, 20, vbRightButton);
+        } else {
+            // As if opened while connected, so that "Nuova" opens a composer.
+            notes->Init(win->Parser(), 7);
+            screen.Click(notes->mnbDown, notes->mnbDown.GetLeft(1) + 5, 5);
+            ASSERT_EQ(notes->Composers().size(), 1u);
+            screen.Click(notes->Composers()[0]->txtNota.pctText, 20, 20, vbRightButton);
+        }
+    }
     ASSERT_TRUE(quit) << "no box";
     EXPECT_FALSE(win->Loaded());
     for (Form* f : Forms()) EXPECT_FALSE(f->Visible()) << f->Name() << " shown after the end";
@@ -209,7 +224,9 @@ TEST_P(QuitInTheSkinsBox, EndsTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(WindowAndDropDown, QuitInTheSkinsBox,
                          ::testing::Values(std::make_tuple("color = rosso\r\n", "loading"),
-                                           std::make_tuple("Menu_Back = rosso\r\n", "drop-down")),
+                                           std::make_tuple("Menu_Back = rosso\r\n", "drop-down"),
+                                           std::make_tuple("Menu_Back = rosso\r\n", "the notes viewer's menu"),
+                                           std::make_tuple("Menu_Back = rosso\r\n", "a composer of the notes")),
                          [](const auto& info) { return test::CaseName(std::get<1>(info.param)); });
 
 TEST_F(MainTest, AfterAFallBackTheWindowPictureIsTheDefaultSkins) {
