@@ -39,10 +39,34 @@ void TerminalFilter::DropEchoSequences(std::string& text) {
 
 void TerminalFilter::NewLine() {
     mLine.Clear();
+    mCut = Cut();
     // Kept at the list's size: a line's first pass need not grow it again.
     std::fill(mFired.begin(), mFired.end(), uint8_t{0});
     mFiredOnLine.clear();
     mSearched = 0;
+}
+
+void TerminalFilter::HoldCut() {
+    Guard(ErrObj, kSource, [&] {
+        const std::string_view plain = mLine.Plain();
+        if (!Triggers || plain.empty() || mNeedlesOf != Triggers || mNeedlesVersion != Triggers->Version()) return;
+        const size_t keep = std::min(plain.size(), mNeedles.Longest() > 0 ? mNeedles.Longest() - 1 : 0);
+        mHeldCut = {std::string(plain.substr(plain.size() - keep)), mFired, mFiredOnLine, Triggers, mNeedlesVersion};
+    });
+}
+
+void TerminalFilter::ResumeCut() {
+    if (mHeldCut.tail.empty() && mHeldCut.fired.empty()) return;
+    mCut = std::move(mHeldCut);
+    mHeldCut = Cut();
+    // Fired on the held part: the same line for the triggers.
+    if (mCut.of == Triggers && mCut.version == mNeedlesVersion && mNeedlesOf == Triggers &&
+        mCut.fired.size() == mFired.size()) {
+        mFired = mCut.fired;
+        mFiredOnLine = mCut.firedOnLine;
+    } else {
+        mCut = Cut();
+    }
 }
 
 void TerminalFilter::Take(std::string_view piece) {
@@ -104,7 +128,23 @@ void TerminalFilter::RunTriggers() {
     }
     mFired.resize(mNeedles.Size(), 0);
     if (plain.empty()) return;
-    if (!mNeedles.MarkFound(plain, searched, mFired)) return; // most lines fire nothing
+    bool any = false;
+    if (!mCut.tail.empty()) {
+        if (changed || mCut.version != mNeedlesVersion) {
+            mCut = Cut();
+        } else {
+            // A match that begins in the held part ends within a trigger text's length.
+            const size_t within = mNeedles.Longest() - 1;
+            const size_t reach = std::min(plain.size(), within);
+            if (searched < reach) {
+                const std::string joined = mCut.tail + std::string(plain.substr(0, reach));
+                any = mNeedles.MarkFound(joined, mCut.tail.size() + searched, mFired);
+            }
+            if (plain.size() >= within) mCut = Cut();
+        }
+    }
+    any = mNeedles.MarkFound(plain, searched, mFired) || any;
+    if (!any) return; // most lines fire nothing
     for (size_t k = 0; k < mFired.size(); ++k) {
         if (mFired[k] != 1) continue;
         // A firing that changed the list: what was found belongs to the old one, and

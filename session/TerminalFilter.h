@@ -48,6 +48,14 @@ class TerminalFilter {
     // The line is complete: the triggers not fired yet that it holds fire, then the
     // recogniser sees its plain text.
     void Complete();
+    // A local text is about to complete the current line, which is unterminated server
+    // text: its end and the triggers fired on it are kept, so that ResumeCut can go on
+    // searching it with the server's next text.
+    void HoldCut();
+    // The current line, still empty, is the rest of the line held by HoldCut (if any):
+    // a trigger that fired on the held part stays silent on it, and one whose text
+    // begins in the held part and ends in this one fires.
+    void ResumeCut();
     // The current line: its raw text and its plain text (untrimmed).
     GrowingLine& Line() { return mLine; }
 
@@ -71,6 +79,17 @@ class TerminalFilter {
     size_t mSearched = 0;
     // The text and commands of each trigger fired on the current line.
     std::vector<std::pair<std::string, std::string>> mFiredOnLine;
+    // The end of a server line cut by a local text (as long as a trigger text less one),
+    // with the triggers fired on it and the list they belong to: held, then, while the
+    // rest of the line may still complete a trigger text begun in it, resumed.
+    struct Cut {
+        std::string tail;
+        std::vector<uint8_t> fired;
+        std::vector<std::pair<std::string, std::string>> firedOnLine;
+        const cAlias* of = nullptr;
+        uint64_t version = 0;
+    };
+    Cut mHeldCut, mCut;
     // The trigger texts as one set, made again when the list changes.
     NeedleSet mNeedles;
     const cAlias* mNeedlesOf = nullptr;

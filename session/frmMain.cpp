@@ -353,7 +353,7 @@ void frmMain::txtInput_KeyPress(int16_t& KeyAscii) {
         } else if (txtMud.ProseguiInvio(typed)) {
             Winsock.SendData(typed + kTypedLineEnd);
         }
-        txtMud.AppendText(txtInput.Text() + "\r\n");
+        txtMud.AppendEcho(txtInput.Text() + "\r\n");
     });
 }
 

@@ -155,11 +155,20 @@ void uTextBox::AppendText(std::string_view Stringa) {
     // is in: the box's loop goes on receiving, and the next text must find the last
     // line complete, not one half taken in.
     cErrors::HoldBoxes();
-    Guard(mErr, kSource, [&] { ProcessText(Stringa); });
+    Guard(mErr, kSource, [&] { ProcessText(Stringa, true); });
     cErrors::ReleaseBoxes();
 }
 
-void uTextBox::ProcessText(std::string_view Stringa) {
+void uTextBox::AppendEcho(std::string_view Stringa) {
+    Guard(mErr, kSource, [&] {
+        if (mOpenRow && Stringa.find(kCrLf) != std::string_view::npos) mFilter.HoldCut();
+    });
+    cErrors::HoldBoxes();
+    Guard(mErr, kSource, [&] { ProcessText(Stringa, false); });
+    cErrors::ReleaseBoxes();
+}
+
+void uTextBox::ProcessText(std::string_view Stringa, bool resume) {
     Guard(mErr, kSource, [&] {
         // A CR that ends a text may be the first half of a CR LF that the next text
         // completes: it waits for it. A telnet command cut by a read is joined on the
@@ -192,6 +201,7 @@ void uTextBox::ProcessText(std::string_view Stringa) {
         };
         flip();
         if (!mOpenRow) StartLine();
+        if (resume) mFilter.ResumeCut();
         mFilter.ParsComplete = mParsComplete;
         // The unterminated line is kept as it arrived; what follows it is only added,
         // so its cost is what arrives, however long the line grows.

@@ -32,6 +32,10 @@ class uTextBox : public UserControl {
     // The only way text enters the view. The unterminated last row stays as it is and
     // what follows is added to it.
     void AppendText(std::string_view Stringa);
+    // The echo of a typed line, shown as AppendText shows it. A server line it cuts
+    // (the player's Enter came while it was half received) still fires the triggers
+    // that its two parts hold together, once the rest arrives.
+    void AppendEcho(std::string_view Stringa);
     // Binds the input box (none for the chat views), loads the selected profile's
     // aliases and triggers, starts key-combination recognition on the box.
     void Init(TextBox* txtInput = nullptr);
@@ -79,7 +83,8 @@ class uTextBox : public UserControl {
     void PaintDue() override;
 
   private:
-    void ProcessText(std::string_view Stringa);
+    // `resume`: the text may be the rest of a server line that an echo cut.
+    void ProcessText(std::string_view Stringa, bool resume);
     // The next logical line begins, on a new empty last row.
     void StartLine();
     // More of the current line: to the filter and to its last row.

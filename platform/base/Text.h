@@ -57,6 +57,8 @@ class NeedleSet {
   public:
     void Assign(const std::vector<std::string_view>& needles);
     size_t Size() const { return mCount; }
+    // The length of the longest needle (0 with none or only empty ones).
+    size_t Longest() const { return mLongest; }
     // Whether a pass over a text goes sixteen places at a time: not where the machine has
     // no such scan, nor when the needles' bytes at their first place are too many for it.
     bool BlockScan() const;

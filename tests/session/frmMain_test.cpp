@@ -682,6 +682,33 @@ TEST_F(MainTest, TriggersAnswerServerText) {
     EXPECT_EQ(server.Received(), "fuggi\r\nprega\r\n");
 }
 
+// The player's Enter lands while a server line has arrived in part: the echo shows
+// after that part, and the line's trigger still answers once its rest comes.
+TEST_F(MainTest, ATriggerAnswersALineThePlayersEchoCut) {
+    const std::string line = "Aldaron dice 'qualcuno ha visto il mercante?'";
+    const size_t word = line.find("mercante");
+    for (size_t cut = word - 1; cut <= word + 9; ++cut) {
+        test::FakeServer server;
+        server.Send("\r\n" + line.substr(0, cut)).WaitLine().Send(line.substr(cut) + "\r\n").Pause(3000);
+        server.Start();
+        PointAt(server.Port());
+        Store("", "", "profile = 0\r\ncount = 1\r\nmercante = ridi\r\n");
+        Open();
+        win->ExecuteCommand("cmdConnect", 1);
+        const auto& rows = win->txtMud.Rows();
+        ASSERT_TRUE(Until([&] { return !rows.empty() && rows.back() == line.substr(0, cut); })) << "cut at " << cut;
+        Enter("guarda");
+        ASSERT_TRUE(Until([&] { return rows.size() >= 2 && rows[rows.size() - 2] == line.substr(cut); }))
+            << "cut at " << cut;
+        // Once, before the typed line when the first part held all of the word.
+        const std::string answered = cut >= word + 8 ? "ridi\r\nguarda\r\n" : "guarda\r\nridi\r\n";
+        Until([&] { return server.Received().size() >= answered.size(); });
+        EXPECT_EQ(server.Received(), answered) << "cut at " << cut;
+        win->Unload();
+        win.reset();
+    }
+}
+
 // The window shows only what its present said changed: after a flood of coloured,
 // wrapping text its last screen is still the one the whole window painted anew gives.
 TEST_F(MainTest, AfterAFloodTheWindowShowsTheLastScreenAsPaintedWhole) {
