@@ -208,6 +208,19 @@ TEST_F(SdlOffscreen, DefaultPlacedWindowsCascadeInsteadOfPilingUp) {
     second.Unload();
 }
 
+// The window manager moved the window (a placement, its own keyboard move): the form
+// is where the window is, so a drag or a restore goes on from there.
+TEST_F(SdlOffscreen, AMoveByTheWindowManagerMovesTheForm) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id;
+    e.window.event = SDL_WINDOWEVENT_MOVED;
+    e.window.data1 = 200;
+    e.window.data2 = 150;
+    Push(e);
+    EXPECT_EQ(form.Bounds(), (Rect{200, 150, 320, 210}));
+}
+
 TEST_F(SdlOffscreen, NativeInputReachesTheControls) {
     Button(SDL_MOUSEBUTTONDOWN, 20, 40);
     Button(SDL_MOUSEBUTTONUP, 20, 40);
