@@ -55,10 +55,10 @@ int main() {
         }
         return 1;
     }
-    // Without a folder for the skins no window could show its pictures or its buttons:
+    // Without a folder that takes the skins no window could show its pictures or its buttons:
     // refused here, before the settings are unpacked, so that nothing is touched.
     if (const std::string refusal = orv::cBinary::SkinFolderRefusal(); !refusal.empty()) {
-        std::fprintf(stderr, "orvelant: no private folder for the skins\n");
+        std::fprintf(stderr, "orvelant: the skins cannot be extracted\n");
         orv::MsgBox(refusal, orv::vbOKOnly | orv::vbExclamation);
         return 1;
     }

@@ -491,7 +491,17 @@ std::string cBinary::EstraiTitolo(const std::string& SknPath) {
 
 std::string cBinary::SkinFolderRefusal() {
     const sys::SkinFolder where = sys::SkinTempFolder();
-    if (!where.Path.empty()) return {};
+    if (!where.Path.empty()) {
+        // A folder that takes not even the default skin's skin.ini (a full disk) leaves every
+        // window without its keys: refused as one that cannot be had. One that only some
+        // pictures did not fit still lets the windows draw.
+        if (cBinary().EstraiSkinIn(where.Path, ProgramPath("skins/(default).skn").string()) ||
+            fs::is_regular_file(fs::path(where.Path) / "skin.ini"))
+            return {};
+        return "Il client non puo' essere avviato. Lo skin predefinito non puo' essere estratto nella cartella " +
+               where.Path + ": non vi si puo' scrivere (il disco potrebbe essere pieno).\r\nLibera spazio su quel "
+               "disco, poi avvia di nuovo il client.";
+    }
     return "Il client non puo' essere avviato. " + RefusedSkinFolder(where) +
            ", e nemmeno una cartella privata provvisoria puo' essere creata, ne' accanto ad essa ne' nella "
            "cartella della cache (XDG_CACHE_HOME, altrimenti ~/.cache).\r\nRendi utilizzabile la cartella "
@@ -502,9 +512,15 @@ std::string cBinary::EstraiSkin(const std::string& SknPath) {
     const sys::SkinFolder where = sys::SkinTempFolder();
     if (where.Problem != sys::SkinFolder::Trouble::None) ReportSkinFolder(where);
     if (where.Path.empty()) return {};
-    const fs::path folder = where.Path;
+    EstraiSkinIn(where.Path, SknPath);
+    return where.Path + "/";
+}
+
+bool cBinary::EstraiSkinIn(const std::string& Folder, const std::string& SknPath) {
+    const fs::path folder = Folder;
     std::error_code ec;
     fs::remove(folder / "skin.ini", ec);
+    bool written = true;
     try {
         ChiudiFile();
         if (fs::is_regular_file(SystemPath(SknPath), ec)) {
@@ -515,7 +531,13 @@ std::string cBinary::EstraiSkin(const std::string& SknPath) {
                 for (int32_t i = 0; i < count; ++i) {
                     std::string name = LeggiStringa();
                     std::string bytes = LeggiBlocco();
-                    if (IsBareFileName(name)) WriteCopyReplacing(folder / name, bytes);
+                    if (!IsBareFileName(name)) continue;
+                    try {
+                        WriteCopyReplacing(folder / name, bytes);
+                    } catch (const RuntimeError&) {
+                        written = false;
+                        break;
+                    }
                 }
             }
         }
@@ -523,7 +545,7 @@ std::string cBinary::EstraiSkin(const std::string& SknPath) {
         // Silent: the members written so far stay and the folder is still returned.
     }
     ChiudiFile();
-    return folder.string() + "/";
+    return written;
 }
 
 } // namespace orv

@@ -42,10 +42,13 @@ class cBinary {
     std::string EstraiSkin(const std::string& SknPath);
     // The text of the one box that refuses the start when skins cannot be extracted at
     // all: no private folder of the player's own, nor a stop-gap beside it or in the
-    // cache. "" when they can.
+    // cache, or one that takes not even the default package's skin.ini (extracted there
+    // for the check). "" when they can.
     static std::string SkinFolderRefusal();
 
   private:
+    // EstraiSkin into `Folder`, with no box; false when a member could not be written.
+    bool EstraiSkinIn(const std::string& Folder, const std::string& SknPath);
     // How far the settings package could be read.
     enum class Listing { Read, Missing, WrongMarker, Failed };
     struct Member {

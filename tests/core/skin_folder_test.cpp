@@ -1,6 +1,7 @@
 // The temporary skin folder belongs to the player alone, and no reader waits on a pipe.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -213,6 +214,42 @@ TEST_F(SkinFolderTest, NoTemporaryFolderAndARefusedCacheRefuseTheStartInOneBox) 
     // A cache that can be used lets the start go on: the usual box comes at the first extraction.
     fs::remove_all(cache);
     EXPECT_EQ(cBinary::SkinFolderRefusal(), "");
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A skin folder that takes not even the default skin's keys (a full disk, a file-size
+// limit) would start the client with no window picture, no buttons and no word why, or,
+// over an older extraction, with a box for every value read. One that takes the keys
+// but not every picture lets the start go on.
+TEST_F(SkinFolderTest, ASkinFolderThatTakesNotEvenTheKeysRefusesTheStartInOneBox) {
+    const std::string picture(4096, 'p');
+    Write(Program("skins") / "(default).skn", SkinPackage("T", {{"skin.ini", "Color = 1\r\n"}, {"p.bmp", picture}}));
+    Write(SkinFolder() / "p.bmp", "an older extraction");
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto* oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct {
+        const char* name;
+        rlim_t limit;
+        bool refused;
+    } cases[] = {{"no member", 0, true}, {"the keys alone", 1024, false}, {"every member", RLIM_INFINITY, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rlimit small = saved;
+        small.rlim_cur = std::min(c.limit, saved.rlim_max);
+        setrlimit(RLIMIT_FSIZE, &small);
+        const std::string refusal = cBinary::SkinFolderRefusal();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        if (c.refused)
+            EXPECT_EQ(refusal.rfind("Il client non puo' essere avviato. Lo skin predefinito non puo' essere estratto "
+                                    "nella cartella " + SkinFolder().string() + ": ", 0), 0u)
+                << refusal;
+        else
+            EXPECT_EQ(refusal, "");
+        EXPECT_EQ(Exists(SkinFolder() / "skin.ini"), !c.refused);
+    }
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(Read(SkinFolder() / "p.bmp"), picture);
     EXPECT_TRUE(boxes.empty());
 }
 
