@@ -49,9 +49,15 @@ void TerminalFilter::NewLine() {
 void TerminalFilter::HoldCut() {
     Guard(ErrObj, kSource, [&] {
         const std::string_view plain = mLine.Plain();
-        if (!Triggers || plain.empty() || mNeedlesOf != Triggers || mNeedlesVersion != Triggers->Version()) return;
-        const size_t keep = std::min(plain.size(), mNeedles.Longest() > 0 ? mNeedles.Longest() - 1 : 0);
-        mHeldCut = {std::string(plain.substr(plain.size() - keep)), mFired, mFiredOnLine, Triggers, mNeedlesVersion};
+        // A line cut again (before any of its rest came, too): its earlier parts may
+        // still begin a trigger text.
+        if (!Triggers || (plain.empty() && mCut.tail.empty())) return;
+        if (mNeedlesOf != Triggers || mNeedlesVersion != Triggers->Version()) return;
+        std::string tail = mCut.tail;
+        tail += plain;
+        const size_t keep = std::min(tail.size(), mNeedles.Longest() > 0 ? mNeedles.Longest() - 1 : 0);
+        tail.erase(0, tail.size() - keep);
+        mHeldCut = {std::move(tail), mFired, mFiredOnLine, Triggers, mNeedlesVersion};
     });
 }
 

@@ -43,8 +43,8 @@ TEST_F(ViewTest, AnUnterminatedRowIsCompletedByWhatFollows) {
     EXPECT_FALSE(view.RicezState());
 }
 
-// A server line cut in two by the echo of a typed line (or two) fires each trigger its
-// parts hold together once, wherever the cuts are.
+// A server line cut by the echoes of typed lines fires each trigger its parts hold
+// together once, wherever the cuts are.
 TEST_F(ViewTest, ALineCutByEchoesFiresItsTriggersOnce) {
     WriteFile("trigger.txt", "profile = 0\r\ncount = 4\r\nmercante = ridi\r\nvisto il MERCANTE = chiedi\r\n"
                              "aldaron = saluta\r\nguarda = guardato\r\n");
@@ -52,19 +52,22 @@ TEST_F(ViewTest, ALineCutByEchoesFiresItsTriggersOnce) {
     const std::string line = ESC + "[0;1;36mAldaron" + ESC + "[0;37m dice '" + ESC +
                              "[0;1;37mqualcuno ha visto il mercante?" + ESC + "[0;37m'";
     const V once{"chiedi\r\n", "ridi\r\n", "saluta\r\n"};
-    for (int echoes = 1; echoes <= 2; ++echoes)
+    // Echoes at the first cut and at the second.
+    const std::pair<int, int> echoes[] = {{1, 0}, {2, 0}, {1, 1}};
+    for (auto [first, second] : echoes)
         for (size_t cut = 0; cut <= line.size(); ++cut)
-            for (size_t again = cut; again <= line.size(); again += 7) {
+            for (size_t again = cut; again <= line.size(); again += 3) {
                 sent.clear();
                 view.AppendText("\r\n" + line.substr(0, cut));
-                for (int i = 0; i < echoes; ++i) view.AppendEcho("guarda\r\n");
+                for (int i = 0; i < first; ++i) view.AppendEcho("guarda\r\n");
                 view.AppendText(line.substr(cut, again - cut));
+                for (int i = 0; i < second; ++i) view.AppendEcho("guarda\r\n");
                 view.AppendText(line.substr(again) + "\r\n");
                 V fired;
                 std::copy_if(sent.begin(), sent.end(), std::back_inserter(fired),
                              [](const std::string& s) { return s != "guardato\r\n"; });
                 std::sort(fired.begin(), fired.end());
-                EXPECT_EQ(fired, once) << echoes << " echoes, cut at " << cut << " and " << again;
+                EXPECT_EQ(fired, once) << first << " and " << second << " echoes, cut at " << cut << " and " << again;
             }
 }
 
