@@ -200,6 +200,20 @@ TEST_F(PlayLogTest, EveryLineIsWrittenAsItReadsAcrossPiecesAndFullBuffers) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A colour code cut off at a line's end drops the rest of that line alone, whatever line
+// is logged after it.
+TEST_F(PlayLogTest, ACodeCutAtALinesEndTakesNothingOfTheNextLine) {
+    log.StartLog();
+    std::string want = "<body bgcolor=#000000>\r\n<pre><font color=#FFFFFF>\r\n";
+    for (size_t len = 0; len < 256; ++len) {
+        log.AddLineLog("uno" + ESC + "[0;31");
+        log.AddLineLog(std::string(len, 'm'));
+        want += "uno\r\n" + std::string(len, 'm') + "\r\n";
+    }
+    log.StopLog();
+    EXPECT_EQ(Read("logs/OrvelantLog_05-03-2026.htm"), want + "</font></pre>\r\n");
+}
+
 TEST_F(PlayLogTest, TheDaysLogIsThePlayersAlone) {
     // A log made by an earlier version is made private too.
     std::filesystem::create_directories(Path("logs"));
