@@ -278,18 +278,20 @@ std::optional<fs::path> AsideName(const std::string& name, const fs::path& file,
 // A package that cannot be read whole is kept as it stands, beside it under a name
 // that says so, before anything replaces it: a copy, or on a full disk a hard link
 // (the package itself is only ever replaced by a rename, never written in place).
-void KeepUnreadablePackage() {
+// The copy made now, if any (none when an earlier start kept it already).
+std::optional<fs::path> KeepUnreadablePackage() {
     const fs::path package = ProgramPath(kSettingsPackage);
     std::error_code ec;
-    if (!fs::is_regular_file(package, ec) || fs::file_size(package, ec) == 0) return;
+    if (!fs::is_regular_file(package, ec) || fs::file_size(package, ec) == 0) return std::nullopt;
     const std::string bytes = ReadWholeFile(package);
     const auto aside = AsideName(std::string(kSettingsPackage) + kUnreadableSuffix, package, bytes);
-    if (!aside) return;
+    if (!aside) return std::nullopt;
     try {
         WriteFileReplacing(*aside, bytes);
     } catch (const RuntimeError&) {
         if (::link(package.c_str(), aside->c_str()) != 0) throw;
     }
+    return aside;
 }
 
 // The loose file of a held settings file is what a session wrote in its place: packing
@@ -346,7 +348,15 @@ cBinary::Listing cBinary::LeggiSettings(Package& Out, bool Extract) {
     if (!listed) Out.State = result = Listing::Failed;
     if (result == Listing::Failed || result == Listing::WrongMarker) {
         // What could not be read may still be the player's: kept before any packing.
-        Out.AsideKept = Boxed([] { KeepUnreadablePackage(); });
+        std::optional<fs::path> kept;
+        Out.AsideKept = Boxed([&] { kept = KeepUnreadablePackage(); });
+        // At the start the player is told once, or his settings would be gone without a
+        // word (a package cut short has told its read's failure already).
+        if (kept && Extract && result == Listing::WrongMarker)
+            MsgBox("Il file delle impostazioni " + ProgramPath(kSettingsPackage).string() +
+                       " non puo' essere letto per intero: e' conservato com'era in " + kept->string() +
+                       ", e le impostazioni che non vi si leggono ripartono da quelle predefinite.",
+                   vbOKOnly | vbExclamation);
     }
     if (!Extract) return result;
     // Only the settings files are ever written; any other member stays in the package.

@@ -146,7 +146,8 @@ TEST_F(Packages, APackageThatEndsEarlyKeepsTheMembersReadInFull) {
             EXPECT_EQ(Read(Program("alias.txt")), "AAAA");
         }
         EXPECT_FALSE(Exists(Program("config.ini"))) << cut;
-        EXPECT_EQ(boxes.size(), cut < 17 ? 0u : 1u) << cut; // a cut marker is only a wrong marker
+        // A cut marker is a wrong marker, told as such; an empty file holds nothing to tell.
+        EXPECT_EQ(boxes.size(), cut == 0 ? 0u : 1u) << cut;
     }
     for (size_t cut = 0; cut < skin.size(); ++cut) {
         Write(Temp() / "t.skn", skin.substr(0, cut));
@@ -268,6 +269,31 @@ TEST_F(Packages, AWrongMarkerDoesNotCostTheLooseFiles) {
     cBinary().EstraiSettings();
     EXPECT_EQ(Read(Program("alias.txt")), "a");
     EXPECT_EQ(Read(Program("config.ini")), "c");
+}
+
+// The player's profiles and options would be gone at the start with no word, or with a
+// box about a list file that the package could not give.
+TEST_F(Packages, APackageWithAWrongMarkerIsToldOnceWhereItWasKept) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {{"another file", "not a package at all"}, {"a skin package", SkinPackage("Ambra", {{"skin.ini", ""}})}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(Program())) fs::remove_all(e.path());
+        boxes.clear();
+        Write(Program("orvelant.ini"), c.bytes);
+        cBinary().EstraiSettings();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, "Il file delle impostazioni " + Program("orvelant.ini").string() +
+                                     " non puo' essere letto per intero: e' conservato com'era in " +
+                                     Program("orvelant.ini.illeggibile").string() +
+                                     ", e le impostazioni che non vi si leggono ripartono da quelle predefinite.");
+        EXPECT_EQ(Read(Program("orvelant.ini.illeggibile")), c.bytes);
+        // Kept once: the next start tells nothing more.
+        cBinary().EstraiSettings();
+        EXPECT_EQ(boxes.size(), 1u);
+    }
 }
 
 TEST_F(Packages, Titles) {
