@@ -54,6 +54,4 @@ for _ in $(seq 150); do
   sleep 0.1
 done
 [ -n "$up" ] || { echo "$wm did not start"; cat "$work/wm.log"; exit 1; }
-# Its panels and docks claim their part of the work area just after.
-sleep 1
 ORV_WM=$wm "$test" "${@:4}"

@@ -135,9 +135,16 @@ TEST(WindowManager, StartModalDialogAndCloseButton) {
     ClientDriver client;
     client.PointAt(test::UnusedPort());
     client.Launch();
-    const Box area = WorkArea();
+    // Read at each look: a window manager's panel claims its part of the screen some time
+    // after the window manager says it is up, and the maximised window follows it.
+    Box area;
     XWindow main;
-    ASSERT_TRUE(WaitFor([&] { return MainWindow(&main) && FillsWith(main, area); }, 20000))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            area = WorkArea();
+            return MainWindow(&main) && FillsWith(main, area);
+        },
+        20000))
         << "no main window filling the work area " << Describe(area) << " within 20 s; it is "
         << Describe(Outer(main)) << " outer, " << main.Width << "x" << main.Height << " inside";
     // Settled once it has the keyboard, which the client asks for when the window is shown.
@@ -212,6 +219,7 @@ TEST(WindowManager, StartModalDialogAndCloseButton) {
         maxButton(left);
         // Maximised once the window itself is wider: a window manager may grow its frame first.
         const auto maximised = [&] {
+            area = WorkArea();
             return MainWindow(&main) && main.Width > restored.Width && FillsWith(main, area);
         };
         ASSERT_TRUE(WaitFor(maximised, 5000)) << "not maximised again";
