@@ -97,6 +97,7 @@ void cBinary::ApriFile(const std::string& Path) {
     if (::fstat(fd_, &st) != 0) Raise(err::kPathFileAccess);
     if (!S_ISREG(st.st_mode)) Raise(err::kFileNotFound);
     remaining_ = static_cast<uint64_t>(st.st_size);
+    readFailed_ = false;
 }
 
 void cBinary::ChiudiFile() {
@@ -111,7 +112,12 @@ void cBinary::LeggiByte(char* into, size_t n) {
     for (size_t done = 0; done < n;) {
         const ssize_t got = ::read(fd_, into + done, n - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) Raise(err::kInputPastEnd);
+        if (got < 0) {
+            // The disk failed, not the package: what it holds past here is still there.
+            readFailed_ = true;
+            Raise(err::kDeviceIo);
+        }
+        if (got == 0) Raise(err::kInputPastEnd);
         done += static_cast<size_t>(got);
     }
     remaining_ -= n;
@@ -363,7 +369,10 @@ cBinary::Listing cBinary::LeggiSettings(Package& Out, bool Extract) {
     bool reported = false;
     for (const std::string& name : StandardNames()) {
         const Member* m = Out.Stored(name);
-        if (!m) {
+        if (!m && readFailed_) {
+            // Unread, not missing: held, so no loose file of this session packs over it.
+            Hold(name);
+        } else if (!m) {
             Release(name);
         } else if (Boxed(
                        [&] {

@@ -82,6 +82,7 @@ class cBinary {
     int fd_ = -1; // the open package
     std::string path_;
     uint64_t remaining_ = 0; // bytes left in the open file
+    bool readFailed_ = false; // a read of the open file failed (the disk, not its end)
 };
 
 } // namespace orv
