@@ -18,7 +18,8 @@ full: 20 triggers, 20 aliases, HTML log. one: one trigger, no alias, HTML log.
 --bench runs the headless flood benchmark (bench_client_flood, the whole main window)
 in place of the program; with --display it shows the window through the real backend.
 --smoke (the test run's): every check of the work, but no time bound of a frame on the
-last line's showing (a loaded machine may hold the client back), only that it comes.
+last line's showing (a loaded machine may hold the client back), only that it comes; what
+TinTin++ left undone is told, not failed.
 
 Each side must have done the work: every chat line fired its trigger (the answers the
 server got), the log holds every line of the flood in its order, the reader took every
@@ -527,6 +528,11 @@ def main():
             text = b""
         problems += [p for p in (fired_problem(fired, "TinTin++"), log_problem(text, "TinTin++"))
                      if p]
+        if args.smoke and problems:
+            # The smoke judges this project's programs: a peer that falls behind on a loaded
+            # test machine is told, not failed.
+            print("TinTin++ (not judged in a smoke): " + "; ".join(problems))
+            problems = []
         return secs, fired, problems
 
     def run_reader():
