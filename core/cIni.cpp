@@ -46,10 +46,17 @@ void cIni::AggiungiRiga(const std::string& line) {
 
 void cIni::CaricaFile(const std::string& Name) {
     path_ = ProgramPath(Name).string();
+    unread_ = false;
     std::string bytes;
     try {
         bytes = ReadWholeFile(path_);
+    } catch (const RuntimeError& e) {
+        // A file that is there but could not be read is not saved over with what this
+        // table holds of it.
+        unread_ = e.Number() != err::kFileNotFound;
+        return;
     } catch (...) {
+        unread_ = true;
         return;
     }
     for (const std::string& raw : SplitLines(bytes)) {
@@ -61,6 +68,7 @@ void cIni::CaricaFile(const std::string& Name) {
 void cIni::SalvaFile() {
     Guard(errObj_, "cIni", [&] {
         if (path_.empty()) Raise(err::kBadFileName);
+        if (unread_) Raise(err::kPathFileAccess);
         std::string out;
         for (const Entry& e : entries_)
             out += e.Name + " = " + e.Value.ToText() + "\r\n";

@@ -22,7 +22,9 @@ class cIni {
     // An existing key is removed first: it moves to the end with the case given now.
     void AddInfo(const std::string& Nome, const Variant& Valore);
     void RemoveInfo(const std::string& Nome);
-    // Loads program folder + "\" + Name; a missing or unreadable file loads what it can, silently.
+    // Loads program folder + "\" + Name; a missing or unreadable file loads what it can,
+    // silently. A file that exists but could not be read is not saved over: SalvaFile
+    // then fails with 75.
     void CaricaFile(const std::string& Name);
     Variant RetrInfo(const std::string& Key, const Variant& Default = Variant(0)) const;
 
@@ -38,6 +40,7 @@ class cIni {
     std::list<Entry> entries_;
     std::unordered_map<std::string, std::list<Entry>::iterator> index_;
     std::string path_;
+    bool unread_ = false;
 };
 
 } // namespace orv

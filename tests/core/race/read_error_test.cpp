@@ -1,46 +1,18 @@
 // A disk that fails one read of the settings package at the start (an I/O error, not its
 // end). The failure is made inside the read call itself, so this program replaces the C
 // library's read.
-#include <dlfcn.h>
-#include <errno.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/Globals.h"
 #include "core/cBinary.h"
+#include "core/cIni.h"
+#include "core/cProfili.h"
+#include "core/cSkin.h"
 #include "tests/core/CoreFixture.h"
-
-namespace {
-
-// While set, the gReadsLeft-th read of gFailing (counted from 1) fails with EIO. Plain
-// arrays: files are read before and after any object of this program lives.
-char gFailing[4096];
-int gReadsLeft = 0;
-
-bool Names(int fd, const char* path) {
-    char link[64], target[4096];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t n = ::readlink(link, target, sizeof target - 1);
-    if (n < 0) return false;
-    target[n] = '\0';
-    return std::strcmp(target, path) == 0;
-}
-
-} // namespace
-
-extern "C" ssize_t read(int fd, void* buf, size_t size) {
-    auto next = reinterpret_cast<ssize_t (*)(int, void*, size_t)>(::dlsym(RTLD_NEXT, "read"));
-    if (gFailing[0] && Names(fd, gFailing) && --gReadsLeft == 0) {
-        gFailing[0] = '\0';
-        errno = EIO;
-        return -1;
-    }
-    return next(fd, buf, size);
-}
+#include "tests/fixtures/FailingRead.h"
 
 namespace orv::test {
 namespace {
@@ -58,12 +30,9 @@ TEST_F(FailingReads, AReadErrorInThePackageCostsNoSettingsFileItHolds) {
         for (const auto& e : fs::directory_iterator(Program())) fs::remove_all(e.path());
         Write(Program("orvelant.ini"), package);
         boxes.clear();
-        std::snprintf(gFailing, sizeof gFailing, "%s", Program("orvelant.ini").c_str());
-        gReadsLeft = failing;
+        FailRead(Program("orvelant.ini"), failing);
         cBinary().EstraiSettings();
-        const bool failed = gFailing[0] == '\0';
-        gFailing[0] = '\0';
-        if (!failed) break; // past the last read
+        if (!ReadFailed()) break; // past the last read
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes[0].Text.rfind("Errore 57: ", 0), 0u) << boxes[0].Text;
         // The session changes what it has; the exit packs with the disk well again.
@@ -72,6 +41,47 @@ TEST_F(FailingReads, AReadErrorInThePackageCostsNoSettingsFileItHolds) {
         const std::string after = Read(Program("orvelant.ini"));
         EXPECT_NE(after.find(config), std::string::npos) << "the stored config.ini was packed over";
         EXPECT_NE(after.find("a = b\r\n"), std::string::npos) << "the stored alias.txt was packed over";
+    }
+}
+
+
+// Every routine that loads config.ini, changes a key and saves it: a load that the disk
+// failed saw only part of the file (or none of it), so the save must not write that part
+// over the whole.
+TEST_F(FailingReads, AFailedReadOfConfigIniIsNeverSavedOverIt) {
+    const std::string config = "profilo<1> = Gandalf\r\npass<1> = {prot}AAAA\r\nLogging = True\r\n"
+                               "nota_1 = Ciao\r\nProfileSelected = 1\r\n";
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a key saved", [] {
+             cIni ini;
+             ini.CaricaFile("config.ini");
+             ini.AddInfo("UseChat", "True");
+             ini.SalvaFile();
+         }},
+        {"the selected profile", [] { cConnector().SetProfileSel(0); }},
+        {"the profiles", [] {
+             cProfili profiles;
+             profiles.Save();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(Program("config.ini"), config);
+        boxes.clear();
+        {
+            cConnector keep; // the skin store is made before the read is armed
+            FailRead(Program("config.ini"), 1);
+            c.change();
+            EXPECT_TRUE(ReadFailed()) << "config.ini was not read";
+        }
+        EXPECT_EQ(Read(Program("config.ini")), config);
+        EXPECT_EQ(boxes.size(), 1u);
+        if (!boxes.empty()) {
+            EXPECT_EQ(boxes[0].Text.rfind("Si e' verificato l'errore 75 in 'cIni'", 0), 0u) << boxes[0].Text;
+        }
     }
 }
 
