@@ -27,6 +27,8 @@ class cIni {
     // then fails with 75.
     void CaricaFile(const std::string& Name);
     Variant RetrInfo(const std::string& Key, const Variant& Default = Variant(0)) const;
+    // The last CaricaFile found the file but could not read it.
+    bool Unread() const { return unread_; }
 
   private:
     struct Entry {

@@ -55,6 +55,7 @@ void cProfili::Carica() {
     Guard(errObj_, "cProfili", [&] {
         cIni ini;
         ini.CaricaFile("config.ini");
+        unread_ = ini.Unread();
         profileSel_ = ini.RetrInfo("ProfileSelected").ToInteger();
         bool clearOnes = false;
         for (int n = 1; n <= 32767; ++n) {
@@ -92,6 +93,8 @@ void cProfili::ProtectClearPasswords(cIni& ini) const {
 
 void cProfili::Save() {
     Guard(errObj_, "cProfili", [&] {
+        // Without the stored profiles, the saved count says nothing of what to replace.
+        if (unread_) Raise(err::kPathFileAccess);
         cIni ini;
         ini.CaricaFile("config.ini");
         for (int k = 1; k <= savedCount_; ++k) {

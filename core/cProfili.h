@@ -30,6 +30,9 @@ class cProfili {
     int16_t ProfileSel() const { return profileSel_; }
     int16_t Count() const { return static_cast<int16_t>(table_.size()); }
     void Carica();
+    // config.ini is there but the last Carica could not read it: the table holds none
+    // of its profiles, and Save fails (75) instead of writing over them.
+    bool Unread() const { return unread_; }
     void Save();
     void Add(const std::string& Nick, const std::string& Pass);
     void Remove(int16_t Index);
@@ -56,6 +59,7 @@ class cProfili {
     std::vector<Profile> table_;
     int16_t profileSel_ = 0;
     int16_t savedCount_ = 0;
+    bool unread_ = false;
 };
 
 } // namespace orv

@@ -7,6 +7,7 @@
 #include "core/cErrors.h"
 #include "core/cProfili.h"
 #include "core/cSkin.h"
+#include "platform/base/RuntimeError.h"
 #include "platform/base/Text.h"
 
 namespace orv {
@@ -101,12 +102,12 @@ template <class Lines> void cAlias::ReadEntries(Lines& file, int32_t EntryCount)
     }
 }
 
-void cAlias::LoadSection(int16_t Profile) {
+void cAlias::LoadSection(int16_t Profile, const std::string* content) {
     Guard(mErr, kSource, [&] {
         if (Profile == -1) Profile = cConnector().ProfileSel();
         mTable.clear();
         ++mVersion;
-        LineReader file(ReadWholeFile(ProgramPath(ListFileName())));
+        LineReader file(content ? *content : ReadWholeFile(ProgramPath(ListFileName())));
         if (file.AtEnd()) return;
         std::string header = file.Next();
         std::string key;
@@ -140,8 +141,17 @@ void cAlias::Save() {
             for (const auto& e : list.mTable)
                 out += e.Azione + " = " + e.Comando + crlf;
         };
+        // What the disk failed to give is not written over: the profiles that config.ini
+        // holds, and the other profiles' lists, read once from the file as it stands.
         cProfili profiles;
         profiles.Carica();
+        if (profiles.Unread()) Raise(err::kPathFileAccess);
+        std::string stored;
+        try {
+            stored = ReadWholeFile(ProgramPath(ListFileName()));
+        } catch (const RuntimeError& e) {
+            if (e.Number() != err::kFileNotFound) throw;
+        }
         int16_t n = profiles.Count(), s = profiles.ProfileSel();
         std::string out;
         for (int32_t p = 0; p <= n; ++p) {
@@ -150,10 +160,8 @@ void cAlias::Save() {
                 section(out, *this);
             } else {
                 cAlias other;
-                if (mKind == kAliases)
-                    other.LoadAliases(static_cast<int16_t>(p));
-                else
-                    other.LoadTriggers(static_cast<int16_t>(p));
+                other.mKind = mKind;
+                other.LoadSection(static_cast<int16_t>(p), &stored);
                 section(out, other);
             }
         }

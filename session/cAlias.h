@@ -54,7 +54,8 @@ class cAlias {
         std::string Azione, Comando, Combo;
     };
     std::string ListFileName() const;
-    void LoadSection(int16_t Profile);
+    // From `content` when given, else from the list file.
+    void LoadSection(int16_t Profile, const std::string* content = nullptr);
     std::string SplitKeyValue(const std::string& Line, std::string& Key) const;
     template <class Lines> void ReadEntries(Lines& file, int32_t EntryCount);
     // Raises 9 outside 1 to Count.

@@ -85,5 +85,23 @@ TEST_F(FailingReads, AFailedReadOfConfigIniIsNeverSavedOverIt) {
     }
 }
 
+// The profile manager lists the profiles its load read: after a load that the disk
+// failed, the list it shows is none of them, and its save must not replace them.
+TEST_F(FailingReads, ProfilesLoadedFromAFailedReadAreNotSavedOverTheStoredOnes) {
+    const std::string config = "profilo<1> = Gandalf\r\npass<1> = {prot}AAAA\r\nProfileSelected = 1\r\n";
+    Write(Program("config.ini"), config);
+    cConnector keep;
+    cProfili profiles;
+    FailRead(Program("config.ini"), 1);
+    profiles.Carica();
+    ASSERT_TRUE(ReadFailed());
+    EXPECT_EQ(profiles.Count(), 0);
+    profiles.Add("Frodo", "anello");
+    profiles.Save();
+    EXPECT_EQ(Read(Program("config.ini")), config);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text.rfind("Si e' verificato l'errore 75 in 'cProfili'", 0), 0u) << boxes[0].Text;
+}
+
 } // namespace
 } // namespace orv::test
