@@ -6,6 +6,7 @@
 #include "core/cSkin.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Loop.h"
+#include "platform/ui/Input.h"
 #include "skin/cButtons.h"
 #include "skin/cGrafica.h"
 
@@ -130,17 +131,20 @@ void uVScroll::mCommands_MouseDown(int16_t Index, int32_t Y) {
         released_ = false;
         StepArrow(Index);
         // The release normally arrives while this first wait lets the loop run. The
-        // bar may be destroyed by a handler meanwhile: then the loop just ends.
+        // bar may be destroyed by a handler meanwhile: then the loop just ends. Its
+        // window may go from the screen (closed, or the program ending): the press is
+        // let go with it and no release will come.
         std::weak_ptr<int> alive = alive_;
+        auto held = [&] { return !alive.expired() && input::Capture() == this; };
         const int64_t start = NowMs();
         while (!released_ && NowMs() - start < kRepeatDelayMs) {
             PumpEvents();
-            if (alive.expired()) return;
+            if (!held()) return;
         }
         while (!released_) {
             StepArrow(Index);
             PumpEvents();
-            if (alive.expired()) return;
+            if (!held()) return;
         }
     });
 }

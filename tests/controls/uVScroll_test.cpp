@@ -124,6 +124,37 @@ TEST_F(ScrollTest, HeldUpArrowStopsAtMin) {
     EXPECT_EQ(bar->ThumbTop(), 19);
 }
 
+// The window goes while an arrow is held (the program is asked to end, or the window
+// closes): its release can never arrive, and the repeat ends with the window.
+TEST_F(ScrollTest, AHeldArrowStopsRepeatingWhenItsWindowGoes) {
+    bar->SetMax(1000);
+    bar->SetValue(0);
+    Draw();
+    const int64_t start = NowMs();
+    bool gone = false, released = false;
+    int32_t valueWhenGone = -1;
+    WithClock(
+        10,
+        [&](int64_t now) {
+            if (!gone && now - start >= 800) {
+                gone = true;
+                valueWhenGone = bar->Value();
+                window->Hide();
+            }
+            // A bound, so that a repeat that never ends fails instead of hanging: the
+            // window back, and the release over the arrow.
+            if (!released && now - start >= 5000) {
+                released = true;
+                window->Show();
+                screen.Release(*bar, 10, kHeight - 10);
+            }
+        },
+        [&] { screen.Press(*bar, 10, kHeight - 10); });
+    ASSERT_TRUE(gone);
+    EXPECT_FALSE(released) << "the arrow went on repeating after its window went";
+    EXPECT_EQ(bar->Value(), valueWhenGone);
+}
+
 TEST_F(ScrollTest, DragPinsAtEitherEndAndResumesAtThePinnedHeight) {
     bar->SetValue(25);
     Draw();
