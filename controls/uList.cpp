@@ -15,6 +15,9 @@ constexpr const char* kSource = "uList";
 uList::uList(Widget& parent) : UserControl(parent), Scroller(*this), mComm(std::make_unique<cButtons>()) {
     errObj_ = InitErrObj();
     Scroller.SetVisible(false);
+    // Scrolling to look for a row is no reason to stop typing: the keyboard stays in the
+    // box the player was typing in.
+    Scroller.SetCanGetFocus(false);
     On(Scroller.Change, [this] { Scrolled(); });
     On(Scroller.Scroll, [this] { Scrolled(); });
     On(mComm->ClickEvent, [this](int16_t i, const std::string& key) {

@@ -195,6 +195,43 @@ TEST_F(AliasEditor, RimuoviKeepsTheNameTypedIntoTheNameBox) {
     });
 }
 
+// The player scrolls a long list to look for something while typing: what he types next
+// still goes into the box he was typing in.
+TEST_F(AliasEditor, AClickOnAListsScrollBarLeavesTheKeyboardInTheBox) {
+    std::string many;
+    for (int i = 1; i <= 12; ++i) many += (i > 1 ? "|" : "") + std::string("c") + std::to_string(i);
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 1; i <= 30; ++i) entries.emplace_back("a" + std::to_string(i), many + S + "0|0");
+    WriteList(true, 0, entries);
+    Edit("Aliases", [&](frmAlias& f) {
+        ClickRow(f.lstAlias, 1);
+        struct Case {
+            const char* list;
+            uList& scrolled;
+            TextBox& box;
+        } cases[] = {{"entries", f.lstAlias, f.txtAzione}, {"commands", f.lstComandi, f.txtComando}};
+        for (auto& c : cases) {
+            SCOPED_TRACE(c.list);
+            ASSERT_TRUE(c.scrolled.Scroller.Visible());
+            c.box.SetFocus();
+            c.box.SetText("");
+            screen.Type("no");
+            // The thumb dragged down, then a click on the track.
+            uVScroll& bar = c.scrolled.Scroller;
+            const int thumb = bar.ThumbTop() + 8;
+            screen.Press(bar, 10, thumb);
+            screen.MoveMouse(bar, 10, thumb + 40, vbLeftButton);
+            screen.Release(bar, 10, thumb + 40);
+            EXPECT_GT(bar.Value(), 0);
+            screen.Type("r");
+            screen.Click(bar, 10, bar.ScaleHeight() - 30);
+            screen.Type("d");
+            EXPECT_TRUE(c.box.HasFocus());
+            EXPECT_EQ(c.box.Text(), "nord");
+        }
+    });
+}
+
 TEST_F(AliasEditor, ANewEntrysFirstCommandIsItsOnlyCommand) {
     WriteList(true, 0, {{"uno", "a" + S + "0|0"}});
     Edit("Aliases", [&](frmAlias& f) {
