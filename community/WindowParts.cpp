@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "platform/ui/Controls.h"
 #include "skin/cGrafica.h"
@@ -16,18 +17,23 @@ void StyleEntry(TextBox& box) {
 }
 
 void SetUpChatInput(TextBox& box) {
+    static const std::string kHint = "(scrivi qui per chattare)";
     StyleEntry(box);
-    box.SetText("(scrivi qui per chattare)");
+    box.SetText(kHint);
     auto selectAll = [&box] {
         box.SetSelStart(0);
         box.SetSelLength(static_cast<int>(box.Text().size()));
     };
+    // The hint is selected whenever the box gets the keyboard, so the first key replaces
+    // it. A line the player has begun is his: the window coming back (a click anywhere in
+    // it, the window manager) leaves it and its caret as they were.
     // The press that brings the focus (or the first one after it) would move the caret
-    // and drop the selection just made: its release selects all again, so the first
-    // key replaces the text. A key before any press ends that.
+    // and drop the selection just made: its release selects all again. A key before any
+    // press ends that.
     auto fresh = std::make_shared<bool>(false);
     auto keep = std::make_shared<bool>(false);
-    box.On(box.GotFocus, [selectAll, fresh] {
+    box.On(box.GotFocus, [&box, selectAll, fresh] {
+        if (box.Text() != kHint) return;
         selectAll();
         *fresh = true;
     });

@@ -12,8 +12,8 @@ namespace orv {
 
 // A one-line entry of these windows: black, white "Courier" 9.75 text, no border.
 void StyleEntry(TextBox& box);
-// A chat window's input line: the entry look, its first text, and all of its text
-// selected whenever it gets the focus, also when a click gave it.
+// A chat window's input line: the entry look and its first text, the hint, selected
+// whenever it gets the focus, also when a click gave it; a line begun stays as it was.
 void SetUpChatInput(TextBox& box);
 // Only the given entries of a window take the keyboard: a click on any other control
 // (a bar, a label, a scroll bar) leaves it where the player was typing.

@@ -10,6 +10,7 @@
 #include "community/frmChat.h"
 #include "community/frmPrivate.h"
 #include "core/Globals.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "skin/cButtons.h"
 #include "skin/cFinestra.h"
@@ -259,6 +260,52 @@ TEST_F(ChatWindowTest, AClickIntoTheInputLineLeavesItsTextSelected) {
         c.box.SetSelLength(6);
         screen.Click(c.box, 60, 8);
         EXPECT_EQ(c.box.SelLength(), 0);
+    }
+}
+
+// The player begins a line, looks at another window and comes back: the line goes on
+// where it was left, however the window comes back.
+TEST_F(ChatWindowTest, ALineBegunInAChatBoxGoesOnAfterALookAtAnotherWindow) {
+    chat->AddMessage("Pippo", "ehi", 1, "Pippo");
+    frmPrivate* p = PrivateOf("Pippo");
+    ASSERT_NE(p, nullptr);
+    TextBox typing(*main);
+    typing.Move(0, 0, 100, 20);
+    struct Case {
+        const char* how;
+        Form& window;
+        TextBox& box;
+        std::function<void()> back;
+        std::string expected;
+    } cases[] = {
+        {"public, the window manager", *chat, chat->txtInput, [&] { input::Activated(*chat); },
+         "parla ciao a tutti\r\n"},
+        {"public, a click on the view", *chat, chat->txtInput, [&] { screen.Click(chat->txtChat, 100, 100); },
+         "parla ciao a tutti\r\n"},
+        {"public, a click on the caption", *chat, chat->txtInput, [&] { screen.Click(*chat, 200, 10); },
+         "parla ciao a tutti\r\n"},
+        {"public, a click after the line", *chat, chat->txtInput, [&] { screen.Click(chat->txtInput, 500, 8); },
+         "parla ciao a tutti\r\n"},
+        {"private, the window manager", *p, p->txtInput, [&] { input::Activated(*p); },
+         "di Pippo ciao a tutti\r\n"},
+        {"private, a click on the view", *p, p->txtInput, [&] { screen.Click(p->txtChat, 100, 100); },
+         "di Pippo ciao a tutti\r\n"},
+        {"private, a click after the line", *p, p->txtInput, [&] { screen.Click(p->txtInput, 400, 8); },
+         "di Pippo ciao a tutti\r\n"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.box.SetText("");
+        c.window.Activate();
+        ASSERT_TRUE(c.box.HasFocus());
+        screen.Type("ciao a");
+        screen.Click(typing);
+        ASSERT_TRUE(main->Active());
+        c.back();
+        ASSERT_TRUE(c.box.HasFocus());
+        screen.Type(" tutti");
+        screen.Key(vbKeyReturn);
+        EXPECT_EQ(sent.back(), c.expected);
     }
 }
 
