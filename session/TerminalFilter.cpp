@@ -37,6 +37,13 @@ void TerminalFilter::DropEchoSequences(std::string& text) {
     if (any && PasswordMode) PasswordMode(will);
 }
 
+std::optional<bool> TerminalFilter::LastPasswordMode(std::string_view text) {
+    // Neither sequence can overlap the other: the last found is the last of them.
+    const size_t will = text.rfind(kWillEcho), wont = text.rfind(kWontEcho);
+    if (will == std::string_view::npos && wont == std::string_view::npos) return std::nullopt;
+    return wont == std::string_view::npos || (will != std::string_view::npos && will > wont);
+}
+
 void TerminalFilter::NewLine() {
     mLine.Clear();
     mCut = Cut();

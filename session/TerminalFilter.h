@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,6 +38,8 @@ class TerminalFilter {
     // Removes every echo sequence from `text`, wherever it stands; the last of them
     // sets password mode on (WILL ECHO) or off (WONT ECHO).
     void DropEchoSequences(std::string& text);
+    // The password mode the last echo sequence of `text` sets (none: nothing to set).
+    static std::optional<bool> LastPasswordMode(std::string_view text);
 
     // Starts the next logical line.
     void NewLine();

@@ -15,6 +15,7 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/MsgBox.h"
 #include "skin/cFinestra.h"
+#include "session/TerminalFilter.h"
 #include "session/cHistory.h"
 #include "session/cParser.h"
 #include "session/frmMainText.h"
@@ -280,11 +281,22 @@ void frmMain::SendLoginPassword() {
     Winsock.SendData(mLoginPass);
     // The clear password lives no longer than it must.
     DropLoginPassword();
+    // A server that asks again while its echo is still off (a wrong password, a new
+    // character's confirmation, a PIN) would take blank lines for the answers and burn
+    // its attempts: they wait until it echoes again, the password taken.
+    mLoginBlanks = true;
+}
+
+void frmMain::SendLoginBlanks() {
+    mLoginBlanks = false;
     if (Winsock.State() == net::state::kConnected) Winsock.SendData(" \r\n");
     if (Winsock.State() == net::state::kConnected) Winsock.SendData(" \r\n");
 }
 
-void frmMain::DropLoginPassword() { sys::Wipe(mLoginPass); }
+void frmMain::DropLoginPassword() {
+    sys::Wipe(mLoginPass);
+    mLoginBlanks = false;
+}
 
 void frmMain::Winsock_Close() {
     if (closing_) return;
@@ -312,7 +324,12 @@ void frmMain::Winsock_DataArrival() {
         // Password mode lasts until the server echoes again or the session ends: text
         // that arrives meanwhile (the prompt after its echo-off, a notice, a go-ahead, a
         // second prompt for the same password) would show the password being typed.
-        txtMud.AppendText(mServerText.Take(std::string_view(data.data(), data.size()), shown));
+        const std::string_view text = mServerText.Take(std::string_view(data.data(), data.size()), shown);
+        // The server echoes again after the stored password: it took it, and the blank
+        // lines go ahead of anything that answers its text.
+        const std::optional<bool> masked = TerminalFilter::LastPasswordMode(text);
+        if (mLoginBlanks && masked && !*masked && Winsock.State() == net::state::kConnected) SendLoginBlanks();
+        txtMud.AppendText(text);
         if (!mLoginPass.empty() && !txtInput.PasswordChar().empty() &&
             Winsock.State() == net::state::kConnected)
             SendLoginPassword();
@@ -338,7 +355,7 @@ void frmMain::txtInput_KeyPress(int16_t& KeyAscii) {
     Guarded([&] {
         if (Winsock.State() != net::state::kConnected || KeyAscii != vbKeyReturn) return;
         // The player answers the server now: a password prompt after this may belong
-        // to another character or a new one.
+        // to another character or a new one, and the questions after it are the player's.
         DropLoginPassword();
         std::string typed = txtInput.Text();
         WipeOnExit wipeTyped{typed};

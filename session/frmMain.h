@@ -97,8 +97,11 @@ private:
     bool ConfirmEndSession();
     // Connetti: connects, and logs in with the selected profile once connected.
     void ConnectWithLogin();
-    // Answers the server's echo-off with the held password and the two blank lines.
+    // Answers the server's echo-off with the held password; the login's two blank
+    // lines follow once the server echoes again.
     void SendLoginPassword();
+    void SendLoginBlanks();
+    // Drops what the automatic login still holds: the password, the blank lines.
     void DropLoginPassword();
     // Closes the notes manager, and releases it unless one of its handlers is still
     // on the stack; before the parser it holds goes.
@@ -129,6 +132,8 @@ private:
     bool mToldUnopenedPass = false;
     // The automatic login's password, held until the server asks for it.
     std::string mLoginPass;
+    // The password went: the blank lines wait for the server's echo-on.
+    bool mLoginBlanks = false;
     bool closing_ = false;
     Dialogs dialogs_;
     Community community_;

@@ -183,26 +183,24 @@ TEST_F(ClientE2E, FirstStartShowsSplashThenMaximisedMainAndLeavesOnlyThePackage)
 TEST_F(ClientE2E, AutoLoginAndPasswordMasking) {
     test::FakeServer server;
     // The stored password answers the first prompt; the account's own one, under the
-    // same echo-off, is the player's.
+    // same echo-off, is the player's: no blank line of the login answers it.
     server.Send("Benvenuto su Orvelant.\r\nCome ti chiami? ")
         .WaitLine(15000)
         .Send("Password: " + test::Telnet(test::telnet::kWill, test::telnet::kEcho))
-        .WaitLine()
-        .WaitLine()
         .WaitLine()
         .Send("\r\n\x1b[0;1;33mParola segreta:\x1b[0m ")
         .WaitLine(20000)
         .Send(test::Telnet(test::telnet::kWont, test::telnet::kEcho) + "\r\nBentornato, Gandalf.\r\n");
     LogInAsGandalf(server);
-    ASSERT_TRUE(WaitFor([&] { return server.Lines().size() >= 4; })) << server.Failure();
-    EXPECT_EQ(server.Received(), "Gandalf\r\nmellon\r\n \r\n \r\n");
+    ASSERT_TRUE(WaitFor([&] { return server.Lines().size() >= 2; })) << server.Failure();
     // The second prompt (bold yellow) is drawn.
     ASSERT_TRUE(WaitFor([] { return ScreenShows("FFFF64"); })) << "the password prompt never showed";
+    EXPECT_EQ(server.Received(), "Gandalf\r\nmellon\r\n");
     ClientDriver::Type("segreto");
     ClientDriver::Shot("password_typing");
     ClientDriver::Key("Return");
-    ASSERT_TRUE(WaitFor([&] { return server.Lines().size() >= 5; })) << server.Failure();
-    EXPECT_EQ(server.Received(), "Gandalf\r\nmellon\r\n \r\n \r\nsegreto\r\n");
+    ASSERT_TRUE(WaitFor([&] { return server.Lines().size() >= 3; })) << server.Failure();
+    EXPECT_EQ(server.Received(), "Gandalf\r\nmellon\r\nsegreto\r\n");
     ASSERT_TRUE(WaitFor([&] { return LogHolds(client.Program(), "Bentornato, Gandalf."); })) << "no welcome back";
     // The history recalls the masked line.
     ClientDriver::Key("Up");

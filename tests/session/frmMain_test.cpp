@@ -86,6 +86,21 @@ struct MainTest : HeadlessTest {
         return {};
     }
     bool Until(const std::function<bool()>& done) { return test::PumpUntil(done, 5000); }
+    // What Up recalls, `count` times, newest first.
+    std::vector<std::string> Recall(int count) {
+        std::vector<std::string> recalled;
+        for (int i = 0; i < count; ++i) {
+            screen.Key(vbKeyUp);
+            recalled.push_back(win->txtInput.Text());
+        }
+        return recalled;
+    }
+    // The play log once the window is gone and the log complete.
+    std::string LogAfterClosing() {
+        win->Unload();
+        win.reset();
+        return Log();
+    }
     void Enter(const std::string& text) {
         screen.Type(text);
         screen.Key(vbKeyReturn);
@@ -101,10 +116,10 @@ struct MainTest : HeadlessTest {
     int reads = 0;
     Event<int32_t>::Connection countingReads;
     // Starts `server`, opens the window and connects with Gandalf's stored profile.
-    void ConnectAsGandalf(test::FakeServer& server) {
+    void ConnectAsGandalf(test::FakeServer& server, const std::string& options = "") {
         server.Start();
         PointAt(server.Port());
-        Store("profilo<1> = Gandalf\r\npass<1> = " + ProteggiPass("mellon") + "\r\nProfileSelected = 1\r\n");
+        Store("profilo<1> = Gandalf\r\npass<1> = " + ProteggiPass("mellon") + "\r\nProfileSelected = 1\r\n" + options);
         Open();
         win->ExecuteCommand("cmdConnect", 1);
     }
@@ -285,17 +300,15 @@ TEST_F(MainTest, ClosingPacksTheSettingsAndRemovesThePicture) {
 
 TEST_F(MainTest, ConnectLogsInWithTheSelectedProfile) {
     test::FakeServer server;
+    // The game's own login: the echo-off at the password prompt, the echo-on after it.
     server.Send("Come ti chiami? ")
         .WaitLine()
         .Send("Password: " + test::Telnet(test::telnet::kWill, test::telnet::kEcho))
         .WaitLine()
+        .Send(test::Telnet(test::telnet::kWont, test::telnet::kEcho) + "\r\nBentornato, Gandalf.\r\n")
         .WaitLine()
         .WaitLine();
-    server.Start();
-    PointAt(server.Port());
-    Store("profilo<1> = Gandalf\r\npass<1> = " + ProteggiPass("mellon") + "\r\nProfileSelected = 1\r\nLogging = True\r\n");
-    Open();
-    win->ExecuteCommand("cmdConnect", 1);
+    ConnectAsGandalf(server, "Logging = True\r\n");
     ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
     EXPECT_EQ(server.Failure(), "");
     EXPECT_EQ(server.Received(), "Gandalf\r\nmellon\r\n \r\n \r\n");
@@ -372,14 +385,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The password prompt as servers send it: the echo-off after the prompt, alone before
-// it, with a go-ahead, one byte per packet, or with the server in character mode.
+// it, with a go-ahead, one byte per packet, or beside a character-mode offer; the echo
+// comes back once the password is read.
 struct PasswordPromptForms : MainTest, ::testing::WithParamInterface<std::vector<std::string>> {};
 
 TEST_P(PasswordPromptForms, TheStoredPasswordAnswersTheEchoOff) {
     test::FakeServer server;
     server.Send("Come ti chiami? ").WaitLine();
     for (const std::string& packet : GetParam()) server.Send(packet).Pause(50);
-    server.WaitLine().WaitLine().WaitLine();
+    server.WaitLine().Send(test::Telnet(test::telnet::kWont, test::telnet::kEcho) + "\r\n").WaitLine().WaitLine();
     ConnectAsGandalf(server);
     ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
     EXPECT_EQ(server.Received(), "Gandalf\r\nmellon\r\n \r\n \r\n");
@@ -411,6 +425,83 @@ TEST_F(MainTest, TheStoredPasswordAnswersOnlyThePromptBeforeThePlayerTypes) {
     Enter("nuova");
     ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
     EXPECT_EQ(server.Received(), "Gandalf\r\nPippo\r\nnuova\r\n");
+}
+
+// The server takes the stored password and asks again while its echo is still off: a
+// wrong password, a new character's confirmation, an account's PIN, the echo turned on
+// and off again, a second echo-off. No blank line of the login answers the question
+// (an attempt burned, a confirmation that fails): the player does, masked, and types
+// commands once the echo is back.
+struct AskedAgain {
+    const char* name;
+    std::string prompt, again, shown; // shown: the second question's line on screen
+};
+void PrintTo(const AskedAgain& a, std::ostream* os) { *os << a.name; }
+struct AskedAgainUnderTheEchoOff : MainTest, ::testing::WithParamInterface<AskedAgain> {};
+
+TEST_P(AskedAgainUnderTheEchoOff, ThePlayerAnswersTheSecondQuestion) {
+    using namespace test::telnet;
+    const auto& [name, prompt, again, asked] = GetParam();
+    test::FakeServer server;
+    server.Send("Come ti chiami? ")
+        .WaitLine()
+        .Send(prompt + test::Telnet(kWill, kEcho))
+        .WaitLine()
+        .Send(again)
+        .WaitLine()
+        .Send(test::Telnet(kWont, kEcho) + "\r\nBentornato, Gandalf.\r\n")
+        .WaitLine();
+    ConnectAsGandalf(server, "Logging = True\r\n");
+    const auto& rows = win->txtMud.Rows();
+    ASSERT_TRUE(Until([&] { return !rows.empty() && rows.back() == asked; }))
+        << server.Failure() << " lines the server took: " << ::testing::PrintToString(server.Lines());
+    screen.Type("4321");
+    EXPECT_EQ(win->txtInput.DisplayText(), "####");
+    screen.Key(vbKeyReturn);
+    ASSERT_TRUE(Until([&] { return !rows.empty() && rows[rows.size() - 2] == "Bentornato, Gandalf."; }));
+    EXPECT_EQ(win->txtInput.PasswordChar(), "");
+    Enter("guarda");
+    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
+    EXPECT_EQ(server.Lines(), (std::vector<std::string>{"Gandalf", "mellon", "4321", "guarda"}));
+    for (const std::string& row : rows)
+        for (const char* secret : {"mellon", "4321"}) EXPECT_EQ(row.find(secret), std::string::npos) << row;
+    EXPECT_NE(std::find(rows.begin(), rows.end(), asked + "####"), rows.end());
+    EXPECT_EQ(Recall(3), (std::vector<std::string>{"guarda", "####", ""}));
+    const std::string log = LogAfterClosing();
+    for (const char* secret : {"mellon", "4321"}) EXPECT_EQ(log.find(secret), std::string::npos) << log;
+    EXPECT_NE(log.find(asked + "####"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, AskedAgainUnderTheEchoOff,
+    ::testing::Values(AskedAgain{"WrongPassword", "Password: ", "\r\nPassword errata. Password: ",
+                                 "Password errata. Password: "},
+                      AskedAgain{"NewCharacter", "Scegli una password: ", "\r\nRipeti la password: ",
+                                 "Ripeti la password: "},
+                      AskedAgain{"AccountPin", "Password: ", "\r\nPIN del conto: ", "PIN del conto: "},
+                      AskedAgain{"EchoOnAndOffAgain", "Password: ",
+                                 "\xFF\xFC\x01\r\nPassword errata. Password: \xFF\xFB\x01",
+                                 "Password errata. Password: "},
+                      AskedAgain{"SecondEchoOff", "Password: ", "\r\nPassword errata. Password: \xFF\xFB\x01",
+                                 "Password errata. Password: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainTest, ARejectedStoredPasswordIsAllTheServerGets) {
+    // The server turns the password down and closes: nothing more of the login goes.
+    using namespace test::telnet;
+    test::FakeServer server;
+    server.Send("Come ti chiami? ")
+        .WaitLine()
+        .Send("Password: " + test::Telnet(kWill, kEcho))
+        .WaitLine()
+        .Send("\r\nPassword errata.\r\n")
+        .Close();
+    ConnectAsGandalf(server);
+    const auto& rows = win->txtMud.Rows();
+    // The client's close ends what the server records.
+    ASSERT_TRUE(Until([&] { return server.ClientClosed(); })) << server.Failure();
+    EXPECT_EQ(server.Received(), "Gandalf\r\nmellon\r\n");
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Password errata."), rows.end());
 }
 
 TEST_F(MainTest, TheStoredPasswordIsNotKeptForTheNextSession) {
@@ -611,15 +702,8 @@ TEST_F(MainTest, APasswordAskedTwiceUnderOneEchoOffStaysMaskedUntilTheEchoIsBack
     for (const std::string& row : win->txtMud.Rows()) EXPECT_EQ(row.find("segreto"), std::string::npos) << row;
     const auto& rows = win->txtMud.Rows();
     EXPECT_NE(std::find(rows.begin(), rows.end(), "n"), rows.end()) << "the command is echoed in clear";
-    std::vector<std::string> recalled;
-    for (int i = 0; i < 3; ++i) {
-        screen.Key(vbKeyUp);
-        recalled.push_back(win->txtInput.Text());
-    }
-    EXPECT_EQ(recalled, (std::vector<std::string>{"n", "#######", ""}));
-    win->Unload();
-    win.reset();
-    const std::string log = Log();
+    EXPECT_EQ(Recall(3), (std::vector<std::string>{"n", "#######", ""}));
+    const std::string log = LogAfterClosing();
     EXPECT_EQ(log.find("segreto"), std::string::npos) << log;
     EXPECT_NE(log.find("Ripeti la password: #######"), std::string::npos) << log;
 }
@@ -1058,9 +1142,9 @@ TEST_F(MainTest, AnotherProfileBringsItsOwnAliasesAndTriggers) {
     server.WaitLine()
         .Send("Password: " + test::Telnet(test::telnet::kWill, test::telnet::kEcho))
         .WaitLine()
-        .WaitLine()
-        .WaitLine()
         .Send(test::Telnet(test::telnet::kWont, test::telnet::kEcho) + "\r\nBenvenuto\r\n")
+        .WaitLine()
+        .WaitLine()
         .Pause(3000);
     server.Start();
     PointAt(server.Port());
