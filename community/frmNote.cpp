@@ -168,6 +168,10 @@ void frmNote::mnbVisual_ChangeSel() {
 void frmNote::mnbDown_Click(const std::string& Name) {
     Guarded([&] {
         if (Name == "cmdDownload") {
+            // A note being read waits for the server: the list would take over its
+            // waits (the page length put back would be none read). Refused, as a
+            // second reading is, until the reading ends.
+            if (mReading) return;
             if (mConnState != kConnected) {
                 MsgBox("Per scaricare le intestazioni e' necessario connettersi", vbOKOnly);
                 return;

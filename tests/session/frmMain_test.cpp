@@ -1405,6 +1405,31 @@ TEST_F(WaitTest, TheMainWindowActivatesAndSendsTypedLinesWhileTheHeadersWait) {
         << "the typed line is echoed";
 }
 
+// "Scarica intestazioni" while a note is being read (the notes window stays enabled
+// then): the list would take over the reading's waits, the note would be said to be
+// missing and the page length put back as whatever was read before, 0 at first. The
+// click is refused, as a second reading is: the reading goes as if it came alone.
+TEST_F(WaitTest, AHeaderDownloadAskedWhileANoteIsReadIsRefused) {
+    server.WaitLine().Send("Lunghezza pagina impostata a 24\r\n")
+        .WaitLine().Send("Ok.\r\n")
+        .WaitLine().Send("[N    ] Pippo: Ciao\r\nriga uno\r\n")
+        .WaitLine().Send("Ok.\r\n");
+    duringWait = [&] {
+        // The double click's second press is let go first.
+        screen.Release(notes->lvwElenco.pctLines, 40, 7);
+        uMenuBar& bar = notes->mnbDown;
+        screen.Click(bar, bar.GetLeft(2) + bar.ItemWidth(2) / 2, bar.GetTop(2) + 5);
+    };
+    OpenNotes();
+    Download(true);
+    ASSERT_TRUE(ran) << "no wait";
+    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
+    EXPECT_EQ(server.Received(), "Info\r\npausa 60\r\nnota leggi 1\r\npausa 24\r\n");
+    EXPECT_EQ(notes->txtNota.GetLine(1), "[N    ] Pippo: Ciao");
+    EXPECT_EQ(notes->lvwElenco.Count(), 1);
+    EXPECT_TRUE(notes->Enabled());
+}
+
 // The player connects again while a download waits for the server (Connetti, and Sì to
 // the box that asks whether to end the session): what the download still had to say,
 // the page length to put back or an answer to the pager, was meant for the session
