@@ -48,7 +48,7 @@ frmNote::frmNote() : mnbDown(*this), uLabel1(*this), mnbVisual(*this), lvwElenco
 
 frmNote::~frmNote() = default;
 
-bool frmNote::SessionEnded() const { return mParser && mParser->ConnectionClosed(); }
+bool frmNote::SessionEnded() const { return mParser && !mParser->Connected(); }
 
 void frmNote::Send(const std::string& Messaggio) {
     Guarded([&] {
@@ -232,7 +232,7 @@ void frmNote::DownloadHeaders() {
 }
 
 bool frmNote::SessionCut(uint64_t sessionEnds) const {
-    return !mParser || mParser->ConnectionClosed() || mParser->SessionEnds() != sessionEnds;
+    return !mParser || !mParser->Connected() || mParser->SessionEnds() != sessionEnds;
 }
 
 void frmNote::lvwElenco_DblClick(int16_t Index) {

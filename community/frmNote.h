@@ -62,7 +62,8 @@ public:
     void Close() override;
     // Whether Send reaches a parser (not once the window was closed).
     bool HoldsParser() const { return mParser != nullptr; }
-    // The session its parser serves has ended: a text sent now would reach nobody.
+    // The session its parser serves has ended (the next one may be connecting): a text
+    // sent now would reach nobody.
     bool SessionEnded() const;
     // A handler of the window or of one of its composers is on the stack (a download
     // waiting for the server, a box open): the window must not be destroyed before it
@@ -89,8 +90,8 @@ private:
     void mnbVisual_ChangeSel();
     void txtNota_DrawBack();
     void DownloadHeaders();
-    // A download that failed because its session ended (the connection closed, or
-    // another session began since `sessionEnds` was read).
+    // A download that failed because its session ended (the socket is not connected,
+    // or another session began since `sessionEnds` was read).
     bool SessionCut(uint64_t sessionEnds) const;
     void OpenComposer();
     void SelectAllQuietly();

@@ -13,6 +13,7 @@ namespace orv {
 
 namespace {
 const char* const kSource = "cParser";
+constexpr int16_t kConnected = 7;
 
 // Counts a download on the stack for as long as it runs.
 struct InUse {
@@ -108,8 +109,8 @@ void cParser::HandleChatLine(const std::string& T) {
     if (mChatSide) mChatSide->HandleChatLine(T);
 }
 
-bool cParser::ConnectionClosed() const {
-    return mSocketState && mSocketState() == 0;
+bool cParser::Connected() const {
+    return !mSocketState || mSocketState() == kConnected;
 }
 
 template <class Pred> bool cParser::WaitWhile(Pred stillWaiting) {
@@ -119,7 +120,7 @@ template <class Pred> bool cParser::WaitWhile(Pred stillWaiting) {
         // The server may never send what is awaited (a dropped connection, an
         // unexpected answer), or the window waiting may go away: give up rather than
         // hang the caller's window.
-        if (mCancels != cancels || mSessionEnds != sessionEnds || ConnectionClosed() ||
+        if (mCancels != cancels || mSessionEnds != sessionEnds || !Connected() ||
             NowMs() - mLastLineMs >= mWaitTimeoutMs) {
             mState = Idle;
             return false;
@@ -249,6 +250,9 @@ bool cParser::SetPageLength(int16_t Length, bool AwaitReply) {
 }
 
 bool cParser::ScaricaIntestazioni(std::vector<std::string>& List) {
+    // No session to ask (the next one may still be connecting): the command would not
+    // go, and its wait would take the next session's text for the answer.
+    if (!Connected()) return false;
     InUse inUse(mWaitDepth);
     bool ended = false;
     Guard(mErr, kSource, [&] {
@@ -264,6 +268,7 @@ bool cParser::ScaricaIntestazioni(std::vector<std::string>& List) {
 }
 
 bool cParser::ScaricaNota(int16_t Index, std::vector<std::string>& pNota) {
+    if (!Connected()) return false;
     InUse inUse(mWaitDepth);
     bool answering = false;
     const uint64_t sessionEnds = mSessionEnds;
@@ -281,7 +286,7 @@ bool cParser::ScaricaNota(int16_t Index, std::vector<std::string>& pNota) {
         // The page length goes back in any case, to the session it was changed in; its
         // reply is awaited only from a server that still answers.
         mLines = nullptr;
-        if (mSessionEnds == sessionEnds && !ConnectionClosed()) SetPageLength(mPageLen, answering);
+        if (mSessionEnds == sessionEnds && Connected()) SetPageLength(mPageLen, answering);
     });
     mLines = nullptr;
     return answering;

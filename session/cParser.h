@@ -69,17 +69,19 @@ class cParser {
     void ChiudiChat();
     void RedrawSkin();
 
-    // Ends every wait early. The state source reports the socket's state (0 closed):
-    // a wait ends as soon as it reads 0. A wait also ends after TimeoutMs without a
-    // received line.
+    // Ends every wait early. The state source reports the socket's state (7
+    // connected): a download asked while it reads anything else (closed, or the next
+    // session still being made) sends nothing and fails at once, and a wait ends as soon
+    // as it does. A wait also ends after TimeoutMs without a received line.
     void SetSocketStateSource(std::function<int16_t()> source) { mSocketState = std::move(source); }
     void SetWaitTimeoutMs(int64_t ms) { mWaitTimeoutMs = ms; }
     static constexpr int64_t kDefaultWaitTimeoutMs = 30000;
     // Ends every wait now under way, as a failed wait, at its next turn: the window it
     // serves is going away. Waits started later run as usual.
     void CancelWaits() { ++mCancels; }
-    // The state source reads the socket closed: what is sent now goes nowhere.
-    bool ConnectionClosed() const;
+    // The state source reads the socket connected (true without a source): what is
+    // sent otherwise goes nowhere.
+    bool Connected() const;
     // The session ended: every wait now under way fails at its next turn, and the
     // downloads under way send nothing more (a session opened meanwhile is not theirs).
     void SessionEnded() { ++mSessionEnds; }

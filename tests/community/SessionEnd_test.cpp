@@ -154,9 +154,9 @@ TEST_F(SessionEnd, TheMainWindowClosesWhileAComposerSaysTheRecipientIsMissing) {
     EXPECT_FALSE(game->notes->Busy());
 }
 
-// A line of the note cannot go while a connection attempt is under way; a request to
-// end the program comes in that box, and the composer's handler ends its send once it
-// returns.
+// The note cannot go while a connection attempt is under way, which the composer says
+// in a box; a request to end the program comes in that box, and the composer's handler
+// ends once it returns.
 TEST_F(SessionEnd, AQuitRequestWhileAComposersLineIsRefused) {
     frmNote& notes = OpenNotes();
     ClickBar(notes.mnbDown, 1);
@@ -167,7 +167,7 @@ TEST_F(SessionEnd, AQuitRequestWhileAComposersLineIsRefused) {
     game->socket.SetRemotePort(UnusedPort());
     game->socket.Connect();
     SetMsgBoxHandler([&](const MsgBoxRequest& r) {
-        EXPECT_NE(r.Text.find("'cParser'"), std::string::npos) << r.Text;
+        EXPECT_EQ(r.Text, "Impossibile inviare la nota: la sessione e' terminata.");
         EndInsideTheBox(
             [&] {
                 input::QuitRequested();

@@ -213,8 +213,20 @@ TEST_F(ParserTest, WaitsEndWhenTheConnectionCloses) {
     parser.ScaricaIntestazioni(list); // the server never answers
     EXPECT_EQ(parser.StateForTest(), cParser::Idle);
     std::vector<std::string> body;
+    state = 7; // closed again during the reading's first wait
     parser.ScaricaNota(3, body);
     EXPECT_EQ(game.sent.back(), "Info\r\n"); // nothing changed on the server
+    // Asked while the socket is not connected (closed, or the next session connecting):
+    // nothing goes, and nothing waits.
+    for (int16_t notConnected : {0, 4, 6}) {
+        SCOPED_TRACE(notConnected);
+        state = notConnected;
+        const size_t sent = game.sent.size();
+        EXPECT_FALSE(parser.ScaricaIntestazioni(list));
+        EXPECT_FALSE(parser.ScaricaNota(3, body));
+        EXPECT_EQ(game.sent.size(), sent);
+        EXPECT_FALSE(parser.Waiting());
+    }
     RemovePoller(closer);
 }
 

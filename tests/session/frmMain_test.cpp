@@ -2,11 +2,13 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "ClientWorld.h"
 #include "tests/fixtures/CaseName.h"
@@ -1485,6 +1487,94 @@ TEST_P(ReconnectingDuringAWait, TellsTheNewSessionNothingOfTheOldDownload) {
 
 INSTANTIATE_TEST_SUITE_P(HeadersAndBodies, ReconnectingDuringAWait, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Body" : "Headers"); });
+
+// The notes window was opened in a session the server has ended, and the player asks
+// it for the server while Connetti is still making the next connection: a header list,
+// a note that is not cached, a composer's note. Nothing can go yet; what was asked
+// fails at once, as after the session's end, and says so where it says anything. It
+// must not wait (for an answer to a command that never went) above the automatic
+// login, which would then go out only once that wait gave up, nor leave a composer's
+// note lost.
+struct AskedWhileConnecting : MainTest, ::testing::WithParamInterface<std::string> {};
+
+TEST_P(AskedWhileConnecting, FailsAtOnceAndTheLoginGoes) {
+    const std::string& what = GetParam();
+    test::FakeServer first;
+    first.WaitLine().WaitLine().Close();
+    first.Start();
+    PointAt(first.Port());
+    Store(std::string(kCachedNote) + "profilo<1> = Gandalf\r\npass<1> = " + ProteggiPass("mellon") +
+          "\r\nProfileSelected = 1\r\n");
+    Open();
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return win->Winsock.State() == net::state::kConnected; }));
+    win->ExecuteCommand("cmdNote", 7);
+    auto* notes = dynamic_cast<frmNote*>(win->Notes());
+    ASSERT_NE(notes, nullptr);
+    auto clickBar = [&](uMenuBar& bar, int16_t item) {
+        screen.Click(bar, bar.GetLeft(item) + bar.ItemWidth(item) / 2, bar.GetTop(item) + 5);
+    };
+    frmNota* composer = nullptr;
+    if (what == "composer") {
+        clickBar(notes->mnbDown, 1);
+        ASSERT_EQ(notes->Composers().size(), 1u);
+        composer = notes->Composers()[0].get();
+        composer->txtTo.SetText("Anna");
+        composer->txtSubject.SetText("Ciao");
+        composer->txtNota.SetText("a domani");
+    }
+    win->Winsock.SendData("fine\r\n");
+    ASSERT_TRUE(Until([&] { return win->Winsock.State() == net::state::kClosed; }));
+
+    test::FakeServer next;
+    next.Send("Come ti chiami? ").WaitLine();
+    next.Start();
+    win->Winsock.SetRemotePort(next.Port());
+    // The lookup of the game's address is held until what is asked has run.
+    std::atomic<bool> release{false};
+    net::TcpClient::SetResolveHook([&](const std::string&) {
+        for (int i = 0; i < 5000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    std::vector<std::string> told;
+    SetMsgBoxHandler([&](const MsgBoxRequest& r) {
+        told.push_back(r.Text);
+        release = true;
+        return vbOK;
+    });
+    bool asked = false;
+    const PollerId asker = AddPoller([&] {
+        if (asked || win->Winsock.State() != net::state::kResolvingHost) return false;
+        asked = true;
+        if (what == "headers")
+            clickBar(notes->mnbDown, 2);
+        else if (what == "body")
+            screen.DoubleClick(notes->lvwElenco.pctLines, 40, 7);
+        else
+            screen.Click(composer->mnbSend, composer->mnbSend.GetLeft(1) + 5, 5);
+        release = true;
+        return true;
+    });
+    win->ExecuteCommand("cmdConnect", 1);
+    RemovePoller(asker);
+    net::TcpClient::SetResolveHook({});
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(Until([&] { return next.Finished(); })) << next.Failure();
+    EXPECT_EQ(next.Received(), "Gandalf\r\n") << "the login goes out as soon as the connection stands";
+    const std::vector<std::string> expected =
+        what == "headers" ? std::vector<std::string>{}
+        : what == "body"  ? std::vector<std::string>{"Impossibile recuperare il testo della nota"}
+                          : std::vector<std::string>{"Impossibile inviare la nota: la sessione e' terminata."};
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(notes->lvwElenco.Count(), 1);
+    EXPECT_NE(world->ReadFile("config.ini").find("nota_{from<1>} = Pippo"), std::string::npos)
+        << "the cached list stays";
+    if (composer) {
+        ASSERT_TRUE(composer->Loaded()) << "the note was lost";
+        EXPECT_EQ(composer->txtNota.GetLine(1), "a domani");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Notes, AskedWhileConnecting, ::testing::Values("headers", "body", "composer"));
 
 } // namespace
 
