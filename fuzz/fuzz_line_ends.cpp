@@ -1,7 +1,8 @@
 // Received bytes as the socket hands them to the main window, made ready for the
 // terminal view (telnet commands, line ends): any bytes, in any amount, cut into reads
-// at any places (the first byte chooses them), give what they give read whole, at a
-// cost linear in their length.
+// at any places (the first byte chooses them), give what they give read whole, and the
+// same answers to the server's negotiations, at a cost linear in their length. Every
+// answer is a whole negotiation, one at most for each one received.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,13 +14,23 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-    const std::string whole = orv::ServerText().Take(text);
+    orv::ServerText once;
+    const std::string whole = once.Take(text);
+    const std::string answers = once.TakeAnswers();
     orv::ServerText reads;
-    std::string pieces;
+    std::string pieces, answered;
     const size_t step = 1 + data[0] % 97;
-    for (size_t i = 0; i < text.size(); i += step) pieces += reads.Take(text.substr(i, step));
+    for (size_t i = 0; i < text.size(); i += step) {
+        pieces += reads.Take(text.substr(i, step));
+        answered += reads.TakeAnswers();
+    }
     // A "§" always becomes a line end; nothing grows by more than one byte per byte.
     if (whole.find('\xA7') != std::string::npos || whole.size() > 2 * text.size()) std::abort();
-    if (pieces != whole) std::abort();
+    if (pieces != whole || answered != answers) std::abort();
+    if (answers.size() % 3 != 0 || answers.size() > text.size()) std::abort();
+    for (size_t i = 0; i < answers.size(); i += 3) {
+        const auto verb = static_cast<unsigned char>(answers[i + 1]);
+        if (answers[i] != '\xFF' || verb < 251 || verb > 254) std::abort();
+    }
     return 0;
 }

@@ -7,7 +7,7 @@
 namespace orv {
 
 namespace {
-constexpr unsigned char kIac = 255, kSb = 250, kSe = 240, kWill = 251, kWont = 252, kDont = 254;
+constexpr unsigned char kIac = 255, kSb = 250, kSe = 240, kWill = 251, kWont = 252, kDo = 253, kDont = 254;
 constexpr unsigned char kEcho = 1;
 const std::string kCrLf = "\r\n";
 } // namespace
@@ -88,6 +88,7 @@ void ServerText::Telnet(std::string_view data, std::string& out) {
                 out += static_cast<char>(mVerb);
                 out += static_cast<char>(kEcho);
             }
+            Negotiate(mVerb, c);
             mTel = Tel::Data;
             break;
         case Tel::Sub:
@@ -101,6 +102,29 @@ void ServerText::Telnet(std::string_view data, std::string& out) {
             break;
         }
     }
+}
+
+void ServerText::Negotiate(unsigned char verb, unsigned char option) {
+    unsigned char answer = 0;
+    if (option == kEcho && (verb == kWill || verb == kWont)) {
+        // Acknowledged only when it changes something: a server answering the
+        // acknowledgement with its offer again is not answered again.
+        const bool on = verb == kWill;
+        if (on == mServerEchoes) return;
+        mServerEchoes = on;
+        answer = on ? kDo : kDont;
+    } else if (verb == kWill && !mRefusedWill[option]) {
+        mRefusedWill.set(option);
+        answer = kDont;
+    } else if (verb == kDo && !mRefusedDo[option]) {
+        mRefusedDo.set(option);
+        answer = kWont;
+    } else {
+        return; // a DONT or WONT asks for what the client does already
+    }
+    mAnswers += static_cast<char>(kIac);
+    mAnswers += static_cast<char>(answer);
+    mAnswers += static_cast<char>(option);
 }
 
 void ServerText::LineEnds(std::string_view text, std::string& out) {

@@ -1,17 +1,24 @@
 #pragma once
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace orv {
 
 // What the server sends, made ready for the terminal view, one read at a time:
-// - telnet commands are dropped and answered with nothing (IAC with WILL, WONT, DO or
-//   DONT and its option, IAC SB ... IAC SE, the two-byte commands); IAC IAC is one
-//   0xFF character; the two echo negotiations (IAC WILL ECHO, IAC WONT ECHO) go on
-//   whole, for the view's filter, which drops them and sets password mode; a
-//   subnegotiation also ends at any other command (read as one) or after
-//   kLongestSub bytes, so a server that never closes one loses the player no text;
+// - telnet commands are dropped (IAC with WILL, WONT, DO or DONT and its option,
+//   IAC SB ... IAC SE, the two-byte commands); IAC IAC is one 0xFF character; the two
+//   echo negotiations (IAC WILL ECHO, IAC WONT ECHO) go on whole, for the view's
+//   filter, which drops them and sets password mode; a subnegotiation also ends at
+//   any other command (read as one) or after kLongestSub bytes, so a server that
+//   never closes one loses the player no text;
+// - the negotiations are answered (TakeAnswers): the server's echo is taken when it
+//   offers it and let go when it stops (DO ECHO, DONT ECHO, each only when it changes
+//   something), every other option offered or asked for is refused (DONT, WONT) the
+//   first time it comes, so a server waiting for an answer gets one, and one that asks
+//   again cannot keep the two sides answering each other;
 // - CR LF, LF CR and a lone LF each become one CR LF, so does a "§"; a lone CR stays.
 // A command or a line-end pair cut by the end of a read is joined with the next read.
 class ServerText {
@@ -21,10 +28,14 @@ class ServerText {
     // (which it may overwrite), valid while both stay as they are.
     std::string_view Take(std::string_view data, std::string& out);
 
+    // The answers owed to the server since the last call, for the socket.
+    std::string TakeAnswers() { return std::exchange(mAnswers, std::string()); }
+
     static constexpr size_t kLongestSub = 65536;
 
   private:
     void Telnet(std::string_view data, std::string& out);
+    void Negotiate(unsigned char verb, unsigned char option);
     // Whether the line ends of `text` stay as they are (every LF after a CR, no
     // section sign, nothing held from the last read): then only a last CR is held.
     bool KeepsLineEnds(std::string_view text) const;
@@ -39,6 +50,10 @@ class ServerText {
     bool mHeldCr = false, mAfterLf = false;
     // Where line ends are rewritten, kept for the next read.
     std::string mLines;
+    std::string mAnswers;
+    bool mServerEchoes = false;
+    // The options refused, asked for (DO) and offered (WILL).
+    std::bitset<256> mRefusedDo, mRefusedWill;
 };
 
 } // namespace orv

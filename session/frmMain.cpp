@@ -325,6 +325,10 @@ void frmMain::Winsock_DataArrival() {
         // that arrives meanwhile (the prompt after its echo-off, a notice, a go-ahead, a
         // second prompt for the same password) would show the password being typed.
         const std::string_view text = mServerText.Take(std::string_view(data.data(), data.size()), shown);
+        // What the server's negotiations ask is answered first: a server may wait for it.
+        if (std::string answers = mServerText.TakeAnswers();
+            !answers.empty() && Winsock.State() == net::state::kConnected)
+            Winsock.SendData(answers);
         // The server echoes again after the stored password: it took it, and the blank
         // lines go ahead of anything that answers its text.
         const std::optional<bool> masked = TerminalFilter::LastPasswordMode(text);

@@ -47,7 +47,7 @@ TEST(ServerText, TelnetCommandsAreDropped) {
     struct Case {
         std::string in, out;
     } cases[] = {
-        // Negotiations of any option, answered with nothing.
+        // Negotiations of any option: nothing of them shows.
         {"\xFF\xFB\x19" "banner", "banner"},
         {"a\xFF\xFD\x18" "b\xFF\xFE\x03" "c\xFF\xFC\x1F" "d", "abcd"},
         // The echo negotiations go on whole, for the view's filter.
@@ -107,4 +107,82 @@ TEST(ServerText, ReadsLeftAsTheyCameAndReadsRewrittenFollowEachOther) {
         for (const std::string& r : c.reads) got += t.Take(r, out);
         EXPECT_EQ(got, c.out) << ::testing::PrintToString(c.reads);
     }
+}
+
+namespace {
+
+// What the client answers a stream, taken whole and cut in two at every byte: the same.
+void ExpectAnswers(const std::string& in, const std::string& answers) {
+    ServerText whole;
+    whole.Take(in);
+    EXPECT_EQ(whole.TakeAnswers(), answers) << "whole: " << ::testing::PrintToString(in);
+    for (size_t k = 1; k < in.size(); ++k) {
+        ServerText t;
+        t.Take(in.substr(0, k));
+        std::string got = t.TakeAnswers();
+        t.Take(in.substr(k));
+        got += t.TakeAnswers();
+        EXPECT_EQ(got, answers) << "cut at " << k << ": " << ::testing::PrintToString(in);
+    }
+}
+
+std::string Iac(unsigned char verb, unsigned char option) {
+    return std::string{'\xFF', static_cast<char>(verb), static_cast<char>(option)};
+}
+
+constexpr unsigned char kWill = 251, kWont = 252, kDo = 253, kDont = 254;
+
+} // namespace
+
+TEST(ServerText, EveryOptionOfferedOrAskedIsAnswered) {
+    // A server that asks waits for the answer; one that offers does not know whether
+    // the client takes it. The echo the client takes (and lets go again); every other
+    // option it refuses, once: a server that asks again after the refusal (or answers
+    // it with the same question) is not answered into a loop.
+    struct Case {
+        std::string in, answers;
+    } cases[] = {
+        {Iac(kDo, 24), Iac(kWont, 24)},    // terminal type
+        {Iac(kDo, 31), Iac(kWont, 31)},    // window size
+        {Iac(kDo, 39), Iac(kWont, 39)},    // environment
+        {Iac(kDo, 42) + Iac(kWill, 42), Iac(kWont, 42) + Iac(kDont, 42)}, // character set
+        {Iac(kWill, 70), Iac(kDont, 70)},  // server status
+        {Iac(kWill, 69), Iac(kDont, 69)},  // data
+        {Iac(kWill, 201), Iac(kDont, 201)}, // generic data
+        {Iac(kWill, 86), Iac(kDont, 86)},  // compression: nothing compressed follows
+        {Iac(kWill, 3) + Iac(kWill, 25), Iac(kDont, 3) + Iac(kDont, 25)},
+        {Iac(kDo, 0) + Iac(kWill, 0), Iac(kWont, 0) + Iac(kDont, 0)},
+        // Asked again: answered once.
+        {Iac(kDo, 24) + "testo" + Iac(kDo, 24) + Iac(kDo, 24), Iac(kWont, 24)},
+        {Iac(kWill, 201) + Iac(kWill, 201), Iac(kDont, 201)},
+        // What the client does not do anyway needs no answer.
+        {Iac(kDont, 24) + Iac(kWont, 201) + Iac(kDont, 1), ""},
+        // The server echoes: taken, then let go, each once.
+        {"Password: " + Iac(kWill, 1), Iac(kDo, 1)},
+        {Iac(kWill, 1) + Iac(kWill, 1), Iac(kDo, 1)},
+        {Iac(kWill, 1) + "x\r\n" + Iac(kWont, 1) + Iac(kWont, 1), Iac(kDo, 1) + Iac(kDont, 1)},
+        {Iac(kWill, 1) + Iac(kWont, 1) + Iac(kWill, 1), Iac(kDo, 1) + Iac(kDont, 1) + Iac(kDo, 1)},
+        {Iac(kWont, 1), ""},
+        // The client echoes its own typing locally, never the server's text.
+        {Iac(kDo, 1) + Iac(kDo, 1), Iac(kWont, 1)},
+        // Not negotiations: a doubled IAC before the bytes of one, and what a
+        // subnegotiation holds.
+        {"\xFF\xFF\xFD\x18", ""},
+        {"\xFF\xFA\x18\x01\xFF\xF0", ""},
+        {"\xFF\xFA\xC9 Core.Hello \xFF\xFF\xFD\x18 \xFF\xF0", ""},
+        // A subnegotiation left open by a negotiation: that one is answered.
+        {"\xFF\xFA\xC9{\"a\":1}" + Iac(kDo, 24) + "dopo", Iac(kWont, 24)},
+        {"nessuna domanda\r\n\xFF\xF9", ""},
+    };
+    for (const auto& c : cases) ExpectAnswers(c.in, c.answers);
+}
+
+TEST(ServerText, AnswersAreTakenOnce) {
+    ServerText t;
+    t.Take(Iac(kDo, 31));
+    EXPECT_EQ(t.TakeAnswers(), Iac(kWont, 31));
+    EXPECT_EQ(t.TakeAnswers(), "");
+    std::string out;
+    EXPECT_EQ(t.Take("solo testo\r\n", out), "solo testo\r\n");
+    EXPECT_EQ(t.TakeAnswers(), "");
 }

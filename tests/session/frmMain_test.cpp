@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -1615,6 +1616,83 @@ public:
 private:
     std::vector<std::string>& log_;
 };
+
+// A telnet server that waits for the client's answer to its negotiations before it goes
+// on, as servers built on a telnet library do: a request left unanswered stalls them,
+// and their echo, once offered, cannot be taken back before the client took it.
+struct AwaitedAnswers {
+    const char* name;
+    std::function<void(test::FakeServer&)> script;
+    std::vector<std::string> typed;
+};
+
+void PrintTo(const AwaitedAnswers& a, std::ostream* os) { *os << a.name; }
+
+struct ServersAwaitingAnswers : MainTest, ::testing::WithParamInterface<AwaitedAnswers> {};
+
+TEST_P(ServersAwaitingAnswers, GetThemAndGoOn) {
+    test::FakeServer server;
+    GetParam().script(server);
+    server.Close();
+    ConnectCountingReads(server);
+    for (const std::string& line : GetParam().typed) {
+        // Each prompt ends in "> ".
+        ASSERT_TRUE(Until([&] {
+            const std::string& last = win->txtMud.Rows().back();
+            return server.Finished() || (last.size() >= 2 && last.compare(last.size() - 2, 2, "> ") == 0);
+        })) << win->txtMud.Rows().back();
+        ASSERT_EQ(server.Failure(), "");
+        Enter(line);
+    }
+    ASSERT_TRUE(Until([&] { return server.Finished(); }));
+    EXPECT_EQ(server.Failure(), "");
+    EXPECT_EQ(server.Lines(), GetParam().typed);
+    // The last line typed showed as typed after its prompt: the echo is the client's own
+    // again.
+    const std::string echo = "> " + GetParam().typed.back();
+    const auto& rows = win->txtMud.Rows();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
+        return row.size() >= echo.size() && row.compare(row.size() - echo.size(), echo.size(), echo) == 0;
+    })) << ::testing::PrintToString(rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, ServersAwaitingAnswers,
+    ::testing::Values(
+        AwaitedAnswers{"TerminalTypeAndWindowSizeAskedFirst",
+                       [](test::FakeServer& s) {
+                           using namespace test::telnet;
+                           s.Send(test::Telnet(kDo, 24) + test::Telnet(kDo, 31) + test::Telnet(kDo, 39))
+                               .WaitTelnet(test::Telnet(kWont, 24), 2000)
+                               .WaitTelnet(test::Telnet(kWont, 31), 2000)
+                               .WaitTelnet(test::Telnet(kWont, 39), 2000)
+                               .Send("Benvenuto.\r\nCome ti chiami> ")
+                               .WaitLine();
+                       },
+                       {"Gandalf"}},
+        AwaitedAnswers{"CompressionAndDataOffered",
+                       [](test::FakeServer& s) {
+                           using namespace test::telnet;
+                           s.Send(test::Telnet(kWill, 86) + test::Telnet(kWill, 201) + test::Telnet(kWill, 70))
+                               .WaitTelnet(test::Telnet(kDont, 86), 2000)
+                               .WaitTelnet(test::Telnet(kDont, 201), 2000)
+                               .WaitTelnet(test::Telnet(kDont, 70), 2000)
+                               .Send("Testo in chiaro.\r\nComandi> ")
+                               .WaitLine();
+                       },
+                       {"guarda"}},
+        AwaitedAnswers{"EchoTakenBackOnlyOnceTaken",
+                       [](test::FakeServer& s) {
+                           using namespace test::telnet;
+                           s.Send("Password> " + test::Telnet(kWill, kEcho))
+                               .WaitTelnet(test::Telnet(kDo, kEcho), 2000)
+                               .WaitLine()
+                               .Send(test::Telnet(kWont, kEcho) + "\r\nBenvenuto.\r\nComandi> ")
+                               .WaitTelnet(test::Telnet(kDont, kEcho), 2000)
+                               .WaitLine();
+                       },
+                       {"mellon", "guarda"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct StandInTest : MainTest {
     std::vector<std::string> log;
