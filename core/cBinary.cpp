@@ -527,11 +527,11 @@ std::string cBinary::SkinFolderRefusal() {
            "temporanea o quella della cache, poi avvia di nuovo il client.";
 }
 
-std::string cBinary::EstraiSkin(const std::string& SknPath) {
+std::string cBinary::EstraiSkin(const std::string& SknPath, bool* written) {
     const sys::SkinFolder where = sys::SkinTempFolder();
     if (where.Problem != sys::SkinFolder::Trouble::None) ReportSkinFolder(where);
     if (where.Path.empty()) return {};
-    EstraiSkinIn(where.Path, SknPath);
+    if (!EstraiSkinIn(where.Path, SknPath) && written) *written = false;
     return where.Path + "/";
 }
 

@@ -38,8 +38,9 @@ class cBinary {
     static std::vector<std::string> LooseSettingsFiles();
     std::string EstraiTitolo(const std::string& SknPath);
     // Extracts into the player's own temporary skin folder and returns it, ending in the
-    // separator; "" when no private folder can be had (said once in a box).
-    std::string EstraiSkin(const std::string& SknPath);
+    // separator; "" when no private folder can be had (said once in a box). `written`,
+    // when given, is cleared when a member could not be written.
+    std::string EstraiSkin(const std::string& SknPath, bool* written = nullptr);
     // The text of the one box that refuses the start when skins cannot be extracted at
     // all: no private folder of the player's own, nor a stop-gap beside it or in the
     // cache, or one that takes not even the default package's skin.ini (extracted there

@@ -71,7 +71,7 @@ bool cSkin::FallBackToDefault(const std::string& Key) {
 void cSkin::LeggiSkin(const std::string& fullPath) {
     {
         cBinary bin;
-        SkinPath = bin.EstraiSkin(fullPath);
+        SkinPath = bin.EstraiSkin(fullPath, &extracted_);
     }
     if (SkinPath.empty()) return; // no folder of the player's own: nothing to read
     std::string bytes;
@@ -105,6 +105,7 @@ void cSkin::AggiungiRiga(const std::string& line) {
 }
 
 void cSkin::CambiaSkin(const std::string& Nome, bool Save) {
+    extracted_ = true;
     if (Save) {
         sys::SaveSetting(kApp, kSection, kKey, Nome);
         CaricaSkin();
@@ -113,6 +114,9 @@ void cSkin::CambiaSkin(const std::string& Nome, bool Save) {
         laidOver_ = Nome == kDefaultSkin ? "" : Nome;
         LeggiSkin(PackagePath(Nome));
     }
+    // A full disk: the keys read are those of whatever the folder held, so the change
+    // is not passed off as made.
+    if (!extracted_) Raise(err::kPathFileAccess);
 }
 
 std::string cSkin::RetrInfo(const std::string& Key) const {

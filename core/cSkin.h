@@ -30,6 +30,7 @@ class cSkin {
     int16_t NReferenze = 0; // living handles
 
     const std::shared_ptr<cErrors>& ErrObj() const { return errObj_; }
+    // Raises 75, once the keys are read, when a member of a package could not be written.
     void CambiaSkin(const std::string& Nome, bool Save);
     // The key's value, "" when missing; keys compare without regard to case.
     std::string RetrInfo(const std::string& Key) const;
@@ -51,6 +52,7 @@ class cSkin {
     std::shared_ptr<cErrors> errObj_;
     std::unordered_map<std::string, std::string> keys_; // folded key -> value
     std::string laidOver_; // the package whose keys lie over the default's; "" for none
+    bool extracted_ = true; // every member of the packages read since it was set was written
 };
 
 // Splits a key line at its first "=": returns the value (after it, trimmed) and hands

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -138,6 +141,41 @@ TEST_F(SkinChooser, ASkinWhosePictureCannotBeReadIsAppliedAndReported) {
         Press(f, f.cmdOk);
     });
     EXPECT_EQ(rebuilt, 1);
+}
+
+// A disk that takes the setting and the default skin's files but not the chosen skin's
+// (full, here a file-size limit): the click must not pass for a skin applied.
+TEST_F(SkinChooser, ASkinWhoseFilesCannotBeWrittenIsReported) {
+    uintmax_t largest = 0;
+    for (const auto& e : fs::directory_iterator(cConnector().SkinPath()))
+        largest = std::max(largest, e.file_size());
+    std::string package;
+    AppendString(package, kSkinMarker);
+    AppendString(package, "Grande");
+    AppendLong(package, 1);
+    AppendString(package, "skin.ini");
+    AppendBlock(package, "Color = 255\r\n" + std::string(largest + 1024, ';') + "\r\n");
+    std::ofstream(Program("skins") / "Grande.skn", std::ios::binary) << package;
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto* oldHandler = signal(SIGXFSZ, SIG_IGN);
+    Choose([&](frmSkin& f) {
+        screen.ExpectMsgBox(vbOK);
+        rlimit small = saved;
+        small.rlim_cur = std::min<rlim_t>(largest + 1, saved.rlim_max);
+        setrlimit(RLIMIT_FSIZE, &small);
+        ClickRow(f.lstSkins, RowOf(f, "Grande.skn"));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_EQ(StoredSetting(), "Grande.skn");
+        ASSERT_EQ(screen.MsgBoxes().size(), 1u);
+        EXPECT_EQ(screen.MsgBoxes()[0].Text.rfind("Si e' verificato l'errore 75 in 'frmSkin'", 0), 0u)
+            << screen.MsgBoxes()[0].Text;
+        Press(f, f.cmdAnnulla);
+    });
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(Current(), "(default).skn");
+    EXPECT_EQ(StoredSetting(), "(default).skn");
+    EXPECT_EQ(screen.MsgBoxes().size(), 1u);
 }
 
 } // namespace
