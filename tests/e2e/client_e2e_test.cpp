@@ -155,6 +155,13 @@ struct ClientE2E : ::testing::Test {
         ASSERT_TRUE(WaitFor([&] { return ClientDriver::HasKeyboard(mainWindow); }))
             << "the main window lost the keyboard on connecting";
     }
+    // The chat in use, and `chatText` sent once the player's first line ("uno") arrived.
+    void ChatTextAfterTheFirstLine(test::FakeServer& server, const std::string& chatText) {
+        server.Send("Benvenuto.\r\n").WaitLine(20000).Send(chatText).WaitLine(20000);
+        ASSERT_NO_FATAL_FAILURE(ConnectWithChat(server));
+        ClientDriver::Type("uno");
+        ClientDriver::Key("Return");
+    }
     void Quit() {
         ClientDriver::Click(kCloseX, kCloseY);
         EXPECT_TRUE(client.WaitExit(8000)) << "the client did not end";
@@ -523,16 +530,30 @@ TEST_F(ClientE2E, ChatWindowsOpenedByATellLeaveTheKeyboardAndTheirBoxesTakeTheTy
     Quit();
 }
 
+// A chat window that opened by itself while the player typed elsewhere, brought up later
+// from the task bar: what he types there goes to its partner, never into the main line.
+TEST_F(ClientE2E, AChatWindowThatOpenedByItselfTakesTheKeysWhenThePlayerBringsItUp) {
+    test::FakeServer server;
+    ASSERT_NO_FATAL_FAILURE(ChatTextAfterTheFirstLine(server, "Pippo ti dice 'ciao'\r\n"));
+    XWindow priv;
+    ASSERT_TRUE(FindWindow(client, 450, 267, &priv)) << "no private chat window";
+    // The player goes on in the main window a while.
+    ClientDriver::Click(100, kScreenH - 60);
+    ASSERT_TRUE(ClientDriver::WaitKeyboard(mainWindow)) << "the main window did not take the keyboard back";
+    ASSERT_TRUE(ClientDriver::Activate(priv)) << "the private chat window never took the keyboard";
+    ClientDriver::Type("come va");
+    ClientDriver::Key("Return");
+    ASSERT_TRUE(WaitFor([&] { return server.Lines().size() >= 2; })) << server.Received();
+    EXPECT_EQ(server.Received(), "uno\r\ndi Pippo come va\r\n");
+    ClientDriver::Shot("chat_brought_up");
+    Quit();
+}
+
 // Two private windows of one size open one cascade step apart, so neither hides the other.
 TEST_F(ClientE2E, TwoPrivateChatWindowsDoNotOpenOneOnTheOther) {
     test::FakeServer server;
-    server.Send("Benvenuto.\r\n")
-        .WaitLine(20000)
-        .Send("Pippo ti dice 'come va?'\r\nAnna dice al gruppo 'andiamo'\r\n")
-        .WaitLine(20000);
-    ConnectWithChat(server);
-    ClientDriver::Type("uno");
-    ClientDriver::Key("Return");
+    ASSERT_NO_FATAL_FAILURE(
+        ChatTextAfterTheFirstLine(server, "Pippo ti dice 'come va?'\r\nAnna dice al gruppo 'andiamo'\r\n"));
     XWindow pippo, gruppo;
     auto titled = [](const std::string& title, XWindow* out) {
         for (const auto& w : ClientDriver::Windows())
@@ -568,10 +589,7 @@ bool StackedAbove(const XWindow& upper, const XWindow& lower) {
 // go at once when released.
 TEST_F(ClientE2E, InPrimoPianoTakesEffectWhileTheChatWindowIsOpen) {
     test::FakeServer server;
-    server.Send("Benvenuto.\r\n").WaitLine(20000).Send("Luca urla 'aiuto!'\r\n").WaitLine(20000);
-    ConnectWithChat(server);
-    ClientDriver::Type("uno");
-    ClientDriver::Key("Return");
+    ASSERT_NO_FATAL_FAILURE(ChatTextAfterTheFirstLine(server, "Luca urla 'aiuto!'\r\n"));
     XWindow main, pub;
     ASSERT_TRUE(FindWindow(client, kScreenW, kScreenH, &main));
     ASSERT_TRUE(FindWindow(client, 620, 420, &pub)) << "no public chat window";

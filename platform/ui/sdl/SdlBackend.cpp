@@ -489,6 +489,9 @@ void SdlBackend::Translate(const void* ev) {
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST: {
             SDL_Window* now = SDL_GetKeyboardFocus();
+            // The focus it got as it came up is over: the next is the player's (a task
+            // bar, a window switcher), and it brings the keys with it.
+            if (w && now != w->sdl) w->shownUnfocused = false;
             // Lost to another program, not to one of our windows.
             if (!now || !FormOf(SDL_GetWindowID(now))) input::FocusLost(*f);
             break;
