@@ -64,6 +64,7 @@ public:
     void RedrawSkin() override;
     // One trimmed line holding a chat verb.
     void HandleChatLine(const std::string& T) override;
+    bool TakesChatLines() const override { return mUseChat && !mChatPause; }
     bool Busy() const override;
 
     bool UseChat() const { return mUseChat; }

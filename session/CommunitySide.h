@@ -29,6 +29,9 @@ public:
     virtual void RedrawSkin() = 0;
     // One trimmed line holding a chat verb.
     virtual void HandleChatLine(const std::string& T) = 0;
+    // False while HandleChatLine would leave every line as it found it (the option
+    // off, the routing paused): the recogniser then does not look for the verbs.
+    virtual bool TakesChatLines() const { return true; }
     // A handler of one of its windows is on the stack (a box open): it must not be
     // released before that returns.
     virtual bool Busy() const { return false; }

@@ -137,7 +137,14 @@ void cParser::Processa(std::string& pLine) {
     });
 }
 
+bool cParser::ChatTakesLines() const {
+    return !mChatSide || mChatSide->TakesChatLines();
+}
+
 void cParser::Recognise(std::string_view Line) {
+    // Most sessions run without the chat and wait for no download: a flood's lines then
+    // ask nothing of the recogniser.
+    if (mState == Idle && !ChatTakesLines()) return;
     Guard(mErr, kSource, [&] {
         const std::string_view pLine = TrimView(Line);
         // Only a wait reads the time of the last line, and a wait is never Idle.
@@ -180,7 +187,7 @@ void cParser::Recognise(std::string_view Line) {
         default:
             break;
         }
-        if (HoldsChatVerb(pLine)) HandleChatLine(std::string(pLine));
+        if (ChatTakesLines() && HoldsChatVerb(pLine)) HandleChatLine(std::string(pLine));
     });
 }
 

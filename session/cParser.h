@@ -102,6 +102,9 @@ class cParser {
     virtual void HandleChatLine(const std::string& T);
 
   private:
+    // Whether lines holding a chat verb go anywhere now: with no chat side they are
+    // handed to HandleChatLine all the same.
+    bool ChatTakesLines() const;
     // True when the state left `waiting` on its own; false when the wait was ended
     // by a closed connection or the time-out (the state is then Idle).
     template <class Pred> bool WaitWhile(Pred stillWaiting);

@@ -8,6 +8,7 @@
 #include "community/frmChat.h"
 #include "core/Variant.h"
 #include "core/cIni.h"
+#include "session/cParser.h"
 #include "skin/cButtons.h"
 #include "tests/fixtures/CaseName.h"
 
@@ -132,6 +133,47 @@ TEST_F(RecognitionTest, ALineEndingInItsOnlyApostropheIsNoChatLineAndNoBox) {
     EXPECT_TRUE(screen.MsgBoxes().empty());
     EXPECT_EQ(chat->Chat(), nullptr);
     EXPECT_EQ(chat->LastChatLine(), "Pippo dice '");
+}
+
+// The recogniser looks for the verbs only while its chat side takes lines: through it,
+// every state of the option and the pause routes as the chat side given each line
+// holding a verb itself.
+TEST_F(RecognitionTest, ThroughTheRecogniserEveryStateRoutesAsTheChatSideGivenEachLine) {
+    cParser parser;
+    parser.SetChatSide(std::make_unique<ChatRecognition>());
+    auto& through = static_cast<ChatRecognition&>(*parser.Chat());
+    // A step: "+"/"-" the option on/off, "p"/"r" the pause on/off; else a line, after
+    // a "*" when it holds a verb.
+    const char* const steps[] = {"*Pippo dice 'ciao'", "+", "*Pippo dice 'ciao'", "*Pippo dice 'ciao'",
+                                 "p", "*Anna urla 'fermi'", "r", "*Anna urla 'fermi'", "*Pippo dice 'ciao'",
+                                 "niente di nuovo", "*Anna dice senza apostrofo", "*Pippo CHATTA 'eccomi'",
+                                 "-", "*Pippo dice 'ciao'", "p", "+", "*Anna dici 'ehi'", "r",
+                                 "*Anna dici 'ehi'", "*Pippo dice al gruppo 'andiamo'",
+                                 "*Anna dice 'a domani'"};
+    auto text = [](const ChatRecognition& c) {
+        std::string all;
+        if (c.Chat())
+            for (const std::string& row : c.Chat()->txtChat.Rows()) all += row + "\n";
+        return all;
+    };
+    for (const std::string step : steps) {
+        for (ChatRecognition* c : {chat.get(), &through}) {
+            if (step == "+") c->StartUseChat();
+            if (step == "-") c->StopUseChat();
+            if (step == "p") c->StartChatPause();
+            if (step == "r") c->StopChatPause();
+        }
+        if (step.size() > 1) {
+            const std::string line = step[0] == '*' ? step.substr(1) : step;
+            if (step[0] == '*') chat->HandleChatLine(line);
+            parser.Recognise(line);
+        }
+        EXPECT_EQ(through.LastChatLine(), chat->LastChatLine()) << step;
+        ASSERT_EQ(through.Chat() != nullptr, chat->Chat() != nullptr) << step;
+        if (chat->Chat()) EXPECT_EQ(through.Chat()->Visible(), chat->Chat()->Visible()) << step;
+        EXPECT_EQ(text(through), text(*chat)) << step;
+    }
+    EXPECT_NE(text(through).find("a domani"), std::string::npos);
 }
 
 TEST_F(RecognitionTest, TypedLinesLeaveThroughTheSendEvent) {
