@@ -46,9 +46,11 @@ std::optional<bool> TerminalFilter::LastPasswordMode(std::string_view text) {
 
 void TerminalFilter::NewLine() {
     mLine.Clear();
-    mCut = Cut();
+    // Most lines hold nothing of the one before: a flood's line starts cost little.
+    if (mCut.Held()) mCut = Cut();
     // Kept at the list's size: a line's first pass need not grow it again.
-    std::fill(mFired.begin(), mFired.end(), uint8_t{0});
+    if (mFiredSome) std::fill(mFired.begin(), mFired.end(), uint8_t{0});
+    mFiredSome = false;
     mFiredOnLine.clear();
     mSearched = 0;
 }
@@ -76,6 +78,7 @@ void TerminalFilter::ResumeCut() {
     if (mCut.of == Triggers && mCut.version == mNeedlesVersion && mNeedlesOf == Triggers &&
         mCut.fired.size() == mFired.size()) {
         mFired = mCut.fired;
+        mFiredSome = true;
         mFiredOnLine = mCut.firedOnLine;
     } else {
         mCut = Cut();
@@ -132,6 +135,7 @@ void TerminalFilter::RunTriggers() {
         // prompt): all of the line is searched with it, and only a trigger whose text
         // and commands already fired on it stays silent.
         mFired.assign(mNeedles.Size(), 0);
+        mFiredSome = true;
         for (size_t k = 0; k < mFired.size() && !mFiredOnLine.empty(); ++k) {
             const int16_t i = static_cast<int16_t>(k + 1);
             const std::pair<std::string, std::string> entry{std::string(Triggers->AzioneText(i)), Triggers->Comando(i)};
@@ -158,6 +162,7 @@ void TerminalFilter::RunTriggers() {
     }
     any = mNeedles.MarkFound(plain, searched, mFired) || any;
     if (!any) return; // most lines fire nothing
+    mFiredSome = true;
     for (size_t k = 0; k < mFired.size(); ++k) {
         if (mFired[k] != 1) continue;
         // A firing that changed the list: what was found belongs to the old one, and

@@ -79,6 +79,8 @@ class TerminalFilter {
     // Per trigger on the current line: 0 not found yet, 1 found in this pass, 2 fired;
     // and how much of its plain text they have been looked for in.
     std::vector<uint8_t> mFired;
+    // False while every entry of mFired is 0.
+    bool mFiredSome = false;
     size_t mSearched = 0;
     // The text and commands of each trigger fired on the current line.
     std::vector<std::pair<std::string, std::string>> mFiredOnLine;
@@ -91,6 +93,7 @@ class TerminalFilter {
         std::vector<std::pair<std::string, std::string>> firedOnLine;
         const cAlias* of = nullptr;
         uint64_t version = 0;
+        bool Held() const { return of || version || !tail.empty() || !fired.empty() || !firedOnLine.empty(); }
     };
     Cut mHeldCut, mCut;
     // The trigger texts as one set, made again when the list changes.
