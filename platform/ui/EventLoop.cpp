@@ -36,18 +36,26 @@ bool RunTimers() {
 }
 
 // A turn that did work but took no input (text arriving faster than it is shown) holds
-// the picture back this long after the last: frames at the backend's own pace would take
-// the time the text needs, and the view still follows the text. The first turn with
-// nothing to do, or with input, presents at the backend's pace.
+// the picture back this long after the last, and after the first of the busy turns since:
+// frames at the backend's own pace would take the time the text needs, and the view
+// still follows the text. The first turn with nothing to do, or with input, presents at
+// the backend's pace.
 constexpr int64_t kBusyFrameMs = 40;
 int64_t gLastPresentMs = 0;
+// The first busy turn since the last turn that could present everything; -1 none.
+int64_t gBusySinceMs = -1;
 
 void PresentChanged(bool busy) {
     Backend& b = CurrentBackend();
     if (!b.PresentDue()) return;
     const int64_t now = NowMs();
-    // A clock set back (a test's virtual clock) holds nothing back.
-    if (busy && now >= gLastPresentMs && now - gLastPresentMs < kBusyFrameMs) return;
+    if (busy) {
+        if (gBusySinceMs < 0) gBusySinceMs = now;
+        const int64_t since = std::max(gLastPresentMs, gBusySinceMs);
+        // A clock set back (a test's virtual clock) holds nothing back.
+        if (now >= since && now - since < kBusyFrameMs) return;
+    }
+    gBusySinceMs = -1;
     // Before any form is taken as clean: a paint marks its form for presenting.
     RunDuePaints();
     // One picture per shown window, what changed in it composed again at every present.

@@ -100,8 +100,9 @@ TEST_F(Pictures, OnlyTheFormsAndTheAreasThatChangedAreComposedAndPresented) {
     ExpectShownWhole();
 }
 
-// Under a flood of work the pictures follow it at a steady pace; the first turn that
-// finds nothing to do shows the last at once.
+// Under a flood of work the pictures follow it at a steady pace, from its start (a
+// flood's first text does not cost a picture of its own); the first turn that finds
+// nothing to do shows the last at once.
 TEST_F(Pictures, UnderAFloodOfWorkPicturesArePacedAndTheLastComesAtOnce) {
     a.Show();
     screen.Settle();
@@ -111,6 +112,7 @@ TEST_F(Pictures, UnderAFloodOfWorkPicturesArePacedAndTheLastComesAtOnce) {
         ++drawn;
     };
     std::vector<int64_t> at;
+    VirtualClock::Current()->Advance(100); // the flood comes long after the last picture
     const int64_t start = NowMs();
     for (int turn = 0; turn < 200; ++turn) {
         for (const auto& p : Turn(draw)) at.push_back(p.AtMs);
@@ -118,7 +120,8 @@ TEST_F(Pictures, UnderAFloodOfWorkPicturesArePacedAndTheLastComesAtOnce) {
     }
     // 400 ms of work: a picture every 40 ms, not one per turn.
     ASSERT_GE(at.size(), 9u);
-    EXPECT_LE(at.size(), 11u);
+    EXPECT_LE(at.size(), 10u);
+    EXPECT_GE(at.front() - start, 40) << "the flood's first turn presented at once";
     int64_t last = start;
     for (int64_t t : at) {
         EXPECT_LE(t - last, 42) << t;
