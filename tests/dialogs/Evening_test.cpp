@@ -2,11 +2,20 @@
 // program opens them, reaches the fake game server in the next session.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "DialogsWorld.h"
 #include "community/CommunityWindows.h"
+#include "core/PackageFormat.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/frmAlias.h"
 #include "dialogs/frmProfili.h"
+#include "dialogs/frmSkin.h"
+#include "platform/base/Loop.h"
+#include "platform/sys/Sys.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Keys.h"
 #include "session/frmMain.h"
@@ -113,6 +122,97 @@ TEST_F(Evening, ATriggerMadeWithNuovoSendsOnlyItsCommand) {
     Finish(server);
     EXPECT_EQ(server.Received(), "fuggi\r\n");
 }
+
+} // namespace
+} // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+// A request to end the program (the system's SIGTERM) while a settings window, or a
+// box or pick list it opened, is open: the window and the handler that opened the box
+// go on over windows that are gone. The program ends, the settings are packed and
+// nothing else is left in the program folder (no loose config.ini, no skin.bmp), and
+// the skin a chooser was trying is not kept. Run under the sanitizers, a window freed
+// too early shows.
+class QuitInADialog;
+struct QuitCase {
+    const char* name;
+    const char* command;
+    int16_t index;
+    // The quit comes in a box the window opens (else in the window itself).
+    bool inABox;
+    // Runs inside the window's modal loop; the quit comes in it or in a box it opens.
+    void (*inside)(QuitInADialog& test, Form& window);
+};
+
+class QuitInADialog : public Evening, public ::testing::WithParamInterface<QuitCase> {
+public:
+    static void Quit() { input::QuitRequested(); }
+    void Press(Form& form, const Rect& r) { ClickAt(form, r); }
+    void Row(Widget& list, int row) { ClickRow(list, row); }
+};
+
+TEST_P(QuitInADialog, EndsTheProgramAndLeavesOnlyThePackage) {
+    WriteProfiles({{"Uno", "a"}}, 0);
+    WriteList(true, 0, {{"xx", "balla\xA7" "0|0"}});
+    // A skin that cannot draw: the chooser tells so in a box when it is tried.
+    std::string pkg;
+    AppendString(pkg, kSkinMarker);
+    AppendString(pkg, "Rotta");
+    AppendLong(pkg, 1);
+    AppendString(pkg, "skin.ini");
+    AppendBlock(pkg, "color = rosso\r\n");
+    std::ofstream(Program("skins/Rotta.skn"), std::ios::binary) << pkg;
+    int boxes = 0;
+    SetMsgBoxHandler([&](const MsgBoxRequest&) {
+        if (boxes++ == 0) QuitInADialog::Quit();
+        return vbOK;
+    });
+    const QuitCase& c = GetParam();
+    WhileModal(
+        [&] {
+            Form* f = ActiveForm();
+            ASSERT_NE(f, nullptr);
+            c.inside(*this, *f);
+        },
+        [&] { win->ExecuteCommand(c.command, c.index); });
+    EXPECT_FALSE(win->Loaded());
+    EXPECT_EQ(boxes, c.inABox ? 1 : 0) << "a box shown after the end, or none where the quit should come";
+    for (const auto& e : std::filesystem::directory_iterator(Program())) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "orvelant.ini" || name == "skins") << name << " left in the program folder";
+    }
+    EXPECT_EQ(sys::GetSetting("Orvelant", "Settings", "Skin", "(default).skn"), "(default).skn");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, QuitInADialog,
+    ::testing::Values(
+        QuitCase{"AliasEditor", "cmdAlias", 1, false, [](QuitInADialog&, Form&) { QuitInADialog::Quit(); }},
+        QuitCase{"TriggerEditor", "cmdTrigger", 2, false, [](QuitInADialog&, Form&) { QuitInADialog::Quit(); }},
+        QuitCase{"AliasEditorsImpostaBox", "cmdAlias", 1, true,
+                 [](QuitInADialog& t, Form& f) {
+                     auto& editor = dynamic_cast<frmAlias&>(f);
+                     t.Row(editor.lstAlias, 1);
+                     t.Press(editor, editor.shpImposta.Bounds());
+                 }},
+        QuitCase{"AliasEditorsPickList", "cmdAlias", 1, false,
+                 [](QuitInADialog& t, Form& f) {
+                     auto& editor = dynamic_cast<frmAlias&>(f);
+                     PostToLoop([] { QuitInADialog::Quit(); });
+                     t.Press(editor, editor.shpImporta.Bounds());
+                 }},
+        QuitCase{"ProfileManager", "cmdProfili", 3, false, [](QuitInADialog&, Form&) { QuitInADialog::Quit(); }},
+        QuitCase{"SkinChooserTryingASkin", "cmdSkin", 9, false,
+                 [](QuitInADialog& t, Form& f) {
+                     t.Row(dynamic_cast<frmSkin&>(f).lstSkins, 2);
+                     QuitInADialog::Quit();
+                 }},
+        QuitCase{"SkinChoosersBoxOfASkinThatCannotDraw", "cmdSkin", 9, true,
+                 [](QuitInADialog& t, Form& f) { t.Row(dynamic_cast<frmSkin&>(f).lstSkins, 3); }},
+        QuitCase{"Credits", "help", 5, false, [](QuitInADialog&, Form&) { QuitInADialog::Quit(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace orv::test
