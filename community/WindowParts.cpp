@@ -16,8 +16,11 @@ void StyleEntry(TextBox& box) {
     box.SetBorderStyle(0);
 }
 
+namespace {
+const std::string kHint = "(scrivi qui per chattare)";
+} // namespace
+
 void SetUpChatInput(TextBox& box) {
-    static const std::string kHint = "(scrivi qui per chattare)";
     StyleEntry(box);
     box.SetText(kHint);
     auto selectAll = [&box] {
@@ -47,6 +50,10 @@ void SetUpChatInput(TextBox& box) {
     });
     box.On(box.KeyDown, [fresh](int16_t&, int16_t) { *fresh = false; });
     box.On(box.KeyPress, [fresh](int16_t&) { *fresh = false; });
+}
+
+void DropUntouchedHint(TextBox& box) {
+    if (box.Text() == kHint) box.SetText("");
 }
 
 namespace {

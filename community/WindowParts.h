@@ -15,6 +15,9 @@ void StyleEntry(TextBox& box);
 // A chat window's input line: the entry look and its first text, the hint, selected
 // whenever it gets the focus, also when a click gave it; a line begun stays as it was.
 void SetUpChatInput(TextBox& box);
+// Enter on the hint as it was set: the box is emptied first, so the line goes out as an
+// empty one and the history keeps nothing.
+void DropUntouchedHint(TextBox& box);
 // Only the given entries of a window take the keyboard: a click on any other control
 // (a bar, a label, a scroll bar) leaves it where the player was typing.
 void TypeOnlyIn(Form& window, std::initializer_list<const Widget*> entries);

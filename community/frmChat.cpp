@@ -244,6 +244,7 @@ void frmChat::Termina() {
 void frmChat::txtInput_KeyPress(int16_t& KeyAscii) {
     Guarded([&] {
         if (KeyAscii != vbKeyReturn) return;
+        DropUntouchedHint(txtInput);
         const std::string& text = txtInput.Text();
         std::string command;
         if (!text.empty() && text[0] == '/') {

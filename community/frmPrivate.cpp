@@ -142,6 +142,7 @@ void frmPrivate::txtChat_DrawBack() {
 void frmPrivate::txtInput_KeyPress(int16_t& KeyAscii) {
     Guarded([&] {
         if (KeyAscii != vbKeyReturn || !mParent) return;
+        DropUntouchedHint(txtInput);
         const std::string& text = txtInput.Text();
         std::string command;
         if (!text.empty() && text[0] == '/')

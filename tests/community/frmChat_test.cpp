@@ -309,6 +309,29 @@ TEST_F(ChatWindowTest, ALineBegunInAChatBoxGoesOnAfterALookAtAnotherWindow) {
     }
 }
 
+// The hint is no line of the player's: Enter on it, untouched, goes as on an empty box,
+// and the history keeps nothing.
+TEST_F(ChatWindowTest, EnterOnTheUntouchedHintSendsItAsAnEmptyLine) {
+    chat->AddMessage("Pippo", "ehi", 1, "Pippo");
+    frmPrivate* p = PrivateOf("Pippo");
+    ASSERT_NE(p, nullptr);
+    struct Case {
+        const char* how;
+        TextBox& box;
+        std::string expected;
+    } cases[] = {{"public", chat->txtInput, "parla \r\n"}, {"private", p->txtInput, "di Pippo \r\n"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ASSERT_EQ(c.box.Text(), "(scrivi qui per chattare)");
+        screen.Click(c.box, 60, 8);
+        screen.Key(vbKeyReturn);
+        EXPECT_EQ(sent.back(), c.expected);
+        EXPECT_EQ(c.box.Text(), "");
+        screen.Key(vbKeyUp);
+        EXPECT_EQ(c.box.Text(), "");
+    }
+}
+
 TEST_F(ChatWindowTest, WindowsOpenedByReceivedTextLeaveTheKeyboardWhereThePlayerTypes) {
     chat->Hide();
     TextBox typing(*main);
