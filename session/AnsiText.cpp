@@ -54,6 +54,45 @@ std::string PlainText(std::string_view raw) {
     return plain;
 }
 
+BlockEnd WalkBlockEnd(std::string_view block, Colour before) {
+    // A code is looked for only within its row, and every CR LF between rows is printed
+    // as it stands: what the whole walk prints after its last CR LF is the last row's
+    // own print after the last CR LF in it, that print whole when there is a row before,
+    // and nothing when neither has one.
+    BlockEnd end{before, {}};
+    size_t to = block.size();
+    for (bool last = true;; last = false) {
+        const size_t cut = to >= 2 ? block.rfind("\r\n", to - 2) : std::string_view::npos;
+        const size_t from = cut == std::string_view::npos ? 0 : cut + 2;
+        std::string printed;
+        bool coded = false;
+        Colour colour = before;
+        ForEachColourPiece(
+            block.substr(from, to - from),
+            [&](std::string_view t) {
+                if (last) printed.append(t);
+            },
+            [&](std::string_view code) {
+                colour = AnsiColor(code);
+                coded = true;
+            },
+            true);
+        if (last) {
+            const size_t p = printed.rfind("\r\n");
+            if (p != std::string::npos)
+                end.lastLine = printed.substr(p + 2);
+            else if (cut != std::string_view::npos)
+                end.lastLine = std::move(printed);
+        }
+        if (coded) {
+            end.colour = colour;
+            return end;
+        }
+        if (cut == std::string_view::npos) return end;
+        to = cut;
+    }
+}
+
 } // namespace orv
 
 namespace orv {

@@ -68,6 +68,18 @@ bool ForEachColourPiece(std::string_view raw, OnText&& text, OnCode&& code, bool
 // The text a reader sees: the colour codes taken out (see ForEachColourPiece).
 std::string PlainText(std::string_view raw);
 
+// What the walk of a block of rows (joined by CR LF) leaves, rows apart: the colour of
+// its last code (`before` when it has none) and what it printed after the last CR LF it
+// printed (nothing when it printed none).
+struct BlockEnd {
+    Colour colour = 0;
+    std::string lastLine;
+    bool operator==(const BlockEnd&) const = default;
+};
+// The same as walking all of it: each row's walk is its own, so only the rows from the
+// last one that holds a code are walked.
+BlockEnd WalkBlockEnd(std::string_view block, Colour before);
+
 // A raw line that grows at its end, with its plain text kept up to date, so that a
 // line arriving in many pieces costs what it adds rather than its whole length again
 // at every piece. Until Finish, a code start still waiting for its "m", or an ESC or

@@ -71,10 +71,6 @@ size_t FindCrLf(std::string_view text, size_t from) {
     return text.find(kCrLf, from);
 }
 
-std::string LastLine(const std::string& Block) {
-    size_t p = Block.rfind(kCrLf);
-    return p == std::string::npos ? std::string() : Block.substr(p + 2);
-}
 } // namespace
 
 uTextBox::uTextBox(Widget& parent) : UserControl(parent), Scroller(*this) {
@@ -380,17 +376,15 @@ void uTextBox::DrawBlock(std::string Block) {
         // plain text of its last row. Only the block a picture shows is painted; what
         // it shows is what painting every block would have left.
         mShownColour = ForeColor();
-        Colour last = mShownColour;
-        std::string printed;
-        ForEachColourPiece(
-            Block, [&](std::string_view t) { printed.append(t); },
-            [&](std::string_view code) { last = AnsiColor(code); }, kRowsApart);
-        SetForeColor(last);
+        // Walked from its last rows: a flood's text shows a screenful at every text.
+        const BlockEnd end = WalkBlockEnd(Block, mShownColour);
+        static_assert(kRowsApart);
+        SetForeColor(end.colour);
         mShownBlock = std::move(Block);
         PaintWhenDue();
         if (mTxtInput) {
             if (Scroller.Value() == Scroller.Max()) {
-                const int left = TextWidth(LastLine(printed));
+                const int left = TextWidth(end.lastLine);
                 // The box lives either inside the view or beside it in the same container.
                 const int x = mTxtInput->Parent() == this ? left : Left() + left;
                 mTxtInput->Move(x, mTxtInput->Top(), (ScaleWidth() - ScrollerWidth()) - left,

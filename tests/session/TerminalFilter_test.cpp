@@ -373,3 +373,56 @@ TEST(GrowingLineTest, CodesAtBlockEdgesAndCutsAgreeWithTheWholeText) {
 
 } // namespace
 } // namespace orv
+
+namespace orv {
+namespace {
+
+// The end of a block as the view draws it, walked from its last rows, against the walk
+// of the whole block: blocks where a row's print holds a CR LF of its own (a code
+// between its CR and LF), where the last rows hold no code or a cut one, and random
+// blocks of rows made of the characters that matter to codes and line ends.
+TEST(BlockEndTest, TheLastRowsLeaveWhatTheWholeBlockLeaves) {
+    const std::string E = "\x1b";
+    auto whole = [](std::string_view block, Colour before) {
+        BlockEnd end{before, {}};
+        std::string printed;
+        ForEachColourPiece(
+            block, [&](std::string_view t) { printed.append(t); },
+            [&](std::string_view code) { end.colour = AnsiColor(code); }, true);
+        const size_t p = printed.rfind("\r\n");
+        if (p != std::string::npos) end.lastLine = printed.substr(p + 2);
+        return end;
+    };
+    std::vector<std::string> blocks = {"",
+                                       "solo",
+                                       E + "[0;31mrosso",
+                                       "a\r" + E + "[0m\nb",
+                                       E + "[0;32mverde\r\nsenza codice\r\nancora",
+                                       E + "[0;32mverde\r\n" + E + "[0;3\r\nultima",
+                                       "prima\r\n" + E + "[0;34mx\r" + E + "[0;1;33m\ny",
+                                       E + "[0;35mx\r\n\r\n",
+                                       "\r\n" + E + "[0;3",
+                                       "x\r\r\n\ny" + E + "[0;36m",
+                                       E + "[0;31ma\r\n" + E + "[0;33mb" + E + "[0;3"};
+    const char alphabet[] = {'\x1b', '[', '0', 'm', 'a', ' ', ';', '3', '1', '\r', '\n'};
+    uint32_t seed = 4242;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        std::string block;
+        for (uint32_t rows = 1 + next(5), r = 0; r < rows; ++r) {
+            if (r > 0) block += "\r\n";
+            for (uint32_t len = next(24), i = 0; i < len; ++i)
+                block += alphabet[next(sizeof alphabet)];
+        }
+        blocks.push_back(block);
+    }
+    for (const std::string& block : blocks)
+        for (const Colour before : {RGB(255, 255, 255), RGB(1, 2, 3)})
+            ASSERT_EQ(WalkBlockEnd(block, before), whole(block, before)) << testing::PrintToString(block);
+}
+
+} // namespace
+} // namespace orv
