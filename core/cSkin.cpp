@@ -44,7 +44,11 @@ cSkin::cSkin() : errObj_(std::make_shared<cErrors>()) {}
 cSkin::~cSkin() = default;
 
 void cSkin::CaricaSkin() {
-    SkinName = sys::GetSetting(kApp, kSection, kKey, kDefaultSkin);
+    SkinName = sys::GetSetting(kApp, kSection, kKey, kDefaultSkin, unread_);
+    CaricaScelto();
+}
+
+void cSkin::CaricaScelto() {
     LeggiSkin(PackagePath(kDefaultSkin));
     laidOver_ = SkinName == kDefaultSkin ? "" : SkinName;
     if (!laidOver_.empty()) LeggiSkin(PackagePath(SkinName));
@@ -106,7 +110,11 @@ void cSkin::AggiungiRiga(const std::string& line) {
 
 void cSkin::CambiaSkin(const std::string& Nome, bool Save) {
     extracted_ = true;
-    if (Save) {
+    if (Save && unread_) {
+        // What the setting holds is unknown: it is not replaced by a skin only tried.
+        SkinName = Nome;
+        CaricaScelto();
+    } else if (Save) {
         sys::SaveSetting(kApp, kSection, kKey, Nome);
         CaricaSkin();
     } else {
@@ -117,6 +125,12 @@ void cSkin::CambiaSkin(const std::string& Nome, bool Save) {
     // A full disk: the keys read are those of whatever the folder held, so the change
     // is not passed off as made.
     if (!extracted_) Raise(err::kPathFileAccess);
+}
+
+void cSkin::SalvaSkin() {
+    if (!unread_) return;
+    sys::SaveSetting(kApp, kSection, kKey, SkinName);
+    unread_ = false;
 }
 
 std::string cSkin::RetrInfo(const std::string& Key) const {
@@ -164,6 +178,9 @@ std::shared_ptr<cErrors> cConnector::GetErrObj() const {
 }
 void cConnector::CambiaSkin(const std::string& Nome, bool Salva) {
     gSkin->CambiaSkin(Nome, Salva);
+}
+void cConnector::SalvaSkin() {
+    gSkin->SalvaSkin();
 }
 void cConnector::SetFallBackFollower(std::function<void()> Follower) {
     gSkin->FallBackFollower = std::move(Follower);

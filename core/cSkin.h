@@ -31,7 +31,11 @@ class cSkin {
 
     const std::shared_ptr<cErrors>& ErrObj() const { return errObj_; }
     // Raises 75, once the keys are read, when a member of a package could not be written.
+    // While the setting could not be read, Save applies Nome alone: the setting keeps the
+    // player's choice until SalvaSkin.
     void CambiaSkin(const std::string& Nome, bool Save);
+    // Stores SkinName in the setting when a failed read left it unstored.
+    void SalvaSkin();
     // The key's value, "" when missing; keys compare without regard to case.
     std::string RetrInfo(const std::string& Key) const;
 
@@ -46,6 +50,7 @@ class cSkin {
   private:
     friend class cConnector;
     void CaricaSkin();
+    void CaricaScelto(); // the default package, then SkinName's over it
     void LeggiSkin(const std::string& fullPath);
     void AggiungiRiga(const std::string& line);
 
@@ -53,6 +58,7 @@ class cSkin {
     std::unordered_map<std::string, std::string> keys_; // folded key -> value
     std::string laidOver_; // the package whose keys lie over the default's; "" for none
     bool extracted_ = true; // every member of the packages read since it was set was written
+    bool unread_ = false;   // the setting could not be read: SkinName only stands in for it
 };
 
 // Splits a key line at its first "=": returns the value (after it, trimmed) and hands
@@ -79,6 +85,7 @@ class cConnector {
     void SetProfileSel(int16_t Profile);
     std::shared_ptr<cErrors> GetErrObj() const;
     void CambiaSkin(const std::string& Nome, bool Salva = true);
+    void SalvaSkin();
     void SetFallBackFollower(std::function<void()> Follower);
     std::string SkinPath() const;
     std::string SkinName() const;

@@ -80,6 +80,7 @@ void frmSkin::Form_Load() {
         SetFont(font);
         mOrigSkin = cConnector().SkinName();
         mOkPressed = false;
+        mPicked = false;
         mFine = std::make_unique<cFinestra>();
         On(mFine->SkinDrawn, [this] { mFine_SkinDrawn(); });
         mComm = std::make_unique<cButtons>();
@@ -122,6 +123,7 @@ void frmSkin::mFine_SkinDrawn() {
 
 void frmSkin::lstSkins_Click(int16_t, const std::string& Name) {
     Guard(errObj_, kSource, [&] {
+        mPicked = true;
         cConnector().CambiaSkin(Name, true);
         WriteSkinPicture(imgSkin);
         lblInfo.Refresh();
@@ -141,6 +143,8 @@ void frmSkin::Form_QueryUnload() {
         retiredButtons_ = std::move(mComm);
         if (mOkPressed) {
             if (cConnector().SkinName() != mOrigSkin && rebuildMain_) rebuildMain_();
+            // A skin applied over a setting that could not be read is stored only now.
+            if (mPicked) cConnector().SalvaSkin();
         } else {
             cConnector().CambiaSkin(mOrigSkin, true);
             WriteSkinPicture(imgSkin);

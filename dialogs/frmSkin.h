@@ -52,6 +52,7 @@ private:
     std::function<void()> rebuildMain_;
     std::string mOrigSkin;
     bool mOkPressed = false;
+    bool mPicked = false; // a skin was clicked
     bool built_ = false;
     std::unique_ptr<cButtons> mComm;
     std::unique_ptr<cFinestra> mFine;

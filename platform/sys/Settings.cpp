@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/base/RuntimeError.h"
@@ -163,17 +164,18 @@ Line* FindEntry(Section& s, const std::string& key) {
     return nullptr;
 }
 
-Document Load() {
-    auto content = detail::ReadWholeFile(SettingsPath());
-    return content ? Parse(*content) : Parse({});
+// The file as it is (empty when missing); nullopt for one that exists but cannot be read.
+std::optional<Document> Load() {
+    if (auto content = detail::ReadWholeFile(SettingsPath())) return Parse(*content);
+    struct stat st {};
+    if (stat(SettingsPath().c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return Parse({});
+    return std::nullopt;
 }
 
 // The file before a change. One that exists but cannot be read is refused: writing
 // back what could be seen of it would wipe every other value.
 Document LoadForChange() {
-    if (auto content = detail::ReadWholeFile(SettingsPath())) return Parse(*content);
-    struct stat st {};
-    if (stat(SettingsPath().c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return Parse({});
+    if (auto doc = Load()) return std::move(*doc);
     Raise(err::kPermissionDenied);
 }
 
@@ -185,12 +187,20 @@ void Store(const Document& doc) {
 } // namespace
 
 std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
-                       const std::string& def) {
+                       const std::string& def, bool& unread) {
     std::lock_guard<std::mutex> lock(storeMutex());
-    Document doc = Load();
-    Section* s = FindSection(doc, app, section);
+    std::optional<Document> doc = Load();
+    unread = !doc;
+    if (!doc) return def;
+    Section* s = FindSection(*doc, app, section);
     Line* l = s ? FindEntry(*s, key) : nullptr;
     return l ? l->value : def;
+}
+
+std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
+                       const std::string& def) {
+    bool unread = false;
+    return GetSetting(app, section, key, def, unread);
 }
 
 void SaveSetting(const std::string& app, const std::string& section, const std::string& key,

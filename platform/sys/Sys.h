@@ -43,6 +43,10 @@ void OverrideUserId(std::optional<unsigned> uid);
 // SaveSetting and DeleteSetting raise a run-time error when the file cannot be written.
 std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
                        const std::string& def = {});
+// The same; `unread` tells that the file is there but could not be read, so `def` stands
+// in for whatever it holds.
+std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
+                       const std::string& def, bool& unread);
 void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                  const std::string& value);
 // An empty key deletes the whole section.

@@ -7,10 +7,12 @@
 #include <fstream>
 
 #include "DialogsWorld.h"
+#include "core/Globals.h"
 #include "core/PackageFormat.h"
 #include "dialogs/frmSkin.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/sys/Sys.h"
+#include "tests/fixtures/FailingRead.h"
 
 namespace orv::test {
 namespace {
@@ -176,6 +178,48 @@ TEST_F(SkinChooser, ASkinWhoseFilesCannotBeWrittenIsReported) {
     EXPECT_EQ(Current(), "(default).skn");
     EXPECT_EQ(StoredSetting(), "(default).skn");
     EXPECT_EQ(screen.MsgBoxes().size(), 1u);
+}
+
+// A disk that fails the read of the settings file as the skin store loads: that run shows
+// the default skin, but the stored choice stays the player's until he keeps another.
+TEST_F(SkinChooser, ASkinSettingThatCouldNotBeReadIsStoredOverOnlyByASkinKept) {
+    const struct {
+        const char* name;
+        std::function<void(frmSkin&)> act;
+        const char* stored;
+    } cases[] = {
+        {"Annulla", [&](frmSkin& f) { Press(f, f.cmdAnnulla); }, "Ambra.skn"},
+        {"the close button", [&](frmSkin& f) { ClickClose(f); }, "Ambra.skn"},
+        {"OK without a click", [&](frmSkin& f) { Press(f, f.cmdOk); }, "Ambra.skn"},
+        {"a skin clicked, then Annulla",
+         [&](frmSkin& f) {
+             ClickRow(f.lstSkins, RowOf(f, "(default).skn"));
+             Press(f, f.cmdAnnulla);
+         },
+         "Ambra.skn"},
+        {"a skin clicked, then OK",
+         [&](frmSkin& f) {
+             ClickRow(f.lstSkins, RowOf(f, "(default).skn"));
+             Press(f, f.cmdOk);
+         },
+         "(default).skn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sys::SaveSetting("Orvelant", "Settings", "Skin", "Ambra.skn");
+        gSkin.reset();
+        {
+            FailRead(fs::canonical(sys::ConfigFolder() + "/settings.ini").string(), 1);
+            cConnector run; // the main window's, for the whole run
+            ASSERT_TRUE(ReadFailed()) << "settings.ini was not read";
+            EXPECT_EQ(Current(), "(default).skn");
+            Choose(c.act);
+            EXPECT_EQ(Current(), "(default).skn");
+        }
+        EXPECT_EQ(StoredSetting(), c.stored);
+        EXPECT_EQ(Current(), c.stored) << "the next run";
+    }
+    EXPECT_EQ(rebuilt, 0);
 }
 
 } // namespace
