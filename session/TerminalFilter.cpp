@@ -38,6 +38,12 @@ void TerminalFilter::DropEchoSequences(std::string& text) {
 }
 
 std::optional<bool> TerminalFilter::LastPasswordMode(std::string_view text) {
+    // Both begin with an IAC, which a flood's text mostly lacks: found in one fast pass
+    // first, so that the searches below, byte by byte from the end, take only what
+    // follows it.
+    const size_t iac = text.find('\xFF');
+    if (iac == std::string_view::npos) return std::nullopt;
+    text.remove_prefix(iac);
     // Neither sequence can overlap the other: the last found is the last of them.
     const size_t will = text.rfind(kWillEcho), wont = text.rfind(kWontEcho);
     if (will == std::string_view::npos && wont == std::string_view::npos) return std::nullopt;

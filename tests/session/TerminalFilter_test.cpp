@@ -426,3 +426,29 @@ TEST(BlockEndTest, TheLastRowsLeaveWhatTheWholeBlockLeaves) {
 
 } // namespace
 } // namespace orv
+
+namespace orv {
+namespace {
+
+// The password mode a text leaves, against the plain reading of the text place by place:
+// sequences at its start, in its middle and at its end, both in either order, none.
+TEST(PasswordModeTest, TheLastEchoSequenceOfATextDecides) {
+    const std::string will = "\xFF\xFB\x01", wont = "\xFF\xFC\x01";
+    auto plain = [&](const std::string& text) -> std::optional<bool> {
+        std::optional<bool> mode;
+        for (size_t i = 0; i + 3 <= text.size(); ++i) {
+            if (text.compare(i, 3, will) == 0) mode = true;
+            if (text.compare(i, 3, wont) == 0) mode = false;
+        }
+        return mode;
+    };
+    const std::string texts[] = {"", "nulla qui\r\n", "Password: " + will, wont + "\r\nBenvenuto",
+                                 "a\xFF" + wont + "b" + will + "c", "x" + will + "y" + wont,
+                                 std::string(5000, 'a') + "\xFF\xFF" + will, "\xFF\xFB" + std::string(70, 'z') + wont,
+                                 "\xFF\xFC\x02" + will + "\xFF"};
+    for (const std::string& t : texts)
+        EXPECT_EQ(TerminalFilter::LastPasswordMode(t), plain(t)) << testing::PrintToString(t);
+}
+
+} // namespace
+} // namespace orv
