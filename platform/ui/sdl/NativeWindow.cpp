@@ -77,12 +77,37 @@ int DisplayDescriptor(SDL_Window* window, bool& queued) {
     return ConnectionNumber(d);
 }
 
-bool ScreenPlace(SDL_Window* window, int& x, int& y) {
+bool PointerPlace(SDL_Window* window, int& x, int& y) {
     SDL_SysWMinfo info;
     if (!X11Of(window, info)) return false;
     Display* d = info.info.x11.display;
+    ::Window root = None, child = None;
+    int wx = 0, wy = 0;
+    unsigned int mask = 0;
+    return XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &wx, &wy, &mask) == True;
+}
+
+unsigned long NativeId(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    return X11Of(window, info) ? info.info.x11.window : 0;
+}
+
+bool PlaceTold(const void* msg, unsigned long& window, int& x, int& y) {
+    const auto* m = static_cast<const SDL_SysWMmsg*>(msg);
+    if (m->subsystem != SDL_SYSWM_X11 || m->msg.x11.event.type != ConfigureNotify) return false;
+    const XConfigureEvent& e = m->msg.x11.event.xconfigure;
+    // Only a window's own notice: a parent's names a child's place in it.
+    if (e.event != e.window) return false;
+    window = e.window;
+    // The window manager's names the place on the screen; the server's, the place in the
+    // parent, which may be the window manager's frame.
+    if (e.send_event) {
+        x = e.x;
+        y = e.y;
+        return true;
+    }
     ::Window child = None;
-    return XTranslateCoordinates(d, info.info.x11.window, DefaultRootWindow(d), 0, 0, &x, &y, &child) != 0;
+    return XTranslateCoordinates(e.display, e.window, DefaultRootWindow(e.display), 0, 0, &x, &y, &child) != 0;
 }
 
 void ForgetOwner(SDL_Window* window) {

@@ -46,8 +46,17 @@ void MarkDialog(SDL_Window* window, bool dialog);
 // frame yet, or where there is no X.
 bool UntoldBorders(SDL_Window* window, int& left, int& top, int& right, int& bottom, int& edge);
 
-// Where the window is on the screen as the X server has it now (its top-left corner, in
-// root coordinates). False where there is no X.
-bool ScreenPlace(SDL_Window* window, int& x, int& y);
+// Where the pointer is on the screen now, asked of the X server (SDL's own answer may be
+// one it kept from before a drag). False where there is no X.
+bool PointerPlace(SDL_Window* window, int& x, int& y);
+
+// The X window of an SDL window, 0 where there is none.
+unsigned long NativeId(SDL_Window* window);
+
+// When the X event an SDL_SYSWMEVENT carries (`msg`, an SDL_SysWMmsg) says where a window
+// is now: a ConfigureNotify, the X server's or one the window manager sent to answer a
+// request to place the window (which SDL drops when it names the place the last one did).
+// Gives that window and its top-left corner on the screen.
+bool PlaceTold(const void* msg, unsigned long& window, int& x, int& y);
 
 } // namespace orv

@@ -27,6 +27,8 @@ namespace orv {
 struct SdlBackend::Window {
     SDL_Window* sdl = nullptr;
     uint32_t id = 0;
+    // Its X window (0 where there is no X).
+    unsigned long xid = 0;
     WidgetRef form;
     bool onTop = false;
     int16_t state = vbNormal;
@@ -36,8 +38,9 @@ struct SdlBackend::Window {
     Surface shown;
     const void* surface = nullptr;
     bool pixelsLost = true;
-    // Where the window is as far as we know: where it was put, or where the window
-    // manager said it moved it. The form moved when its place differs from this.
+    // Where the window is as far as we know: where it was last put, until the window
+    // manager says where it has it (however late it answers). The form moved when its
+    // place differs from this.
     Point place{};
     // Shown without taking the keyboard, and not chosen by the player since.
     bool shownUnfocused = false;
@@ -99,6 +102,9 @@ SdlBackend::SdlBackend() {
         return;
     }
     ok_ = true;
+    // The X events as well: SDL drops a window manager's word of a place the last word
+    // named too, though a move asked since may have been refused.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     // SDL's handlers only note the request for its next pump: the loop's sleep must end too.
     for (int sig : {SIGINT, SIGTERM}) WakeLoopOnSignal(sig);
     KeepGoingOnXErrors();
@@ -154,6 +160,7 @@ void SdlBackend::WindowShown(Form& form) {
         w = new Window;
         w->sdl = sdl;
         w->id = SDL_GetWindowID(sdl);
+        w->xid = NativeId(sdl);
         w->form = WidgetRef(&form);
         w->onTop = form.AlwaysOnTop();
         w->place = at;
@@ -199,30 +206,24 @@ void SdlBackend::WindowPlaced(Form& form) {
     // Only a move of the form moves the window: one the window manager made and has
     // not reported yet must not be undone.
     bool move = w->place.x != b.Left || w->place.y != b.Top;
+    // SDL puts the window manager's frame where the border it knows leaves the window
+    // at the place asked; a border it does not know is ours to allow for.
+    const int dx = w->bordersMeasured ? w->borders.Left - w->frameEdge : 0;
+    const int dy = w->bordersMeasured ? w->borders.Top - w->frameEdge : 0;
     if (width != b.Width() || height != b.Height()) {
-        SDL_SetWindowSize(w->sdl, std::max(1, b.Width()), std::max(1, b.Height()));
         // SDL's resize of a window of fixed size asks for a move to where it has the window
-        // too, which a frame it does not know shifts by that frame: put it back.
-        move = move || w->bordersMeasured;
+        // too, which a frame it does not know shifts by that frame, and which may be a place
+        // asked that the window manager then refused: put it back.
+        int sx = 0, sy = 0;
+        SDL_GetWindowPosition(w->sdl, &sx, &sy);
+        SDL_SetWindowSize(w->sdl, std::max(1, b.Width()), std::max(1, b.Height()));
+        move = move || w->bordersMeasured || sx != b.Left - dx || sy != b.Top - dy;
     }
     if (move) {
-        // SDL puts the window manager's frame where the border it knows leaves the window
-        // at the place asked; a border it does not know is ours to allow for.
-        const int dx = w->bordersMeasured ? w->borders.Left - w->frameEdge : 0;
-        const int dy = w->bordersMeasured ? w->borders.Top - w->frameEdge : 0;
+        // Asked, not waited for: the place asked stands until the window manager says where
+        // it put the window (PlaceTold), however late that is.
         SDL_SetWindowPosition(w->sdl, b.Left - dx, b.Top - dy);
         w->place = {b.Left, b.Top};
-        // A window manager that keeps the window elsewhere (on the screen, clear of a
-        // panel) may say nothing: SDL has waited for the move, so where the window is now
-        // is where it stays. The form follows it (a drag goes on from there, a restore
-        // comes back there), and so does SDL, which took the place asked for the place had
-        // and would drop the window manager's later word of a move there.
-        int x, y;
-        if (!w->bordersMeasured && ScreenPlace(w->sdl, x, y) && (x != b.Left || y != b.Top)) {
-            SDL_SetWindowPosition(w->sdl, x, y);
-            w->place = {x, y};
-            form.SetBounds({x, y, x + b.Width(), y + b.Height()});
-        }
     }
     const std::string title = Cp1252ToUtf8(form.Caption());
     if (title != SDL_GetWindowTitle(w->sdl)) SDL_SetWindowTitle(w->sdl, title.c_str());
@@ -238,6 +239,13 @@ void SdlBackend::WindowPlaced(Form& form) {
             SDL_RestoreWindow(w->sdl);
     }
     form.MarkDirty();
+}
+
+// The window manager placed the window there: the form follows without moving it again.
+void SdlBackend::Follow(Form& form, Window& w, Point at) {
+    w.place = at;
+    const Rect b = form.Bounds();
+    if (b.Left != at.x || b.Top != at.y) form.SetBounds({at.x, at.y, at.x + b.Width(), at.y + b.Height()});
 }
 
 void SdlBackend::WindowRaised(Form& form) {
@@ -396,7 +404,8 @@ bool SdlBackend::PumpInput() {
     bool any = false;
     // Bounded per turn, so timers and sockets run even under a flood of input.
     for (int n = 0; n < 256 && SDL_PollEvent(&e); ++n) {
-        any = true;
+        // The X events SDL passes on as well are no input of their own.
+        any = any || e.type != SDL_SYSWMEVENT;
         Translate(&e);
     }
     if (any) lastInput_ = SDL_GetTicks();
@@ -470,6 +479,17 @@ void SdlBackend::Translate(const void* ev) {
         for (int16_t c : sdl::KeyPressCodes(e.text.text))
             if (c >= 32) input::KeyPress(c);
         return;
+    case SDL_SYSWMEVENT: {
+        unsigned long xid = 0;
+        int x = 0, y = 0;
+        if (!PlaceTold(e.syswm.msg, xid, x, y)) return;
+        for (auto& [id, w] : byId_)
+            if (w->xid == xid) {
+                if (Form* f = static_cast<Form*>(w->form.get())) Follow(*f, *w, {x, y});
+                return;
+            }
+        return;
+    }
     // SIGTERM and SIGINT arrive as this (SDL's own signal handlers).
     case SDL_QUIT: input::QuitRequested(); return;
     case SDL_WINDOWEVENT: {
@@ -508,13 +528,9 @@ void SdlBackend::Translate(const void* ev) {
             if (w) w->pixelsLost = true;
             f->MarkDirty();
             break;
-        case SDL_WINDOWEVENT_MOVED: {
-            // The window manager placed it: the form follows without moving it again.
-            const Rect b = f->Bounds();
-            if (w) w->place = {e.window.data1, e.window.data2};
-            f->SetBounds({e.window.data1, e.window.data2, e.window.data1 + b.Width(), e.window.data2 + b.Height()});
+        case SDL_WINDOWEVENT_MOVED:
+            if (w) Follow(*f, *w, {e.window.data1, e.window.data2});
             break;
-        }
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
             if (w) FocusIfWanted(*f, *w);
@@ -546,7 +562,7 @@ Rect SdlBackend::UsableBounds() {
 
 Point SdlBackend::CursorPos() {
     int x = 0, y = 0;
-    SDL_GetGlobalMouseState(&x, &y);
+    if (byId_.empty() || !PointerPlace(byId_.begin()->second->sdl, x, y)) SDL_GetGlobalMouseState(&x, &y);
     return {x, y};
 }
 

@@ -59,6 +59,7 @@ private:
     void ApplyOwner(Form& form, Window& w);
     void FocusIfWanted(Form& form, Window& w);
     void NoticeBorders(Form& form, Window& w);
+    void Follow(Form& form, Window& w, Point at);
 
     bool ok_ = false;
     std::string error_;
