@@ -246,6 +246,21 @@ TEST_F(PlayLogTest, ALogThatCannotBeOpenedIsToldOnceAndLeavesLoggingOff) {
     EXPECT_EQ(boxes[0].rfind("Si e' verificato l'errore 76 in 'uTextBox'", 0), 0u) << boxes[0];
 }
 
+TEST_F(PlayLogTest, AnOpeningTheDiskRefusesIsToldAtTheStart) {
+    // Nothing may be logged for a long while (an idle session): the failure is told
+    // when logging starts, not at the first line.
+    int closings = 0;
+    auto closed = log.ClosedOnFailure.Connect([&] { ++closings; });
+    {
+        const FileSizeLimit limit(0);
+        log.StartLog();
+    }
+    EXPECT_FALSE(log.IsOpen());
+    EXPECT_EQ(closings, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Si e' verificato l'errore 57 in 'uTextBox'", 0), 0u) << boxes[0];
+}
+
 TEST_F(PlayLogTest, AWriteTheFileRefusesIsReportedOnceAndEndsTheLog) {
     log.StartLog();
     ASSERT_TRUE(log.IsOpen());

@@ -71,6 +71,68 @@ TEST_F(ViewTest, ALineCutByEchoesFiresItsTriggersOnce) {
             }
 }
 
+TEST_F(ViewTest, AnEchoNegotiationThatChangesNothingKeepsWhatIsBeingTyped) {
+    // The server says again what it already said (a prompt asked again under the
+    // echo-off, a refusal to echo while the line is clear): the half-typed line stays.
+    const std::string will = "\xFF\xFB\x01", wont = "\xFF\xFC\x01";
+    struct Case {
+        const char* what;
+        std::string before, again, mask;
+    } cases[] = {
+        {"echo-off again under the mask", "Password: " + will, "\r\nPassword: " + will, "#"},
+        {"echo-on again with the line clear", "Password: " + will + wont + "\r\n", wont + "Benvenuto.\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        view.AppendText(c.before);
+        ASSERT_EQ(input.PasswordChar(), c.mask) << c.what;
+        input.SetText("mel");
+        view.AppendText(c.again);
+        EXPECT_EQ(input.PasswordChar(), c.mask) << c.what;
+        EXPECT_EQ(input.Text(), "mel") << c.what;
+        view.AppendText(wont + "\r\n");
+        input.SetText("");
+    }
+}
+
+TEST_F(ViewTest, ALineCutByAnEchoFiresEachTriggerAsOftenAsTheWholeLine) {
+    // A trigger text the line holds twice, one part of it on each side of the cut, or
+    // a list of one-letter texts (no part of the line is held to join): once a line.
+    struct Case {
+        const char* what;
+        std::string triggers, line;
+        V fired;
+    } cases[] = {
+        {"a text on both sides", "mercante = ridi\r\n", "il mercante chiama il mercante", {"ridi\r\n"}},
+        {"one-letter texts", "! = esclama\r\n", "Attento! Arriva!", {"esclama\r\n"}},
+    };
+    for (const Case& c : cases) {
+        WriteFile("trigger.txt", "profile = 0\r\ncount = 1\r\n" + c.triggers);
+        view.AggiornaAlias();
+        for (size_t cut = 0; cut <= c.line.size(); ++cut) {
+            view.AppendText("\r\n" + c.line.substr(0, cut));
+            view.AppendEcho("guarda\r\n");
+            view.AppendText(c.line.substr(cut) + "\r\n");
+            EXPECT_EQ(sent, c.fired) << c.what << ", cut at " << cut;
+            sent.clear();
+        }
+    }
+}
+
+TEST_F(ViewTest, TheRestOfALineAnEchoCutJoinsNoLineAfterIt) {
+    // The rest ends the cut line at once: a trigger text begun before the cut and
+    // completed by the next line is in no one line.
+    WriteFile("trigger.txt", "profile = 0\r\ncount = 1\r\nmercante = ridi\r\n");
+    view.AggiornaAlias();
+    for (const std::string rest : {"\r\n", "\r\nante del villaggio\r\n", "'\r\n"}) {
+        view.AppendText("\r\nAldaron dice: merc");
+        view.AppendEcho("guarda\r\n");
+        view.AppendText(rest);
+        view.AppendText("ante del villaggio\r\n");
+        EXPECT_EQ(sent, V{}) << rest;
+        sent.clear();
+    }
+}
+
 TEST_F(ViewTest, ALineEndCutBetweenItsCrAndItsLf) {
     view.AppendText("abc\r");
     EXPECT_EQ(Rows(), (V{"abc"}));
@@ -414,6 +476,19 @@ TEST_F(ViewTest, LoggingOffAndOnDuringALongPendingLine) {
     view.StopLog();
     EXPECT_EQ(squeezed(FileText(view.Log().Path())),
               squeezed(head + xs + "\r\n" + tail + head + xs + "fine\r\n" + tail));
+}
+
+TEST_F(ViewTest, TheLinesThatCompleteALongLineLoggedInPartsAreLoggedWhole) {
+    // The long line's parts are behind it: the lines after it in the same text start
+    // at their own beginning, in the log as on the screen.
+    const std::string head = "<body bgcolor=#000000>\r\n<pre><font color=#FFFFFF>\r\n";
+    const std::string xs(uTextBox::kLogInPieces + 10, 'x');
+    view.StartLog();
+    ASSERT_TRUE(view.Log().IsOpen());
+    view.AppendText(xs);
+    view.AppendText("fine\r\nriga due\r\nriga tre\r\n");
+    view.StopLog();
+    EXPECT_TRUE(FileText(view.Log().Path()) == head + xs + "fine\r\nriga due\r\nriga tre\r\n</font></pre>\r\n");
 }
 
 TEST_F(ViewTest, ALogThatFailsInTheMiddleOfATextIsToldOnceTheTextIsIn) {
