@@ -3,9 +3,9 @@
 // one trigger matches) over loopback and closes; the main window on the headless
 // screen, connected with the log on and the trigger and alias lists loaded, takes it
 // all in. Timed from the connect to the handled close. The run fails unless the client
-// did the work: every trigger answered, the flood's last line in the view and in the log
-// with every chat line, and on the headless screen the window showing the last picture
-// with the last line in it.
+// did the work: every trigger answered, the flood's last line in the view, every line of
+// the flood in the log in its order, and on the headless screen the window showing the
+// last picture with the last line in it.
 //
 // Environment: ORV_FLOOD_TRIGGERS (20, the last one matching) and ORV_FLOOD_ALIASES (20)
 // size the lists; with ORV_FLOOD_PORT set the client connects to that port on loopback
@@ -26,6 +26,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/fixtures/FakeServer.h"
 #include "core/cBinary.h"
@@ -133,10 +134,64 @@ std::string Undone(frmMain& win, const test::FakeServer* server, HeadlessScreen*
         if (std::chrono::steady_clock::now() > end) return "the window does not show the flood's last picture";
         DoEventsOnce();
     }
-    const auto& shown = screen->Shown(win).Pixels();
-    if (std::find(shown.begin(), shown.end(), AnsiColor(";1;35")) == shown.end())
+    // Kept whole: its pixels are read after the call.
+    const Surface shown = screen->Shown(win);
+    const auto& pixels = shown.Pixels();
+    if (std::find(pixels.begin(), pixels.end(), AnsiColor(";1;35")) == pixels.end())
         return "the window does not show the flood's last line";
     return {};
+}
+
+// The text's lines without their colour codes, line ends and trailing blanks.
+std::vector<std::string> PlainLines(std::string_view text) {
+    std::vector<std::string> out;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string line = PlainText(text.substr(at, end - at));
+        std::erase(line, '\r');
+        line.erase(line.find_last_not_of(' ') + 1);
+        out.push_back(std::move(line));
+        at = end + 1;
+    }
+    return out;
+}
+
+// The first of the flood's lines (`runs` floods one after the other) that the log does
+// not hold in its order, or "" when it holds them all: the log's text without its tags
+// must have, line by line, a line ending with each in turn (the session's own lines may
+// come between them, and begin the first).
+std::string FirstLineNotLogged(const std::string& logged, const std::string& flood, size_t runs) {
+    std::string text;
+    text.reserve(logged.size());
+    for (size_t i = 0; i < logged.size(); ++i) {
+        if (logged[i] == '<') {
+            const size_t close = logged.find('>', i);
+            if (close == std::string::npos) break;
+            i = close;
+            continue;
+        }
+        static const std::pair<std::string_view, char> kEntities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}};
+        bool entity = false;
+        for (auto [name, c] : kEntities)
+            if (std::string_view(logged).substr(i, name.size()) == name) {
+                text += c;
+                i += name.size() - 1;
+                entity = true;
+                break;
+            }
+        if (!entity) text += logged[i];
+    }
+    std::vector<std::string> wanted = PlainLines(flood);
+    wanted.pop_back(); // after the flood's last line end
+    const std::vector<std::string> lines = PlainLines(text);
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::string& want = wanted[at % wanted.size()];
+        if (at < wanted.size() * runs && line.ends_with(want)) ++at;
+    }
+    return at == wanted.size() * runs ? std::string() : "line " + std::to_string(at % wanted.size() + 1) + " (\"" +
+                                                         wanted[at % wanted.size()] + "\")";
 }
 
 int EnvInt(const char* name, int fallback) {
@@ -248,6 +303,8 @@ void BM_ClientFlood(benchmark::State& state) {
     if (undone.empty() && (Count(logged, kChatText) != kChats * runs || Count(logged, kLastText) != runs))
         undone = "the log holds " + std::to_string(Count(logged, kChatText)) + " chat lines and " +
                  std::to_string(Count(logged, kLastText)) + " last lines of " + std::to_string(runs) + " floods";
+    if (const std::string missing = FirstLineNotLogged(logged, flood, runs); undone.empty() && !missing.empty())
+        undone = "the log lacks the flood's " + missing;
     if (!undone.empty()) state.SkipWithError(undone.c_str());
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
