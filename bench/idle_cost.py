@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """What the idle client costs: the real client, connected to a silent server, under X.
 
-Starts Xvfb with a window manager (unless DISPLAY names a running display), the fake
-game server (tests/fixtures, a script that says nothing for as long as the run lasts)
-and the client from a fresh program folder pointed at it; clicks "Connetti", waits
+Starts Xvfb with a window manager (unless DISPLAY names a running display), a server
+that says nothing unless asked, and the client from a fresh program folder pointed at
+it, with one trigger; clicks "Connetti", waits
 until the connection is made, and then measures it idle in three states, one after
 the other: connected; with a dialog open (the skin chooser, from the tool bar); with
 the main window minimised. Each state is let settle (until the client has not woken
@@ -12,7 +12,9 @@ for 1 s, 20 s at the most), then measured over the span: the client's own CPU ti
 sleeps woken from and the preemptions of every thread
 (/proc/PID/task/*/status), and, where perf can attach, the system calls and context
 switches of all threads, those started during the span included. A thread started or
-ended during the span is told as well.
+ended during the span is told as well. After each span the server sends a line that the
+trigger matches: a client that does not answer it within a few seconds was not idle but
+deaf (a socket it no longer watches, a loop that hangs), and fails the state.
 
     bench/idle_cost.py BUILD_DIR [--seconds 120] [--runs 1] [--smoke]
 
@@ -26,10 +28,12 @@ import os
 import re
 import shutil
 import signal
+import socket
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 SCREEN = (1024, 768)
@@ -38,6 +42,8 @@ SKIN_BUTTON = (87, 57 + 12)  # the tool bar's "Cambia Skin", past a separator
 CPU_TARGET = 0.3  # % of one core
 QUIET = 1         # seconds without a wake-up that end the settling after a change
 SETTLE_MOST = 20  # seconds the redraws and the window manager's answers may take at the most
+ANSWER_GRACE = 5  # seconds an idle client has to answer the line its trigger matches
+TRIGGERS = b"profile = 0\r\ncount = 1\r\nmercante = ridi\r\n"
 
 
 def wait_for(cond, timeout):
@@ -78,6 +84,44 @@ class Display:
         for p in reversed(self.procs):
             p.terminate()
             p.wait()
+
+
+class QuietServer:
+    """Takes one connection and says nothing until say(); records what comes back."""
+
+    def __init__(self):
+        self.sock = socket.socket()
+        self.sock.bind(("127.0.0.1", 0))
+        self.sock.listen(1)
+        self.port = self.sock.getsockname()[1]
+        self.conn = None
+        self.received = bytearray()
+        self.lock = threading.Lock()
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def serve(self):
+        self.conn, _ = self.sock.accept()
+        while True:
+            try:
+                chunk = self.conn.recv(65536)
+            except OSError:
+                return
+            if not chunk:
+                return
+            with self.lock:
+                self.received.extend(chunk)
+
+    def answers(self):
+        with self.lock:
+            return self.received.count(b"ridi")
+
+    def say(self, text):
+        self.conn.sendall(text)
+
+    def close(self):
+        if self.conn:
+            self.conn.close()
+        self.sock.close()
 
 
 def has_keyboard():
@@ -216,6 +260,8 @@ def problems(m, judge_share=True):
         out.append("made %d system calls" % m["syscalls"])
     if m["changed threads"]:
         out.append("%d threads started or ended" % m["changed threads"])
+    if not m["answered"]:
+        out.append("did not answer a line its trigger matches within %d s" % ANSWER_GRACE)
     return out
 
 
@@ -246,12 +292,10 @@ def one_run(build, seconds):
         os.makedirs(prog)
         shutil.copy2(os.path.join(build, "app", "orvelant"), prog)
         shutil.copytree(os.path.join(build, "app", "skins"), os.path.join(prog, "skins"))
-        script = os.path.join(root, "silent.txt")
-        with open(script, "w") as f:
-            f.write(f"pause {int(3 * seconds + 120) * 1000}\n")
-        server = subprocess.Popen([os.path.join(build, "tests", "fixtures", "fake_server"), script],
-                                  stdout=subprocess.PIPE, text=True)
-        port = int(server.stdout.readline())
+        server = QuietServer()
+        port = server.port
+        with open(os.path.join(prog, "trigger.txt"), "wb") as f:
+            f.write(TRIGGERS)  # loose, packed by the client at its start
         with open(os.path.join(config, "orvelant", "settings.ini"), "w") as f:
             f.write(f"[Orvelant/Server]\nHost=127.0.0.1\nPort={port}\n")
         env = dict(os.environ, XDG_CONFIG_HOME=config, TMPDIR=tmp, SDL_VIDEODRIVER="x11")
@@ -269,6 +313,10 @@ def one_run(build, seconds):
             measured[state] = measure(client.pid, seconds)
             if client.poll() is not None:
                 sys.exit("the client ended during the run")
+            # Quiet because it had nothing to do, not because it no longer listens.
+            before = server.answers()
+            server.say(b"\r\nAldaron dice 'qualcuno ha visto il mercante?'\r\n")
+            measured[state]["answered"] = wait_for(lambda: server.answers() > before, ANSWER_GRACE)
 
         settle_and_measure("connected")
         click(*SKIN_BUTTON)
@@ -286,10 +334,11 @@ def one_run(build, seconds):
         settle_and_measure("minimised")
         return measured
     finally:
-        for p in (client, server):
-            if p and p.poll() is None:
-                p.send_signal(signal.SIGKILL)
-                p.wait()
+        if client and client.poll() is None:
+            client.send_signal(signal.SIGKILL)
+            client.wait()
+        if server:
+            server.close()
         shutil.rmtree(root, ignore_errors=True)
 
 
