@@ -129,6 +129,19 @@ void GrowingLine::Finish() {
     Walk();
 }
 
+std::string GrowingLine::TakeUnsettled() {
+    const size_t at = Settled();
+    std::string tail = mRaw.substr(at);
+    if (tail.empty()) return tail;
+    mRaw.resize(at);
+    mScan = at;
+    mInCode = false;
+    // The searches start again: what they found or passed may have been in the tail.
+    mStartHit = mEndHit = std::string::npos;
+    mStartClear = mEndClear = 0;
+    return tail;
+}
+
 namespace {
 // The first "m" at or after `from` in s (npos when none).
 inline size_t CodeEndIn(const std::string& s, size_t from) {

@@ -91,6 +91,8 @@ class GrowingLine {
     void Append(std::string_view raw);
     // The line is complete: a trailing ESC or ESC "[" is plain text after all.
     void Finish();
+    // Takes off the end that is not settled (see Settled) and returns it.
+    std::string TakeUnsettled();
 
     const std::string& Raw() const { return mRaw; }
     // How much of Raw() more text can no longer change: whole codes and the plain text

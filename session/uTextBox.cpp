@@ -156,12 +156,21 @@ void uTextBox::AppendText(std::string_view Stringa) {
 }
 
 void uTextBox::AppendEcho(std::string_view Stringa) {
+    std::string code;
     Guard(mErr, kSource, [&] {
-        if (mOpenRow && Stringa.find(kCrLf) != std::string_view::npos) mFilter.HoldCut();
+        if (!mOpenRow || Stringa.find(kCrLf) == std::string_view::npos) return;
+        mFilter.HoldCut();
+        // A colour code half received waits for its rest, which the server's next text
+        // brings: the echo would be taken into it (shown nowhere) and the rest shown as
+        // text. The last row holds the line from mRowStart on, so it ends with it too.
+        if (mFilter.Line().Settled() < mRowStart) return;
+        code = mFilter.Line().TakeUnsettled();
+        mRows.back().resize(mRows.back().size() - code.size());
     });
     cErrors::HoldBoxes();
     Guard(mErr, kSource, [&] { ProcessText(Stringa, false); });
     cErrors::ReleaseBoxes();
+    mHeldCode += code;
 }
 
 void uTextBox::ProcessText(std::string_view Stringa, bool resume) {
@@ -172,8 +181,11 @@ void uTextBox::ProcessText(std::string_view Stringa, bool resume) {
         // copied only where it changes.
         std::string joined;
         std::string_view text = Stringa;
-        if (!mHeld.empty()) {
-            joined = mHeld;
+        // A code an echo cut off waits for a text that is not an echo.
+        const bool code = resume && !mHeldCode.empty();
+        if (!mHeld.empty() || code) {
+            if (code) joined.swap(mHeldCode);
+            joined += mHeld;
             joined += Stringa;
             text = joined;
             mHeld.clear();

@@ -130,6 +130,9 @@ class uTextBox : public UserControl {
     size_t mLogged = 0;
     // A CR that ended the last text: it may begin a CR LF.
     std::string mHeld;
+    // The start of a colour code an echo cut off its server line: the next text that
+    // is not an echo goes on from it.
+    std::string mHeldCode;
     bool mUpdating = false;
     // The block to paint, and the colour its text ahead of the first code takes.
     std::string mShownBlock;

@@ -32,6 +32,12 @@ std::string FileText(const std::string& path) {
     return s.str();
 }
 
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
 TEST_F(ViewTest, AnUnterminatedRowIsCompletedByWhatFollows) {
     WriteFile("trigger.txt", "profile = 0\r\ncount = 1\r\nabc = visto\r\n");
     view.AggiornaAlias();
@@ -116,6 +122,35 @@ TEST_F(ViewTest, ALineCutByAnEchoFiresEachTriggerAsOftenAsTheWholeLine) {
             sent.clear();
         }
     }
+}
+
+TEST_F(ViewTest, AnEchoWhileAColourCodeHasHalfArrivedShowsTheTypedLineAndTheColour) {
+    // The player's Enter comes between the two reads of a colour code: the code waits
+    // for its rest, so the typed line is neither taken into it (shown nowhere) nor is
+    // the code's rest shown as text.
+    SizeFor(80, 20);
+    const std::string line = ESC + "[0;1;36mAldaron" + ESC + "[0;37m dice '" + ESC + "[0;1;37mciao" + ESC + "[0;37m'";
+    view.StartLog();
+    for (size_t cut = 0; cut <= line.size(); ++cut) {
+        // What is shown before the echo: up to the last code that is whole.
+        const size_t esc = line.rfind(ESC, cut == 0 ? 0 : cut - 1);
+        const bool open = esc != std::string::npos && esc < cut && line.find('m', esc) >= cut;
+        const size_t settled = open ? esc : cut;
+        view.AppendText("\r\n" + line.substr(0, cut));
+        view.AppendEcho("guarda\r\n");
+        // A second line typed before the rest comes.
+        view.AppendEcho("guarda\r\n");
+        view.AppendText(line.substr(cut) + "\r\n");
+        const V rows = Rows();
+        ASSERT_GE(rows.size(), 4u);
+        EXPECT_EQ(rows[rows.size() - 4], line.substr(0, settled) + "guarda") << "cut at " << cut;
+        EXPECT_EQ(rows[rows.size() - 3], "guarda") << "cut at " << cut;
+        EXPECT_EQ(rows[rows.size() - 2], line.substr(settled)) << "cut at " << cut;
+    }
+    view.StopLog();
+    const std::string log = FileText(view.Log().Path());
+    EXPECT_EQ(Count(log, "guarda\r\n"), 2 * (line.size() + 1));
+    EXPECT_EQ(log.find(";37m"), std::string::npos) << "a code's rest logged as text";
 }
 
 TEST_F(ViewTest, TheRestOfALineAnEchoCutJoinsNoLineAfterIt) {
