@@ -333,7 +333,8 @@ class RealClient:
         """One flood: seconds, triggers fired and what went wrong (or []). Without
         `check_log` the log's lines are not checked, only that its file ends with the
         flood's last line (lines typed meanwhile are echoed into it, inside a chat line
-        that arrived in two parts)."""
+        that arrived in two parts); a callable `check_log` is given the log's text and
+        returns what it lacks, or None."""
         x = self.x
         root = tempfile.mkdtemp(prefix="orv-side-client-")
         client = None
@@ -378,7 +379,8 @@ class RealClient:
             logs = os.path.join(prog, "logs")
             text = b"".join(open(os.path.join(logs, n), "rb").read() for n in os.listdir(logs)) \
                 if os.path.isdir(logs) else b""
-            problems += [p for p in (problem, check_log and log_problem(text, "the client")) if p]
+            logged = check_log(text) if callable(check_log) else check_log and log_problem(text, "the client")
+            problems += [p for p in (problem, logged) if p]
             return result.get("secs", float("nan")), fired, problems
         finally:
             if client and client.poll() is None:

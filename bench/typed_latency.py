@@ -10,7 +10,8 @@ its Enter press is noted on the machine's monotonic clock, and the server notes 
 the line arrives. The flood is sent several times over (--floods), so that enough lines
 are typed while it comes. Typing starts at the connect and stops when the floods are
 sent; the server closes only once every typed line has come, and the run fails if one
-does not within 10 s, or if a line arrives twice, out of order or changed.
+does not within 10 s, or if a line arrives twice, out of order or changed, or if the
+client's log does not show each typed line's echo once, in order.
 
 Each run is paired, in alternating order, with one of bench_typed_floor (bench/typed_floor.c):
 a bare X window that reads the same floods, discards them and sends each line typed into
@@ -24,7 +25,9 @@ the same over all lines.
 """
 import argparse
 import ctypes
+import html
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -179,6 +182,20 @@ class Floor:
         return result.get("secs", float("nan")), 0, problems
 
 
+def echo_problem(text, pressed):
+    """What the log's echoes of the typed lines lack, or None: each typed line ends a
+    line of the log (the echo may complete a server line that had half arrived), once
+    and in the order typed."""
+    plain = html.unescape(re.sub(r"<[^>]*>", "", text.decode("latin-1")))
+    echoed = [int(n) for n in re.findall(r"orvlat (\d+)\r?$", plain, re.M)]
+    typed = sorted(pressed)
+    if echoed == typed:
+        return None
+    first = next((i for i, (a, b) in enumerate(zip(echoed, typed)) if a != b), min(len(echoed), len(typed)))
+    return "the log's echoes differ from the typed lines from the %d-th on (%d echoed, %d typed)" % (
+        first + 1, len(echoed), len(typed))
+
+
 def one_run(client, server, keyboard, every, at_least=0):
     """The delays of one run's typed lines in ms, and what went wrong (or None). Typing
     goes on for `at_least` seconds even when the floods are sent sooner."""
@@ -198,7 +215,8 @@ def one_run(client, server, keyboard, every, at_least=0):
                     return
             time.sleep(0.01)
 
-    _, _, problems = client.run(server, on_chunk=arrivals, before_close=before_close, check_log=False,
+    _, _, problems = client.run(server, on_chunk=arrivals, before_close=before_close,
+                                check_log=lambda text: echo_problem(text, typist.pressed),
                                 on_accept=typist.thread.start)
     problems += arrivals.problems(typist.pressed)
     if not typist.pressed:
