@@ -24,8 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pieces += reads.Take(text.substr(i, step));
         answered += reads.TakeAnswers();
     }
-    // A "§" always becomes a line end; nothing grows by more than one byte per byte.
-    if (whole.find('\xA7') != std::string::npos || whole.size() > 2 * text.size()) std::abort();
+    // A "§" becomes a line end unless it ends a UTF-8 letter (after a lead byte, or
+    // after middle bytes); nothing grows by more than one byte per byte.
+    for (size_t at = whole.find('\xA7'); at != std::string::npos; at = whole.find('\xA7', at + 1)) {
+        const auto b = [&](size_t k) { return at >= k ? static_cast<unsigned char>(whole[at - k]) : 0; };
+        if (b(1) < 0x80 || (b(1) > 0xBF && (b(1) < 0xC2 || b(1) > 0xDF))) std::abort();
+    }
+    if (whole.size() > 2 * text.size()) std::abort();
     if (pieces != whole || answered != answers) std::abort();
     if (answers.size() % 3 != 0 || answers.size() > text.size()) std::abort();
     for (size_t i = 0; i < answers.size(); i += 3) {

@@ -1,6 +1,7 @@
 #include "session/ServerText.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/base/Text.h"
 
@@ -26,12 +27,18 @@ std::string_view ServerText::Take(std::string_view data, std::string& out) {
         text = out;
     }
     if (text.empty()) return text;
+    const std::array<unsigned char, 3> before = mBefore;
+    for (size_t k = std::min<size_t>(text.size(), 3); k > 0; --k) {
+        mBefore[0] = mBefore[1];
+        mBefore[1] = mBefore[2];
+        mBefore[2] = static_cast<unsigned char>(text[text.size() - k]);
+    }
     if (KeepsLineEnds(text)) {
         mAfterLf = false;
         mHeldCr = text.back() == '\r';
         return mHeldCr ? text.substr(0, text.size() - 1) : text;
     }
-    LineEnds(text, mLines);
+    LineEnds(text, before, mLines);
     out.swap(mLines);
     return out;
 }
@@ -127,7 +134,23 @@ void ServerText::Negotiate(unsigned char verb, unsigned char option) {
     mAnswers += static_cast<char>(option);
 }
 
-void ServerText::LineEnds(std::string_view text, std::string& out) {
+namespace {
+
+// A middle byte of a UTF-8 letter; one that is a "§" byte was a line end already.
+bool Continues(unsigned char c) { return c >= 0x80 && c <= 0xBF && c != 0xA7; }
+
+// Whether a "§" byte after these (the nearest last) ends a UTF-8 letter: after the
+// lead of a two-byte letter, or the lead and the middle bytes of a longer one.
+bool EndsUtf8Letter(unsigned char b3, unsigned char b2, unsigned char b1) {
+    if (b1 >= 0xC2 && b1 <= 0xDF) return true;
+    if (!Continues(b1)) return false;
+    if (b2 >= 0xE0 && b2 <= 0xEF) return true;
+    return Continues(b2) && b3 >= 0xF0 && b3 <= 0xF4;
+}
+
+} // namespace
+
+void ServerText::LineEnds(std::string_view text, const std::array<unsigned char, 3>& before, std::string& out) {
     // Pairs are taken left to right: a blank line sent as CR LF CR LF stays two line
     // ends instead of turning into CR CR LF LF.
     out.clear();
@@ -170,8 +193,14 @@ void ServerText::LineEnds(std::string_view text, std::string& out) {
                 mAfterLf = true;
             else if (next == '\r')
                 ++i;
-        } else { // the section sign
-            out += kCrLf;
+        } else { // the section sign, unless a UTF-8 server's letter ends in its byte
+            const auto back = [&](size_t k) {
+                return i >= k ? static_cast<unsigned char>(text[i - k]) : before[3 + i - k];
+            };
+            if (EndsUtf8Letter(back(3), back(2), back(1)))
+                out += c;
+            else
+                out += kCrLf;
         }
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <string>
@@ -19,7 +20,8 @@ namespace orv {
 //   something), every other option offered or asked for is refused (DONT, WONT) the
 //   first time it comes, so a server waiting for an answer gets one, and one that asks
 //   again cannot keep the two sides answering each other;
-// - CR LF, LF CR and a lone LF each become one CR LF, so does a "§"; a lone CR stays.
+// - CR LF, LF CR and a lone LF each become one CR LF, so does a "§" (but the last byte
+//   of a UTF-8 server's letter, a "ç", which shows as its bytes); a lone CR stays.
 // A command or a line-end pair cut by the end of a read is joined with the next read.
 class ServerText {
   public:
@@ -39,7 +41,8 @@ class ServerText {
     // Whether the line ends of `text` stay as they are (every LF after a CR, no
     // section sign, nothing held from the last read): then only a last CR is held.
     bool KeepsLineEnds(std::string_view text) const;
-    void LineEnds(std::string_view text, std::string& out);
+    // `before`: the last bytes of the texts before it, the nearest last.
+    void LineEnds(std::string_view text, const std::array<unsigned char, 3>& before, std::string& out);
 
     enum class Tel : uint8_t { Data, Iac, Option, Sub, SubIac };
     Tel mTel = Tel::Data;
@@ -50,6 +53,8 @@ class ServerText {
     bool mHeldCr = false, mAfterLf = false;
     // Where line ends are rewritten, kept for the next read.
     std::string mLines;
+    // The last bytes taken, for a UTF-8 letter cut by a read.
+    std::array<unsigned char, 3> mBefore{};
     std::string mAnswers;
     bool mServerEchoes = false;
     // The options refused, asked for (DO) and offered (WILL).

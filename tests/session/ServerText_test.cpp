@@ -43,6 +43,29 @@ TEST(ServerText, LineEnds) {
     for (const auto& c : cases) ExpectText(c.in, c.out);
 }
 
+TEST(ServerText, AUtf8LettersLastByteIsNoSectionSign) {
+    // A UTF-8 server's letter whose last byte is the one of "§" ("ç", "§" itself, a
+    // three- or four-byte letter) is shown as its bytes, whole on its line; a "§" after
+    // any other byte still ends the line, an accented letter of the game's own included.
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Fran\xC3\xA7" "ais\r\n", "Fran\xC3\xA7" "ais\r\n"},
+        {"\xC2\xA7 3\r\n", "\xC2\xA7 3\r\n"},
+        {"a\xE2\x80\xA7" "b", "a\xE2\x80\xA7" "b"},
+        {"a\xF0\x9F\x8C\xA7" "b", "a\xF0\x9F\x8C\xA7" "b"},
+        {"perch\xE8\xA7" "dopo", "perch\xE8\r\ndopo"},
+        {"a\x80\xA7" "b", "a\x80\r\nb"},
+        {"\xA7" "uno", "\r\nuno"},
+        {"\xC3\xA7\xA7" "due", "\xC3\xA7\r\ndue"},
+        // A "§" byte in the middle of a longer letter ends the line, and then so does
+        // its last one.
+        {"\xE7\xA7\xA7" "x", "\xE7\r\n\r\nx"},
+    };
+    for (const auto& c : cases) ExpectText(c.in, c.out);
+}
+
 TEST(ServerText, TelnetCommandsAreDropped) {
     struct Case {
         std::string in, out;
