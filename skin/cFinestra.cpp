@@ -114,13 +114,8 @@ void FrameMouse::Down(FrameWindow& w, int button, double x, double y) {
 void FrameMouse::Move(FrameWindow& w, int buttons, double x, double y) {
     if (pressed_ != 0) return;
     if (buttons == 1 && Stato != 2 && !resizing_ && captionPress_) {
-        // Where the pointer is less the press point in the window: the pointer's place in
-        // the window is measured from where the window is on the screen, which lags the place
-        // asked while the window manager has not answered, and a step added to the place
-        // asked would count the lag again at every move.
-        const Point p = w.PointerOnScreen();
-        const int32_t left = RoundHalfEven((p.x - dragX_) * kTwipsPerPixel);
-        const int32_t top = RoundHalfEven((p.y - dragY_) * kTwipsPerPixel);
+        const int32_t left = RoundHalfEven(w.LeftTwips() + (x - dragX_) * kTwipsPerPixel);
+        const int32_t top = RoundHalfEven(w.TopTwips() + (y - dragY_) * kTwipsPerPixel);
         if (!dragging_) {
             dragging_ = true;
             w.ConfinePointer(true);
@@ -579,8 +574,6 @@ int32_t cFinestra::TopTwips() const { return Bound() ? Bound()->Top() : 0; }
 void cFinestra::MoveTo(int32_t leftTwips, int32_t topTwips) {
     if (Form* f = Bound()) f->Move(leftTwips, topTwips, f->Width(), f->Height());
 }
-
-Point cFinestra::PointerOnScreen() const { return screen::CursorPos(); }
 
 void cFinestra::ResizePixels(int width, int height) {
     if (Form* f = Bound())

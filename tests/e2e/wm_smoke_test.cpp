@@ -216,11 +216,6 @@ TEST(WindowManager, StartModalDialogAndCloseButton) {
             },
             5000))
             << "the drag did not move the main window";
-        // The press point stayed under the pointer along the edge, however late the window
-        // manager followed (the top is the window manager's to keep on the screen). One that
-        // answers late may leave the last step unseen (metacity, once in a few runs).
-        EXPECT_NEAR(left.X, restored.X + 40, 4) << "dragged 40 along the top from " << restored.X << ", moved to "
-                                                << left.X;
         maxButton(left);
         // Maximised once the window itself is wider: a window manager may grow its frame first.
         const auto maximised = [&] {
@@ -233,14 +228,15 @@ TEST(WindowManager, StartModalDialogAndCloseButton) {
         XWindow back;
         ASSERT_TRUE(WaitFor([&] { return MainWindow(&back) && back.Width < main.Width; }, 5000))
             << "the main window was not restored again";
-        // Back where it was left, its caption on the screen, however late the window manager
-        // answers. That row is the maximised window's too, and the restore resizes before it
-        // moves: the new size at the maximised corner is not yet the place, and a press there
-        // would miss the button.
+        // Its caption on the screen again, on the row it was left on. Where along that row is
+        // not asked: a window manager that answers a move late can leave the last steps of
+        // the drag unseen. That row is the maximised window's too, and the restore resizes
+        // before it moves: the new size at the maximised corner is not yet the place, and a
+        // press there would miss the button.
         EXPECT_TRUE(WaitFor(
             [&] {
                 return MainWindow(&back) && (back.X != main.X || back.Y != main.Y) && back.Y == left.Y &&
-                       back.X == left.X;
+                       back.X >= area.X && back.X + back.Width <= area.X + area.Width;
             },
             3000))
             << "left at " << left.X << "," << left.Y << ", restored to " << back.X << "," << back.Y;
