@@ -13,6 +13,8 @@
 // With ORV_FLOOD_DISPLAY=1 the window is shown on the display through the real backend
 // (under Xvfb), so that composing and presenting the frames is part of the cost; the
 // connect waits, as a player's click does, until the window is up with the keyboard.
+// ORV_FLOOD_SMOKE=1 (the test run's smoke) keeps every check but the last picture's time
+// bound: on a loaded machine a frame can come late without anything being wrong.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -104,6 +106,11 @@ bool SomeFileEndsWith(const fs::path& folder, const std::string& text) {
     return false;
 }
 
+int EnvInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
 // What the client left undone once its connection closed, or "": every trigger fired
 // (when the server is ours to ask), the last line in the view and in the log's file,
 // and, on the headless screen, the window showing within a frame what composing it
@@ -129,7 +136,7 @@ std::string Undone(frmMain& win, const test::FakeServer* server, HeadlessScreen*
     if (!last) return "the flood's last line is not among the view's last rows";
     if (!SomeFileEndsWith(logs, kLastText)) return "the flood's last line is not in the log's file at the close";
     if (!screen) return {};
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(EnvInt("ORV_FLOOD_SMOKE", 0) ? 10000 : 100);
     while (!(screen->Shown(win) == screen->Snapshot(win))) {
         if (std::chrono::steady_clock::now() > end) return "the window does not show the flood's last picture";
         DoEventsOnce();
@@ -192,11 +199,6 @@ std::string FirstLineNotLogged(const std::string& logged, const std::string& flo
     }
     return at == wanted.size() * runs ? std::string() : "line " + std::to_string(at % wanted.size() + 1) + " (\"" +
                                                          wanted[at % wanted.size()] + "\")";
-}
-
-int EnvInt(const char* name, int fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::atoi(v) : fallback;
 }
 
 // Triggers that never match but the last, which every chat line does ("mercante").

@@ -503,6 +503,8 @@ def main():
                    ORV_FLOOD_ALIASES=str(aliases))
         if args.display:
             env["ORV_FLOOD_DISPLAY"] = "1"
+        if args.smoke:
+            env["ORV_FLOOD_SMOKE"] = "1"
         shown = "the flood benchmark" + (", shown on the display" if args.display else ", headless")
     else:
         real = RealClient(build, triggers, aliases)

@@ -35,6 +35,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import side_by_side  # noqa: E402
 from side_by_side import CLOSE_GRACE, FloodServer, RealClient, flood  # noqa: E402 (the same flood and client)
 
 ARRIVAL_GRACE = 10  # seconds the last typed lines have to arrive once typing stops
@@ -235,7 +236,10 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--every", type=int, default=7, help="milliseconds between typed lines")
     ap.add_argument("--floods", type=int, default=10, help="times the flood is sent in one run")
+    ap.add_argument("--smoke", action="store_true", help="the checks without the frame's time bound")
     args = ap.parse_args()
+    if args.smoke:
+        side_by_side.FRAME_GRACE = side_by_side.LOG_GRACE
 
     build = os.path.abspath(args.build)
     floor = Floor(build)
