@@ -38,6 +38,13 @@ esac
 # A session bus of its own: without one a desktop's window manager waits for it.
 bus=()
 command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
+# Debian's fluxbox style sets a wallpaper through fbsetbg, which on this display fails and
+# says so in an xmessage window: mapped whenever the helper gets to it (on a loaded machine
+# after the client's window), it takes the keyboard as any new window does.
+if [ "$wm" = fluxbox ]; then
+  mkdir -p "$work/home/.fluxbox"
+  echo 'background: none' >"$work/home/.fluxbox/overlay"
+fi
 HOME=$work/home "${bus[@]}" "$wm" "${args[@]}" >"$work/wm.log" 2>&1 &
 wmpid=$!
 # Up once it says so; one that follows no desktop conventions at all once it has made
