@@ -611,6 +611,63 @@ TEST_F(ClientE2E, InPrimoPianoTakesEffectWhileTheChatWindowIsOpen) {
     Quit();
 }
 
+bool BoxShown(XWindow* found = nullptr);
+
+// Half a line typed, then at once whatever a player clicks or drags over in the main
+// window that takes no keys of its own: what he types before and after goes out as one
+// line. No wait between: the keys may reach the client before or after the click.
+TEST_F(ClientE2E, ALineTypedAroundClicksAndDragsInTheMainWindowGoesOutWhole) {
+    test::FakeServer server;
+    server.Send("Benvenuto.\r\n").WaitLine(20000);
+    server.Start();
+    client.PointAt(server.Port());
+    StartAndWaitMain();
+    Connect(server);
+    ASSERT_TRUE(WaitFor([&] { return ClientDriver::HasKeyboard(mainWindow); }));
+    static constexpr int viewX = 300, viewY = 300;
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"a click on the view", [] { ClientDriver::Click(viewX, viewY); }},
+        {"a double click on the view",
+         [] {
+             ClientDriver::Click(viewX, viewY);
+             ClientDriver::Click(viewX, viewY);
+         }},
+        {"a right and a middle click on the view",
+         [] {
+             ClientDriver::Click(viewX, viewY, 3);
+             ClientDriver::Click(viewX, viewY, 2);
+         }},
+        {"the wheel over the view",
+         [] {
+             ClientDriver::Click(viewX, viewY, 4);
+             ClientDriver::Click(viewX, viewY, 5);
+         }},
+        {"a drag over the view's text", [] { ClientDriver::Drag({{viewX, viewY}, {viewX + 60, viewY + 30}, {viewX + 120, viewY + 60}}); }},
+        {"a click beside the tool bar's buttons", [] { ClientDriver::Click(500, kToolY); }},
+        {"a click beside the menu heads", [] { ClientDriver::Click(600, 27 + 10); }},
+        {"a drag from the view onto the tool bar", [] { ClientDriver::Drag({{viewX, viewY}, {400, kToolY}, {402, kToolY}}); }},
+        // Connetti let go elsewhere is no click: no second connection, no box.
+        {"Connetti pressed and let go over the view", [] { ClientDriver::Drag({{kConnectX, kToolY}, {viewX, viewY}, {viewX, viewY + 4}}); }},
+    };
+    std::string line;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const std::string part(2, static_cast<char>('a' + i));
+        ClientDriver::Type(part);
+        steps[i].act();
+        line += part;
+    }
+    ClientDriver::Type("z");
+    ClientDriver::Key("Return");
+    ASSERT_TRUE(WaitFor([&] { return !server.Lines().empty(); })) << server.Received();
+    ClientDriver::Shot("line_around_clicks");
+    EXPECT_EQ(server.Received(), line + "z\r\n");
+    EXPECT_FALSE(BoxShown());
+    Quit();
+}
+
 TEST_F(ClientE2E, AKeyTypedWhileScrolledBackReachesTheServer) {
     std::string many;
     for (int i = 1; i <= 80; ++i) many += "riga " + std::to_string(i) + "\r\n";
@@ -661,7 +718,7 @@ const std::string kStoredAlias = "profile = 0\r\ncount = 1\r\nn = nord\xA7" "0|0
 const std::string kStoredTrigger = "profile = 0\r\ncount = 1\r\nTi attacca = fuggi\r\n";
 
 // A window of ours that is neither the main window nor the splash: a message box.
-bool BoxShown(XWindow* found = nullptr) {
+bool BoxShown(XWindow* found) {
     for (const auto& w : ClientDriver::Windows())
         if (!(w.Width == kScreenW && w.Height == kScreenH) && !(w.Width == 400 && w.Height == 300)) {
             if (found) *found = w;
