@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CommunityWorld.h"
@@ -211,6 +213,50 @@ TEST_P(CutList, KeepsTheCachedList) {
 INSTANTIATE_TEST_SUITE_P(BeforeAndInside, CutList,
                          ::testing::Values("", "Le tue note:\r\n[N    ] Zeno: Nuova\r\n"),
                          [](const auto& info) { return std::string(*info.param ? "InsideTheList" : "BeforeIt"); });
+
+// The list came whole, its end seen, and the server ends the session with it, both read
+// in one turn: the list is the server's, shown and stored.
+TEST_F(NotesTest, AListReceivedWholeAsTheSessionEndsIsShownAndStored) {
+    StoreList(kList);
+    FakeServer server;
+    server.Send("Le tue note:\r\n[N    ] Zeno: Nuova\r\n\r\nFine della lista.\r\n").Close();
+    GameLink game;
+    ASSERT_TRUE(game.ConnectTo(server));
+    // The list and the close wait in the socket, unread, as the player asks.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server.Finished() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(server.Finished());
+    N().Init(&game.parser, 7);
+    ClickBar(N().mnbDown, 2);
+    EXPECT_EQ(Senders(), std::vector<std::string>{"Zeno"});
+    EXPECT_EQ(Stored("nota_{count}"), "1");
+    EXPECT_EQ(Stored("nota_{from<1>}"), "Zeno");
+}
+
+// The body came whole, and the server ends the session instead of answering the page
+// length put back: the note is shown and kept, not said lost.
+TEST_F(NotesTest, ABodyReceivedWholeBeforeTheSessionsEndIsShownAndKept) {
+    StoreList(kList);
+    FakeServer server;
+    server.WaitLine()
+        .Send("Lunghezza pagina impostata a 24\r\n")
+        .WaitLine()
+        .Send("Ok.\r\n")
+        .WaitLine()
+        .Send("[1] Pippo: Ciao a tutti\r\nRiga uno\r\n> ")
+        .WaitLine()
+        .Close();
+    GameLink game;
+    ASSERT_TRUE(game.ConnectTo(server));
+    N().Init(&game.parser, 7);
+    Read(1);
+    EXPECT_TRUE(screen.MsgBoxes().empty()) << screen.MsgBoxes()[0].Text;
+    EXPECT_EQ(N().txtNota.GetLine(2), "Riga uno");
+    EXPECT_EQ(Stored("nota_Pippo:+Ciao+a+tutti"), "[1] Pippo: Ciao a tutti\xA7Riga uno");
+    EXPECT_TRUE(PumpUntil([&] { return server.Finished(); }));
+    EXPECT_EQ(server.Failure(), "");
+}
 
 // The server ends the session while a note's body is awaited: the note is not said to
 // be missing, its text could not be had, and nothing is stored.

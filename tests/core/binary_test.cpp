@@ -147,7 +147,12 @@ TEST_F(Packages, APackageThatEndsEarlyKeepsTheMembersReadInFull) {
         }
         EXPECT_FALSE(Exists(Program("config.ini"))) << cut;
         // A cut marker is a wrong marker, told as such; an empty file holds nothing to tell.
-        EXPECT_EQ(boxes.size(), cut == 0 ? 0u : 1u) << cut;
+        // Past the marker the package ends early (62): the disk did not fail (57).
+        ASSERT_EQ(boxes.size(), cut == 0 ? 0u : 1u) << cut;
+        if (cut > 0) {
+            EXPECT_EQ(boxes[0].Text.rfind(cut < 17 ? "Il file delle impostazioni " : "Errore 62: ", 0), 0u)
+                << cut << ": " << boxes[0].Text;
+        }
     }
     for (size_t cut = 0; cut < skin.size(); ++cut) {
         Write(Temp() / "t.skn", skin.substr(0, cut));
@@ -294,6 +299,22 @@ TEST_F(Packages, APackageWithAWrongMarkerIsToldOnceWhereItWasKept) {
         cBinary().EstraiSettings();
         EXPECT_EQ(boxes.size(), 1u);
     }
+}
+
+// Another program wrote over the package during the session: the save keeps it aside
+// and packs the session's files, without the start's box (whose "the settings restart
+// from the defaults" the save does not do).
+TEST_F(Packages, APackageReplacedDuringTheSessionIsKeptAsideAtTheSaveWithoutABox) {
+    Write(Program("orvelant.ini"), SettingsPackage({{"alias.txt", "a"}, {"trigger.txt", "t"}, {"config.ini", "c"}}));
+    cBinary().EstraiSettings();
+    ASSERT_TRUE(boxes.empty()) << boxes[0].Text;
+    Write(Program("orvelant.ini"), "not a package at all");
+    Write(Program("config.ini"), "c2");
+    EXPECT_TRUE(cBinary().SalvaSettings(true));
+    EXPECT_TRUE(boxes.empty()) << boxes[0].Text;
+    EXPECT_EQ(Read(Program("orvelant.ini.illeggibile")), "not a package at all");
+    EXPECT_EQ(Read(Program("orvelant.ini")),
+              SettingsPackage({{"alias.txt", "a"}, {"trigger.txt", "t"}, {"config.ini", "c2"}}));
 }
 
 TEST_F(Packages, Titles) {

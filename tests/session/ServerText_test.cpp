@@ -62,6 +62,18 @@ TEST(ServerText, AUtf8LettersLastByteIsNoSectionSign) {
         // A "§" byte in the middle of a longer letter ends the line, and then so does
         // its last one.
         {"\xE7\xA7\xA7" "x", "\xE7\r\n\r\nx"},
+        // At each end of the leads' ranges: a letter's last byte inside them; outside,
+        // bytes no letter begins with ("\xC0", "\xC1", "\xF5"), or a letter already
+        // whole before the "§".
+        {"\xDF\xA7" "x", "\xDF\xA7" "x"},
+        {"\xE0\xA0\xA7" "x", "\xE0\xA0\xA7" "x"},
+        {"\xEF\xBC\xA7" "x", "\xEF\xBC\xA7" "x"},
+        {"\xF4\x8F\xBF\xA7" "x", "\xF4\x8F\xBF\xA7" "x"},
+        {"\xC0\xA7" "x", "\xC0\r\nx"},
+        {"\xC1\xA7" "x", "\xC1\r\nx"},
+        {"\xE0\xA7" "x", "\xE0\r\nx"},
+        {"\xDF\x80\xA7" "x", "\xDF\x80\r\nx"},
+        {"\xF5\x80\x80\xA7" "x", "\xF5\x80\x80\r\nx"},
     };
     for (const auto& c : cases) ExpectText(c.in, c.out);
 }

@@ -230,6 +230,28 @@ TEST_F(ParserTest, WaitsEndWhenTheConnectionCloses) {
     RemovePoller(closer);
 }
 
+// The player ends the session inside a reading's wait and the next one is already
+// connected as the wait ends (Connetti's own wait for the login): the old page length
+// goes to nobody, the new session's login would take "pausa 22" for a name.
+TEST_F(ParserTest, APageLengthIsNeverPutBackInTheNextSession) {
+    game.replies["Info\r\n"] = {"Lunghezza pagina impostata a 22\r\n"};
+    game.replies["pausa 60\r\n"] = {"Ok.\r\n"};
+    bool ended = false;
+    auto nextSession = AddPoller([&] {
+        if (!ended && !game.sent.empty() && game.sent.back() == "nota leggi 3\r\n") {
+            ended = true;
+            parser.SessionEnded(); // the socket is connected again, to the next session
+        }
+        return false;
+    });
+    std::vector<std::string> body;
+    EXPECT_FALSE(parser.ScaricaNota(3, body));
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(game.sent, (std::vector<std::string>{"Info\r\n", "pausa 60\r\n", "nota leggi 3\r\n"}));
+    EXPECT_FALSE(parser.Waiting());
+    RemovePoller(nextSession);
+}
+
 TEST_F(ParserTest, WaitsEndAfterTheTimeOutWithoutProgress) {
     // An empty notes list has no "[" at all.
     game.replies["\r\nnota lista\r\n"] = {"Non hai note.\r\n"};
