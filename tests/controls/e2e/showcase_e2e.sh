@@ -19,9 +19,16 @@ for _ in $(seq 150); do
 done
 grep -q settled "$log" || { cat "$log"; fail "the window and its menu never settled"; }
 find_window OrvControls
-sleep 0.3
-import -window root -crop "600x330+$X+$Y" +repage "$work/screen.png" || fail "screenshot failed"
+# Taken once two shots in a row agree, the last redraw of the window and its menu done.
+last=
+for _ in $(seq 50); do
+  import -window root -crop "600x330+$X+$Y" +repage "$work/screen.ppm" || fail "screenshot failed"
+  now=$(md5sum < "$work/screen.ppm")
+  [ "$now" = "$last" ] && break
+  last=$now
+done
+[ "$now" = "$last" ] || fail "the screen never came to rest"
 touch "$log.quit"
-same_picture "$work/screen.png" "$work/expected.bmp" 16% 990 "the window"
+same_picture "$work/screen.ppm" "$work/expected.bmp" 16% 990 "the window"
 ends_well
 echo "ok"
