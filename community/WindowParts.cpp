@@ -48,8 +48,15 @@ void SetUpChatInput(TextBox& box) {
         if (*keep) selectAll();
         *keep = false;
     });
-    box.On(box.KeyDown, [fresh](int16_t&, int16_t) { *fresh = false; });
-    box.On(box.KeyPress, [fresh](int16_t&) { *fresh = false; });
+    // A key while that press is still held comes before its release: it replaces the hint
+    // the press unselected, and the release then leaves the player's text alone.
+    auto typed = [&box, selectAll, fresh, keep] {
+        if (*keep && box.Text() == kHint) selectAll();
+        *fresh = false;
+        *keep = false;
+    };
+    box.On(box.KeyDown, [typed](int16_t&, int16_t) { typed(); });
+    box.On(box.KeyPress, [typed](int16_t&) { typed(); });
 }
 
 void DropUntouchedHint(TextBox& box) {

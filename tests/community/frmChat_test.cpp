@@ -51,6 +51,22 @@ protected:
         main.reset();
         CommunityTest::TearDown();
     }
+    // A chat box and the words its lines go out after.
+    struct ChatBox {
+        const char* how;
+        TextBox* box;
+        std::string word;
+    };
+    // A tell from Pippo opens his window: the public box and his.
+    std::vector<ChatBox> PublicAndPippo() {
+        chat->AddMessage("Pippo", "ehi", 1, "Pippo");
+        frmPrivate* p = PrivateOf("Pippo");
+        if (!p) {
+            ADD_FAILURE() << "no window for Pippo";
+            return {};
+        }
+        return {{"public", &chat->txtInput, "parla "}, {"private", &p->txtInput, "di Pippo "}};
+    }
     frmPrivate* PrivateOf(const std::string& person) const {
         for (frmPrivate* p : chat->Privates())
             if (p->Person() == person) return p;
@@ -263,6 +279,24 @@ TEST_F(ChatWindowTest, AClickIntoTheInputLineLeavesItsTextSelected) {
     }
 }
 
+// The first keys come before the button of the click into the hint is let go: its release
+// selects no text of the player's for the next key to replace.
+TEST_F(ChatWindowTest, KeysTypedWhileTheClickIntoTheHintIsHeldAreKept) {
+    TextBox typing(*main);
+    for (const ChatBox& c : PublicAndPippo()) {
+        SCOPED_TRACE(c.how);
+        ASSERT_EQ(c.box->Text(), "(scrivi qui per chattare)");
+        typing.SetFocus();
+        screen.Press(*c.box, 60, 8);
+        screen.Type("ciao");
+        screen.Release(*c.box, 60, 8);
+        EXPECT_EQ(c.box->SelLength(), 0);
+        screen.Type(" gente");
+        screen.Key(vbKeyReturn);
+        EXPECT_EQ(sent.back(), c.word + "ciao gente\r\n");
+    }
+}
+
 // The player begins a line, looks at another window and comes back: the line goes on
 // where it was left, however the window comes back.
 TEST_F(ChatWindowTest, ALineBegunInAChatBoxGoesOnAfterALookAtAnotherWindow) {
@@ -312,23 +346,15 @@ TEST_F(ChatWindowTest, ALineBegunInAChatBoxGoesOnAfterALookAtAnotherWindow) {
 // The hint is no line of the player's: Enter on it, untouched, goes as on an empty box,
 // and the history keeps nothing.
 TEST_F(ChatWindowTest, EnterOnTheUntouchedHintSendsItAsAnEmptyLine) {
-    chat->AddMessage("Pippo", "ehi", 1, "Pippo");
-    frmPrivate* p = PrivateOf("Pippo");
-    ASSERT_NE(p, nullptr);
-    struct Case {
-        const char* how;
-        TextBox& box;
-        std::string expected;
-    } cases[] = {{"public", chat->txtInput, "parla \r\n"}, {"private", p->txtInput, "di Pippo \r\n"}};
-    for (auto& c : cases) {
+    for (const ChatBox& c : PublicAndPippo()) {
         SCOPED_TRACE(c.how);
-        ASSERT_EQ(c.box.Text(), "(scrivi qui per chattare)");
-        screen.Click(c.box, 60, 8);
+        ASSERT_EQ(c.box->Text(), "(scrivi qui per chattare)");
+        screen.Click(*c.box, 60, 8);
         screen.Key(vbKeyReturn);
-        EXPECT_EQ(sent.back(), c.expected);
-        EXPECT_EQ(c.box.Text(), "");
+        EXPECT_EQ(sent.back(), c.word + "\r\n");
+        EXPECT_EQ(c.box->Text(), "");
         screen.Key(vbKeyUp);
-        EXPECT_EQ(c.box.Text(), "");
+        EXPECT_EQ(c.box->Text(), "");
     }
 }
 
