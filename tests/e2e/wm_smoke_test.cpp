@@ -5,7 +5,10 @@
 // closes by its close button with status 0.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <poll.h>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -14,6 +17,9 @@
 
 #include "ClientDriver.h"
 #include "tests/fixtures/FakeServer.h"
+
+// Last: the X headers' macros clash with the names above.
+#include <X11/Xlib.h>
 
 using namespace orv;
 using namespace orv::e2e;
@@ -48,13 +54,9 @@ long Field(const std::string& info, const std::string& label) {
     return at == std::string::npos ? 0 : std::atol(info.c_str() + at + label.size());
 }
 
-// The window with what the window manager puts around it: the frame it says it adds, else
-// the frame it put the window in (one that says nothing, twm).
-Box Outer(const XWindow& w) {
-    auto e = Cardinals(Capture("xprop -id " + w.Id + " _NET_FRAME_EXTENTS 2>/dev/null"));
-    if (e.size() >= 4)
-        return {w.X - int(e[0]), w.Y - int(e[2]), w.Width + int(e[0] + e[1]), w.Height + int(e[2] + e[3])};
-    std::string frame = w.Id;
+// The root's child that holds a window: the frame the window manager put it in, or itself.
+std::string Frame(const std::string& id) {
+    std::string frame = id;
     for (int depth = 0; depth < 16; ++depth) {
         static const std::regex parent(R"(Parent window id: (0x[0-9a-f]+)( \(the root window\))?)");
         std::smatch m;
@@ -62,7 +64,16 @@ Box Outer(const XWindow& w) {
         if (!std::regex_search(tree, m, parent) || m[2].matched) break;
         frame = m[1];
     }
-    const std::string info = Capture("xwininfo -id " + frame + " 2>/dev/null");
+    return frame;
+}
+
+// The window with what the window manager puts around it: the frame it says it adds, else
+// the frame it put the window in (one that says nothing, twm).
+Box Outer(const XWindow& w) {
+    auto e = Cardinals(Capture("xprop -id " + w.Id + " _NET_FRAME_EXTENTS 2>/dev/null"));
+    if (e.size() >= 4)
+        return {w.X - int(e[0]), w.Y - int(e[2]), w.Width + int(e[0] + e[1]), w.Height + int(e[2] + e[3])};
+    const std::string info = Capture("xwininfo -id " + Frame(w.Id) + " 2>/dev/null");
     // Its outer corner, and its size inside its own border.
     const int border = int(Field(info, "Border width:"));
     return {int(Field(info, "Absolute upper-left X:")), int(Field(info, "Absolute upper-left Y:")),
@@ -129,6 +140,65 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
     return done();
 }
 
+// Whether the first window shows above the second, in the stacking order the X server
+// keeps (whatever the window manager says of it): it lists the root's children from the top.
+bool StackedOver(const XWindow& upper, const XWindow& lower) {
+    const std::string top = Frame(upper.Id), bottom = Frame(lower.Id);
+    std::istringstream tree(Capture("xwininfo -root -children 2>/dev/null"));
+    static const std::regex child(R"(^\s+(0x[0-9a-f]+) )");
+    std::string line;
+    while (std::getline(tree, line)) {
+        std::smatch m;
+        if (!std::regex_search(line, m, child)) continue;
+        if (m[1] == top) return true;
+        if (m[1] == bottom) return false;
+    }
+    return false;
+}
+
+// Waits until the window manager has handled what reached it before the call (a click, a
+// request of the client's): it answers requests in the order they come, and this one it
+// must answer, a new size asked for a window of our own that was never mapped. False when
+// no answer comes within the time.
+class WindowManagerSync {
+public:
+    WindowManagerSync() : display_(XOpenDisplay(nullptr)) {
+        if (!display_) return;
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), -10, -10, 1, 1, 0, 0, 0);
+        XSelectInput(display_, window_, StructureNotifyMask);
+        XSync(display_, False);
+    }
+    ~WindowManagerSync() {
+        if (display_) XCloseDisplay(display_);
+    }
+    WindowManagerSync(const WindowManagerSync&) = delete;
+    WindowManagerSync& operator=(const WindowManagerSync&) = delete;
+
+    bool operator()(int timeoutMs) {
+        if (!display_) return false;
+        width_ = width_ == 1 ? 2 : 1;
+        XResizeWindow(display_, window_, width_, 1);
+        XFlush(display_);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        do {
+            while (XPending(display_) > 0) {
+                XEvent e;
+                XNextEvent(display_, &e);
+                if (e.type == ConfigureNotify && e.xconfigure.window == window_ && e.xconfigure.width == width_)
+                    return true;
+            }
+            pollfd in{ConnectionNumber(display_), POLLIN, 0};
+            poll(&in, 1, 20);
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+
+private:
+    Display* display_;
+    ::Window window_ = 0;
+    int width_ = 1;
+};
+
 TEST(WindowManager, StartModalDialogAndCloseButton) {
     const char* wmName = std::getenv("ORV_WM");
     const std::string wm = wmName ? wmName : "wm";
@@ -168,12 +238,32 @@ TEST(WindowManager, StartModalDialogAndCloseButton) {
         },
         10000))
         << "the credits never stopped changing";
-    // A click on the main window beside the dialog: the dialog stays in front.
+    // A click on the main window beside the dialog: the dialog stays in front, with the
+    // keyboard. The window manager handles the click (it may focus or raise the main
+    // window), the client answers what it did, and the window manager handles that answer:
+    // only then is it settled, however late each comes.
+    WindowManagerSync handled;
     const int x = dialog.X > main.X + 120 ? dialog.X - 60 : dialog.X + dialog.Width + 60;
     ClientDriver::Click(x, dialog.Y + dialog.Height / 2);
-    ClientDriver::Pause(600);
+    ASSERT_TRUE(handled(10000)) << "the window manager did not answer within 10 s";
+    std::string wrong;
+    const auto inFront = [&] {
+        if (!Other(main, &dialog))
+            wrong = "the dialog closed";
+        else if (!StackedOver(dialog, main))
+            wrong = "the dialog fell behind the main window";
+        else if (!ClientDriver::HasKeyboard(dialog))
+            wrong = "the dialog lost the keyboard";
+        else
+            return true;
+        return false;
+    };
+    EXPECT_TRUE(WaitFor(inFront, 10000)) << wrong;
+    ASSERT_TRUE(handled(10000)) << "the window manager did not answer within 10 s";
+    EXPECT_TRUE(inFront()) << wrong << " once the window manager had handled the client's answer";
     ClientDriver::Shot(wm + "_after_click");
-    EXPECT_LT(Differs(before, Strip(wm + "_dialog_top_after", dialog)), 40) << "the dialog fell behind the main window";
+    EXPECT_TRUE(WaitFor([&] { return Differs(before, Strip(wm + "_dialog_top_after", dialog)) < 40; }, 10000))
+        << "the dialog's top does not show in front of the main window";
 
     // Its close button, then the main window's.
     ClientDriver::Click(dialog.X + dialog.Width - 21 + 8, dialog.Y + 11);
