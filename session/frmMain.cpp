@@ -95,6 +95,7 @@ frmMain::frmMain() : Menus(*this), Toolbar(*this), txtMud(*this), txtInput(txtMu
     On(Menus.Click, [this](int16_t i, const std::string& n) { ExecuteCommand(n, i); });
     On(Toolbar.Click, [this](int16_t i, const std::string& n) { ExecuteCommand(n, i); });
     On(Winsock.DataArrival, [this](int32_t) { Winsock_DataArrival(); });
+    On(Winsock.Connected, [this] { Winsock_Connect(); });
     On(Winsock.Closed, [this] { Winsock_Close(); });
     On(Winsock.Error, [this](int32_t n, const std::string& d) { Winsock_Error(n, d); });
 }
@@ -210,9 +211,14 @@ bool frmMain::ConfirmEndSession() {
 }
 
 bool frmMain::OpenSession() {
+    // An attempt under way goes on (with its login): the socket would refuse a second.
+    const int16_t st = Winsock.State();
+    if (st != net::state::kClosed && st != net::state::kConnected) return false;
     if (!ConfirmEndSession()) return false;
     mSessions = CheckedInt16(int64_t{mSessions} + 1);
     txtMud.AppendText(SessionOpenText(mSessions));
+    // Nothing of an earlier login goes to this session.
+    DropLoginPassword();
     mServerText = ServerText();
     Winsock.Connect();
     return true;
@@ -253,6 +259,17 @@ void frmMain::ConnectWithLogin() {
         mToldUnopenedPass = true;
         txtMud.AppendText(UnopenedPasswordText());
     }
+    // The name goes as soon as the connection stands (Winsock_Connect). A server whose
+    // first question is not the name (a banner, a menu, a yes or no) would take the
+    // password for the answer to the next one, and may show it back: it goes only to
+    // the server's password prompt, its echo-off. Without it the login stops at that
+    // prompt: blank lines would be taken for the password. An error or the session's
+    // end drops both.
+    mLoginName = name;
+    if (pass) {
+        mLoginPass.reserve(pass->size());
+        mLoginPass.assign(*pass);
+    }
     mAbortWait = false;
     auto alive = Token();
     // No time-out: the connection is made, or an error ends the wait. A socket that
@@ -263,18 +280,17 @@ void frmMain::ConnectWithLogin() {
         DoEvents();
         if (alive.expired() || closing_) return;
     }
-    if (mAbortWait || Winsock.State() != net::state::kConnected) return;
-    Winsock.SendData(name);
-    // A server whose first question is not the name (a banner, a menu, a yes or no)
-    // would take the password for the answer to the next one, and may show it back:
-    // it goes only to the server's password prompt, its echo-off. Without it the login
-    // stops at that prompt: blank lines would be taken for the password.
-    if (pass) {
-        mLoginPass.reserve(pass->size());
-        mLoginPass.assign(*pass);
-    }
     // The input line's password mode is the server's to end (its echo-on): a server
     // that still asks for a password once the login is sent is answered masked.
+}
+
+void frmMain::Winsock_Connect() {
+    if (closing_) return;
+    Guarded([&] {
+        std::string name;
+        name.swap(mLoginName);
+        if (!name.empty()) Winsock.SendData(name);
+    });
 }
 
 void frmMain::SendLoginPassword() {
@@ -294,6 +310,7 @@ void frmMain::SendLoginBlanks() {
 }
 
 void frmMain::DropLoginPassword() {
+    mLoginName.clear();
     sys::Wipe(mLoginPass);
     mLoginBlanks = false;
 }

@@ -82,6 +82,7 @@ private:
     void Form_QueryUnload();
     void Form_Resize();
     void Winsock_DataArrival();
+    void Winsock_Connect();
     void Winsock_Close();
     void Winsock_Error(int32_t Number, const std::string& Description);
     void txtInput_KeyPress(int16_t& KeyAscii);
@@ -130,6 +131,9 @@ private:
     int16_t mSessions = 0;
     bool mAbortWait = false;
     bool mToldUnopenedPass = false;
+    // The automatic login's name, held until the connection stands: it goes from the
+    // socket's event, not from Connetti's wait, which a box opened meanwhile holds up.
+    std::string mLoginName;
     // The automatic login's password, held until the server asks for it.
     std::string mLoginPass;
     // The password went: the blank lines wait for the server's echo-on.

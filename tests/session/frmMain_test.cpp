@@ -1489,6 +1489,7 @@ TEST_P(ReconnectingDuringAWait, TellsTheNewSessionNothingOfTheOldDownload) {
 INSTANTIATE_TEST_SUITE_P(HeadersAndBodies, ReconnectingDuringAWait, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Body" : "Headers"); });
 
+
 // The notes window was opened in a session the server has ended, and the player asks
 // it for the server while Connetti is still making the next connection: a header list,
 // a note that is not cached, a composer's note. Nothing can go yet; what was asked
@@ -1576,6 +1577,130 @@ TEST_P(AskedWhileConnecting, FailsAtOnceAndTheLoginGoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Notes, AskedWhileConnecting, ::testing::Values("headers", "body", "composer"));
+
+// Connetti with a profile, against a game whose address takes a while to look up.
+struct ConnectingSlowly : MainTest {
+    test::FakeServer server;
+    std::atomic<bool> release{false};
+    int boxes = 0;
+    bool namedInsideTheBox = false;
+    std::vector<std::string> told;
+
+    void SetUp() override {
+        MainTest::SetUp();
+        server.Send("Come ti chiami? ").WaitLine().Send("Bentornato, Gandalf.\r\n").Pause(300);
+        server.Start();
+        PointAt(server.Port());
+        Store(std::string(kCachedNote) + "profilo<1> = Gandalf\r\npass<1> = " + ProteggiPass("mellon") +
+              "\r\nProfileSelected = 1\r\n");
+        Open();
+        // The lookup of the game's address is held until the box is open.
+        net::TcpClient::SetResolveHook([this](const std::string&) {
+            for (int i = 0; i < 5000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+    void TearDown() override {
+        net::TcpClient::SetResolveHook({});
+        MainTest::TearDown();
+    }
+    // The box's own loop: the connection is made and the server asks while it runs.
+    void InsideTheBox() {
+        ++boxes;
+        release = true;
+        namedInsideTheBox = Until([&] { return server.Received().find("Gandalf\r\n") != std::string::npos; });
+    }
+    bool NameSentOnce() const {
+        const std::string got = server.Received();
+        const size_t first = got.find("Gandalf\r\n");
+        return first != std::string::npos && got.find("Gandalf\r\n", first + 1) == std::string::npos;
+    }
+    // Runs `open` once, from inside the Connetti's wait, while the address is looked up.
+    void ConnectAndWhileConnecting(const std::function<void()>& open) {
+        bool opened = false;
+        const PollerId opener = AddPoller([&] {
+            if (opened || win->Winsock.State() != net::state::kResolvingHost) return false;
+            opened = true;
+            open();
+            return true;
+        });
+        win->ExecuteCommand("cmdConnect", 1);
+        RemovePoller(opener);
+        ASSERT_TRUE(opened) << "the connection was made before the box could open";
+    }
+};
+
+// Connetti again while the attempt is under way: it goes on, logs in once, and nothing
+// is told. The second attempt was refused by the socket, which showed as an error box
+// inviting a bug report, with a "Sessione 2" line for an attempt that never was (and
+// the box held the login of the first one).
+TEST_F(ConnectingSlowly, ConnettiAgainLeavesTheAttemptUnderWayToLogIn) {
+    SetMsgBoxHandler([&](const MsgBoxRequest& r) {
+        told.push_back(r.Text);
+        release = true;
+        return vbOK;
+    });
+    ConnectAndWhileConnecting([&] {
+        win->ExecuteCommand("cmdConnect", 1);
+        release = true;
+    });
+    EXPECT_EQ(told, std::vector<std::string>{});
+    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
+    EXPECT_TRUE(NameSentOnce()) << server.Received();
+    EXPECT_EQ(win->Sessions(), 1);
+    const auto& rows = win->txtMud.Rows();
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "#> Sessione 1 <#"), 1);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "#> Sessione 2 <#"), 0);
+}
+
+// While the connection is still being made the player does something that opens a box
+// or a settings window: the server greets and asks for the name while it is open. The
+// automatic login answers then, as it does with no box: a login that waited for the
+// box to close would keep the server waiting (one that gives the login a minute drops
+// the player), and it goes only once.
+struct ConnectingWhileABoxIsOpen : ConnectingSlowly, ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ConnectingWhileABoxIsOpen, TheLoginStillAnswersTheServer) {
+    const std::string& box = GetParam();
+    frmMain::Dialogs d;
+    d.AliasEditor = [&](const std::string&) { InsideTheBox(); };
+    d.ProfileManager = [&] { InsideTheBox(); };
+    win->SetDialogs(d);
+    SetMsgBoxHandler([&](const MsgBoxRequest& r) {
+        told.push_back(r.Text);
+        InsideTheBox();
+        return vbOK;
+    });
+    ConnectAndWhileConnecting([&] {
+        if (box == "alias editor") {
+            win->ExecuteCommand("cmdAlias", 1);
+        } else if (box == "profile manager") {
+            win->ExecuteCommand("cmdProfili", 4);
+        } else if (box == "chat refused") {
+            win->ExecuteCommand("cmdChat", 1);
+        } else {
+            // The notes window opened now holds a state that is not connected.
+            win->ExecuteCommand("cmdNote", 7);
+            auto* notes = dynamic_cast<frmNote*>(win->Notes());
+            ASSERT_NE(notes, nullptr);
+            uMenuBar& bar = notes->mnbDown;
+            screen.Click(bar, bar.GetLeft(2) + bar.ItemWidth(2) / 2, bar.GetTop(2) + 5);
+        }
+    });
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(namedInsideTheBox) << "the name went only once the box was closed: " << server.Received();
+    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
+    EXPECT_TRUE(NameSentOnce()) << server.Received();
+    EXPECT_EQ(win->Sessions(), 1);
+    if (box == "chat refused") {
+        EXPECT_EQ(told, std::vector<std::string>{"Attiva l'opzione per poter usare la chat"});
+    } else if (box == "notes refused") {
+        EXPECT_EQ(told, std::vector<std::string>{"Per scaricare le intestazioni e' necessario connettersi"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, ConnectingWhileABoxIsOpen,
+                         ::testing::Values("alias editor", "profile manager", "chat refused", "notes refused"),
+                         [](const auto& info) { return test::CaseName(info.param); });
 
 } // namespace
 
