@@ -113,9 +113,16 @@ bool cParser::Connected() const {
     return !mSocketState || mSocketState() == kConnected;
 }
 
+void cParser::SessionEnded() {
+    ++mSessionEnds;
+    if (mState == Idle) return;
+    mState = Idle;
+    ++mCutWaits;
+}
+
 template <class Pred> bool cParser::WaitWhile(Pred stillWaiting) {
     mLastLineMs = NowMs();
-    const uint64_t cancels = mCancels, sessionEnds = mSessionEnds;
+    const uint64_t cancels = mCancels, sessionEnds = mSessionEnds, cuts = mCutWaits;
     while (stillWaiting()) {
         // The server may never send what is awaited (a dropped connection, an
         // unexpected answer), or the window waiting may go away: give up rather than
@@ -127,7 +134,7 @@ template <class Pred> bool cParser::WaitWhile(Pred stillWaiting) {
         }
         PumpEvents();
     }
-    return true;
+    return mCutWaits == cuts;
 }
 
 void cParser::Processa(std::string& pLine) {

@@ -84,7 +84,9 @@ class cParser {
     bool Connected() const;
     // The session ended: every wait now under way fails at its next turn, and the
     // downloads under way send nothing more (a session opened meanwhile is not theirs).
-    void SessionEnded() { ++mSessionEnds; }
+    // What comes before that turn (a box may hold it back) belongs to the next session:
+    // no wait takes it.
+    void SessionEnded();
     // How many sessions ended so far: a download that a session's end cut tells by it.
     uint64_t SessionEnds() const { return mSessionEnds; }
     // Whether a download (and its waits) is on the stack: the parser must not be
@@ -129,6 +131,8 @@ class cParser {
     int64_t mWaitTimeoutMs = kDefaultWaitTimeoutMs;
     uint64_t mCancels = 0;
     uint64_t mSessionEnds = 0;
+    // The waits a session's end cut short.
+    uint64_t mCutWaits = 0;
     int mWaitDepth = 0;
     std::function<int16_t()> mSocketState;
     std::shared_ptr<cErrors> mErr;

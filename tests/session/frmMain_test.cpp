@@ -1300,11 +1300,12 @@ struct WaitTest : MainTest {
     ~WaitTest() override {
         if (poller) RemovePoller(poller);
     }
-    // Connected, with the notes manager open on its cached list of one note.
-    void OpenNotes() {
+    // Connected, with the notes manager open on its cached list of one note (and the
+    // rest of config.ini given).
+    void OpenNotes(const std::string& config = "") {
         server.Start();
         PointAt(server.Port());
-        Store(kCachedNote);
+        Store(kCachedNote + config);
         Open();
         win->ExecuteCommand("cmdConnect", 1);
         ASSERT_TRUE(Until([&] { return win->Winsock.State() == net::state::kConnected; }));
@@ -1487,6 +1488,84 @@ TEST_P(ReconnectingDuringAWait, TellsTheNewSessionNothingOfTheOldDownload) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HeadersAndBodies, ReconnectingDuringAWait, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Body" : "Headers"); });
+
+// As above with a profile, and a box opens while Connetti still waits for the new
+// connection (a settings window, here): the new session greets while it is open. The
+// old download's wait lies below both and cannot end before they return; what the new
+// session says meanwhile is no answer to it. It took the greeting's "[" line for its
+// list and answered the pager's prompt with "C" at the new login, or for the note's
+// body: cached under the greeting's name, and told as a note that does not match.
+struct ReconnectingWithABoxOpenDuringAWait : WaitTest, ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReconnectingWithABoxOpenDuringAWait, TheNewSessionHearsOnlyItsLogin) {
+    const bool body = GetParam();
+    server.WaitLine();
+    if (body)
+        server.WaitLine().Send("Lunghezza pagina impostata a 24\r\n").WaitLine().Send("Ok.\r\n");
+    server.WaitLine().Pause(60000);
+    test::FakeServer next;
+    next.Send("[Orvelant] Benvenuto\r\n[Batti (C)ontinua, (R)ipeti, (I)ndietro, (E)sci, o INVIO]:")
+        .WaitLine()
+        .WaitLine();
+    next.Start();
+    std::vector<std::string> told;
+    SetMsgBoxHandler([&](const MsgBoxRequest& r) {
+        if (r.Text == "Terminare la sessione corrente") return vbYes;
+        told.push_back(r.Text);
+        return vbOK;
+    });
+    std::atomic<bool> release{false};
+    bool greeted = false;
+    frmMain::Dialogs d;
+    d.AliasEditor = [&](const std::string&) {
+        release = true;
+        greeted = Until([&] {
+            const auto& rows = win->txtMud.Rows();
+            return std::any_of(rows.begin(), rows.end(), [](const std::string& r) { return r.find("Batti") != r.npos; });
+        });
+    };
+    duringWait = [] {};
+    OpenNotes("profilo<1> = Gandalf\r\nProfileSelected = 1\r\n");
+    win->SetDialogs(d);
+    cParser* parser = win->Parser();
+    const cParser::State awaited = body ? cParser::BodyAwaited : cParser::ListAwaited;
+    bool reconnected = false, boxed = false;
+    const PollerId reconnect = AddPoller([&] {
+        if (reconnected || parser->StateForTest() != awaited) return false;
+        reconnected = true;
+        win->Winsock.SetRemotePort(next.Port());
+        net::TcpClient::SetResolveHook([&](const std::string&) {
+            for (int i = 0; i < 5000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        win->ExecuteCommand("cmdConnect", 1);
+        return true;
+    });
+    const PollerId box = AddPoller([&] {
+        if (!reconnected || boxed || win->Winsock.State() != net::state::kResolvingHost) return false;
+        boxed = true;
+        win->ExecuteCommand("cmdAlias", 1);
+        return true;
+    });
+    Download(body);
+    RemovePoller(reconnect);
+    RemovePoller(box);
+    net::TcpClient::SetResolveHook({});
+    ASSERT_TRUE(boxed) << "no box while the next connection was made";
+    EXPECT_TRUE(greeted);
+    ASSERT_TRUE(Until([&] { return win->Winsock.State() == net::state::kConnected; }));
+    screen.Click(win->txtMud, 40, 40);
+    Enter("chi");
+    ASSERT_TRUE(Until([&] { return next.Finished(); })) << next.Failure();
+    EXPECT_EQ(next.Received(), "Gandalf\r\nchi\r\n");
+    // The reading was cut by the session's end, and says so.
+    EXPECT_EQ(told, body ? std::vector<std::string>{"Impossibile recuperare il testo della nota"}
+                         : std::vector<std::string>{});
+    EXPECT_EQ(world->ReadFile("config.ini").find("Benvenuto"), std::string::npos) << world->ReadFile("config.ini");
+    EXPECT_EQ(notes->lvwElenco.Count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(HeadersAndBodies, ReconnectingWithABoxOpenDuringAWait, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Body" : "Headers"); });
 
 
