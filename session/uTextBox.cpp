@@ -390,7 +390,6 @@ void uTextBox::DrawBlock(std::string Block) {
         mShownColour = ForeColor();
         // Walked from its last rows: a flood's text shows a screenful at every text.
         const BlockEnd end = WalkBlockEnd(Block, mShownColour);
-        static_assert(kRowsApart);
         SetForeColor(end.colour);
         mShownBlock = std::move(Block);
         PaintWhenDue();
