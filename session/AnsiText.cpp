@@ -12,6 +12,35 @@
 
 namespace orv {
 
+namespace {
+// Copies the text from `scan` up to its first ESC at or after it (n when none) to `to`
+// and returns where that ESC is: sixteen places at a time, each block stored whole
+// before its ESC is looked for (`to` needs room only for what is read).
+inline size_t CopyToEsc(const char* s, size_t scan, size_t n, char* to) {
+    const size_t from = scan;
+#if defined(__SSE2__)
+    const __m128i escs = _mm_set1_epi8('\x1b');
+    for (; scan + 16 <= n; scan += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + scan));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + (scan - from)), v);
+        if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, escs))))
+            return scan + static_cast<size_t>(std::countr_zero(m));
+    }
+    if (scan == n) return n;
+    if (n >= 16) {
+        // The block that ends where the text does; its places before scan were seen.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16));
+        const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, escs))) >> (scan - (n - 16));
+        const size_t esc = m != 0 ? scan + static_cast<size_t>(std::countr_zero(m)) : n;
+        std::memcpy(to + (scan - from), s + scan, esc - scan);
+        return esc;
+    }
+#endif
+    for (; scan < n && s[scan] != '\x1b'; ++scan) to[scan - from] = s[scan];
+    return scan;
+}
+} // namespace
+
 int AnsiCodeIndex(std::string_view code) {
     // Read by hand: it runs for every code of a flood.
     if (code.empty()) return 0;
@@ -52,6 +81,26 @@ std::string PlainText(std::string_view raw) {
     ForEachColourPiece(
         raw, [&](std::string_view t) { plain.append(t); }, [](std::string_view) {});
     return plain;
+}
+
+size_t WritePlainText(std::string_view raw, char* plain) {
+    const char* const s = raw.data();
+    const size_t n = raw.size();
+    size_t scan = 0, out = 0;
+    for (;;) {
+        const size_t esc = CopyToEsc(s, scan, n, plain + out);
+        out += esc - scan;
+        if (esc == n) return out;
+        if (esc + 3 <= n && s[esc + 1] == '[' && s[esc + 2] == '0') {
+            // A code start without its "m": the rest is neither text nor code.
+            const size_t m = CodeEnd(raw, esc + 3);
+            if (m == std::string_view::npos) return out;
+            scan = m + 1;
+            continue;
+        }
+        plain[out++] = '\x1b';
+        scan = esc + 1;
+    }
 }
 
 BlockEnd WalkBlockEnd(std::string_view block, Colour before) {
@@ -181,31 +230,7 @@ void GrowingLine::Walk() {
     }
     for (;;) {
         // Plain text up to the next ESC.
-        size_t esc = n;
-        bool copied = false;
-#if defined(__SSE2__)
-        const __m128i escs = _mm_set1_epi8('\x1b');
-        for (; scan + 16 <= n; scan += 16, out += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + scan));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(plain + out), v);
-            if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, escs)))) {
-                esc = scan + static_cast<size_t>(std::countr_zero(m));
-                break;
-            }
-        }
-        copied = esc != n || scan == n;
-        if (!copied && n >= 16) {
-            // The block that ends where the text does; its places before scan were seen.
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16));
-            const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, escs))) >> (scan - (n - 16));
-            if (m != 0) esc = scan + static_cast<size_t>(std::countr_zero(m));
-            std::memcpy(plain + out, s + scan, esc - scan);
-            copied = true;
-        }
-#endif
-        if (!copied)
-            for (esc = scan; esc < n && s[esc] != '\x1b'; ++esc)
-                plain[out + (esc - scan)] = s[esc];
+        const size_t esc = CopyToEsc(s, scan, n, plain + out);
         out += esc - scan;
         scan = esc;
         if (esc == n) break;

@@ -67,6 +67,9 @@ bool ForEachColourPiece(std::string_view raw, OnText&& text, OnCode&& code, bool
 
 // The text a reader sees: the colour codes taken out (see ForEachColourPiece).
 std::string PlainText(std::string_view raw);
+// The same written at `plain`, which has room for raw.size() bytes; returns its length.
+// Sixteen places at a time: a flood's lines all pass it.
+size_t WritePlainText(std::string_view raw, char* plain);
 
 // What the walk of a block of rows (joined by CR LF) leaves, rows apart: the colour of
 // its last code (`before` when it has none) and what it printed after the last CR LF it

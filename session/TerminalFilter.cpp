@@ -98,7 +98,7 @@ void TerminalFilter::Take(std::string_view piece) {
 void TerminalFilter::Unterminated() {
     Guard(ErrObj, kSource, [&] {
         if (Parser && ParsComplete) Feed(false);
-        RunTriggers();
+        RunTriggers(mLine.Plain());
         if (Parser && !ParsComplete) Feed(false);
     });
 }
@@ -107,7 +107,7 @@ void TerminalFilter::Complete() {
     Guard(ErrObj, kSource, [&] {
         mLine.Finish();
         if (Parser && ParsComplete) Feed(true);
-        RunTriggers();
+        RunTriggers(mLine.Plain());
         if (Parser && !ParsComplete) Feed(true);
     });
 }
@@ -119,13 +119,77 @@ void TerminalFilter::Feed(bool complete) {
     Parser->Recognise(text);
 }
 
-void TerminalFilter::RunTriggers() {
+void TerminalFilter::TakeAhead(const std::vector<std::string_view>& lines) {
+    mAheadEnds.clear();
+    mAheadOf = nullptr;
+    // A buffer the machine cannot give (a text of huge lines) leaves each line to be
+    // taken as it comes.
+    Guarded([&] { WalkAhead(lines); }, [](int32_t) {});
+}
+
+void TerminalFilter::WalkAhead(const std::vector<std::string_view>& lines) {
+    size_t total = 0;
+    for (std::string_view l : lines) total += l.size();
+    // Only a text of huge lines grows it past this: that buffer goes.
+    constexpr size_t kKeep = 1 << 20;
+    if (mAheadPlain.capacity() > kKeep && total <= kKeep) std::string().swap(mAheadPlain);
+    if (mAheadPlain.size() < total) mAheadPlain.resize(std::max(total, std::min(2 * mAheadPlain.size(), kKeep)));
+    mAheadEnds.clear();
+    mAheadFound.clear();
+    mAheadNext = 0;
+    mAheadOf = nullptr;
+    size_t out = 0;
+    for (std::string_view l : lines) {
+        out += WritePlainText(l, mAheadPlain.data() + out);
+        mAheadEnds.push_back(out);
+    }
+    mAheadLength = out;
+    // Searched with the list as it stands; a list not made into needles yet (or
+    // changed) is searched line by line, which makes it.
+    if (Triggers && mNeedlesOf == Triggers && mNeedlesVersion == Triggers->Version() &&
+        mNeedles.FindInEach({mAheadPlain.data(), mAheadLength}, mAheadEnds, mAheadFound)) {
+        mAheadOf = Triggers;
+        mAheadVersion = mNeedlesVersion;
+    }
+}
+
+std::string_view TerminalFilter::CompleteAhead(size_t i, std::string_view raw) {
+    if (i >= mAheadEnds.size()) {
+        Take(raw);
+        Complete();
+        return mLine.Plain();
+    }
+    const size_t from = i == 0 ? 0 : mAheadEnds[i - 1];
+    const std::string_view plain(mAheadPlain.data() + from, mAheadEnds[i] - from);
+    Guard(ErrObj, kSource, [&] {
+        if (Parser && ParsComplete) Parser->Recognise(raw);
+        // Found ahead while the list is still the one searched: the lines before may
+        // have fired a trigger that changed it.
+        if (Triggers && mAheadOf == Triggers && mAheadVersion == Triggers->Version() &&
+            mNeedlesOf == Triggers && mNeedlesVersion == mAheadVersion) {
+            mFired.resize(mNeedles.Size(), 0);
+            mSearched = plain.size();
+            bool any = false;
+            for (; mAheadNext < mAheadFound.size() && mAheadFound[mAheadNext].first <= i; ++mAheadNext)
+                if (mAheadFound[mAheadNext].first == i) {
+                    mFired[mAheadFound[mAheadNext].second] = 1;
+                    any = true;
+                }
+            if (any) FireFound();
+        } else {
+            RunTriggers(plain);
+        }
+        if (Parser && !ParsComplete) Parser->Recognise(plain);
+    });
+    return plain;
+}
+
+void TerminalFilter::RunTriggers(std::string_view plain) {
     // Every trigger fires at most once per line, in list order within one pass. Only
     // the text that arrived since the last pass is searched, with enough of the old
     // text before it to hold a match that the new text completes; all triggers in one
     // pass over it.
     if (!Triggers) return;
-    const std::string_view plain = mLine.Plain();
     const bool changed = mNeedlesOf != Triggers || mNeedlesVersion != Triggers->Version();
     if (!changed && plain.size() == mSearched) return;
     size_t searched = mSearched;
@@ -167,7 +231,10 @@ void TerminalFilter::RunTriggers() {
         }
     }
     any = mNeedles.MarkFound(plain, searched, mFired) || any;
-    if (!any) return; // most lines fire nothing
+    if (any) FireFound(); // most lines fire nothing
+}
+
+void TerminalFilter::FireFound() {
     mFiredSome = true;
     for (size_t k = 0; k < mFired.size(); ++k) {
         if (mFired[k] != 1) continue;

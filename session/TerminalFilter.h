@@ -62,6 +62,14 @@ class TerminalFilter {
     // The current line: its raw text and its plain text (untrimmed).
     GrowingLine& Line() { return mLine; }
 
+    // Whole lines of one received text, each begun and ended in it (echo sequences
+    // gone), taken ahead: their plain texts are walked into one buffer and searched for
+    // the triggers in one pass, as a flood's text holds hundreds of short lines.
+    void TakeAhead(const std::vector<std::string_view>& lines);
+    // Line i of those, on a NewLine: as Take and Complete with it, but Line() is left
+    // empty. Returns its plain text (untrimmed), valid until the next TakeAhead.
+    std::string_view CompleteAhead(size_t i, std::string_view raw);
+
     // One whole line in one call: echo sequences dropped from `Line`, then as Take and
     // Complete. Returns the plain text, untrimmed; empty after a failure.
     std::string FilterLine(std::string& Line);
@@ -72,7 +80,11 @@ class TerminalFilter {
     static constexpr size_t kLongestPrompt = 4096;
 
   private:
-    void RunTriggers();
+    void WalkAhead(const std::vector<std::string_view>& lines);
+    // Searches `plain`, the current line's plain text so far.
+    void RunTriggers(std::string_view plain);
+    // Fires the triggers marked found (1) in mFired, in list order.
+    void FireFound();
     void Feed(bool complete);
 
     GrowingLine mLine;
@@ -100,6 +112,16 @@ class TerminalFilter {
     NeedleSet mNeedles;
     const cAlias* mNeedlesOf = nullptr;
     uint64_t mNeedlesVersion = 0;
+    // The lines taken ahead: their plain texts one after another (the first
+    // mAheadLength bytes), where each ends, the triggers each holds (line, trigger),
+    // and the list those were found with (none: not searched).
+    std::string mAheadPlain;
+    size_t mAheadLength = 0;
+    std::vector<size_t> mAheadEnds;
+    std::vector<std::pair<size_t, size_t>> mAheadFound;
+    size_t mAheadNext = 0;
+    const cAlias* mAheadOf = nullptr;
+    uint64_t mAheadVersion = 0;
 };
 
 } // namespace orv

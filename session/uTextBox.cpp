@@ -216,21 +216,26 @@ void uTextBox::ProcessText(std::string_view Stringa, bool resume) {
         size_t pos = 0;
         bool first = true;
         try {
-            for (size_t e; (e = FindCrLf(text, pos)) != std::string::npos; pos = e + 2) {
-                const std::string_view line = text.substr(pos, e - pos);
-                if (first) {
-                    TakePiece(line);
-                    mFilter.Complete();
-                    CutRows();
-                } else {
-                    mFilter.NewLine();
-                    mLogged = 0;
-                    mFilter.Take(line);
-                    mFilter.Complete();
-                    PendRows(line);
-                }
+            if (const size_t e = FindCrLf(text, 0); e != std::string::npos) {
+                TakePiece(text.substr(0, e));
+                mFilter.Complete();
+                CutRows();
                 if (mLog.IsOpen()) mLog.AddLineLog(std::string_view(mFilter.Line().Raw()).substr(mLogged));
                 first = false;
+                pos = e + 2;
+            }
+            // The lines begun in this text are walked and searched for the triggers
+            // together, then taken one by one.
+            mWhole.clear();
+            for (size_t e; (e = FindCrLf(text, pos)) != std::string::npos; pos = e + 2)
+                mWhole.push_back(text.substr(pos, e - pos));
+            if (!mWhole.empty()) mFilter.TakeAhead(mWhole);
+            for (size_t i = 0; i < mWhole.size(); ++i) {
+                const std::string_view line = mWhole[i];
+                mFilter.NewLine();
+                mLogged = 0;
+                PendRows(line, mFilter.CompleteAhead(i, line).size());
+                if (mLog.IsOpen()) mLog.AddLineLog(line);
             }
         } catch (...) {
             KeepPending();
@@ -305,7 +310,7 @@ void uTextBox::CutRows() {
     TrimRows();
 }
 
-void uTextBox::PendRows(std::string_view line) {
+void uTextBox::PendRows(std::string_view line, size_t plainLength) {
     // A flood's text leaves only its last rows: those the trim takes are never copied.
     auto pend = [&](std::string_view row) {
         mPending.push_back(row);
@@ -313,7 +318,16 @@ void uTextBox::PendRows(std::string_view line) {
             DropOldest(kTrimRows);
     };
     mRowStart = 0;
-    CutLine([&](size_t start, size_t length) { pend(line.substr(start, length)); });
+    if (mCols >= 2 && plainLength > static_cast<size_t>(mCols)) {
+        // Only a line to wrap is walked again, for where its rows end (unless it was
+        // taken as it came).
+        GrowingLine& whole = mFilter.Line();
+        if (whole.Raw().empty()) {
+            whole.Append(line);
+            whole.Finish();
+        }
+        CutLine([&](size_t start, size_t length) { pend(line.substr(start, length)); });
+    }
     pend(line.substr(mRowStart));
 }
 

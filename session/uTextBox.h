@@ -94,10 +94,10 @@ class uTextBox : public UserControl {
     // Hands `row` the start and length in the current line of each row cut off from
     // mRowStart on while the line is wider than the view there; mRowStart follows.
     template <class Row> void CutLine(Row&& row);
-    // A whole line of the text being taken, which began in it: its rows are kept as
-    // places in that text until the text's last line, and only those the trim leaves
-    // are copied (see KeepPending).
-    void PendRows(std::string_view line);
+    // A whole line of the text being taken, which began in it, of `plainLength`
+    // plain characters: its rows are kept as places in that text until the text's last
+    // line, and only those the trim leaves are copied (see KeepPending).
+    void PendRows(std::string_view line, size_t plainLength);
     void KeepPending();
     // The oldest `count` rows (the store's, then those pending) go.
     void DropOldest(size_t count);
@@ -122,6 +122,8 @@ class uTextBox : public UserControl {
     // Rows after the store's, from mPendingFrom on, not copied yet.
     std::vector<std::string_view> mPending;
     size_t mPendingFrom = 0;
+    // The lines begun and ended in the text being taken.
+    std::vector<std::string_view> mWhole;
     // The last row belongs to the current (unterminated) line, whose raw text from
     // mRowStart on it holds; false only before the first text.
     bool mOpenRow = false;

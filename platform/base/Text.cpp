@@ -523,4 +523,29 @@ std::string_view TrimView(std::string_view text) {
 
 std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
 
+bool NeedleSet::FindInEach(std::string_view text, const std::vector<size_t>& ends,
+                           std::vector<std::pair<size_t, size_t>>& found) const {
+    if (!mEmpty.empty()) return false;
+    // A candidate's bytes may run into the next text: each match is held within its own.
+    std::vector<uint8_t> seen(mCount, 0);
+    size_t at = 0, firstOfText = found.size();
+    Candidates(text, 0, [&](size_t q) {
+        if (ends[at] <= q) {
+            while (ends[at] <= q) ++at;
+            for (size_t h = firstOfText; h < found.size(); ++h) seen[found[h].second] = 0;
+            firstOfText = found.size();
+        }
+        const auto f = Fold(text[q]);
+        for (size_t i = mFrom[f]; i < mFrom[f + 1u]; ++i) {
+            const size_t k = mIndex[i];
+            if (!seen[k] && q + mFolded[i].size() <= ends[at] && MatchesAt(text, q, i)) {
+                seen[k] = 1;
+                found.emplace_back(at, k);
+            }
+        }
+        return false;
+    });
+    return true;
+}
+
 } // namespace orv

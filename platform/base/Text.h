@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -68,6 +69,12 @@ class NeedleSet {
     // `after` characters of `text`, sets found[k] to 1 (found has Size() entries).
     // Whether it set any.
     bool MarkFound(std::string_view text, size_t after, std::vector<uint8_t>& found) const;
+    // Several texts one after another in `text`, text i ending at ends[i] (the last at
+    // its end): appends (i, k) once for each needle k that text i holds, i ascending, in
+    // one pass over all of them. False, with nothing looked for, when an empty needle
+    // (which every text but an empty one holds) is in the set.
+    bool FindInEach(std::string_view text, const std::vector<size_t>& ends,
+                    std::vector<std::pair<size_t, size_t>>& found) const;
 
   private:
     // Calls hit(q) for each place q (from `from` on) where a needle may start, until

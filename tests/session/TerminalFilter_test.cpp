@@ -300,6 +300,8 @@ TEST(GrowingLineTest, PiecesAndTailsAgreeWithTheWholeText) {
         }
         line.Finish();
         ASSERT_EQ(line.Plain(), PlainText(raw)) << "round " << round;
+        std::string out(raw.size(), '?');
+        ASSERT_EQ(out.substr(0, WritePlainText(raw, out.data())), PlainText(raw)) << "round " << round;
         for (; r <= raw.size(); r += 1 + next(3))
             ASSERT_EQ(line.PlainLengthFrom(r), PlainText(std::string_view(raw).substr(r)).size())
                 << "round " << round << " from " << r;
@@ -364,6 +366,13 @@ TEST(GrowingLineTest, CodesAtBlockEdgesAndCutsAgreeWithTheWholeText) {
             }
             line.Finish();
             ASSERT_EQ(line.Plain(), whole) << c.what << ", cut at " << cut;
+            // Written at once, from the line's end cut there, so that each place falls
+            // at a block's edge once.
+            if (cut <= raw.size()) {
+                const std::string part = raw.substr(0, cut);
+                std::string out(part.size(), '?');
+                ASSERT_EQ(out.substr(0, WritePlainText(part, out.data())), PlainText(part)) << c.what << ", " << cut;
+            }
             for (size_t from = 0; from <= raw.size(); ++from)
                 ASSERT_EQ(line.PlainLengthFrom(from), PlainText(std::string_view(raw).substr(from)).size())
                     << c.what << ", cut at " << cut << ", from " << from;

@@ -308,6 +308,76 @@ TEST_F(ViewTest, ATextOfManyLinesLeavesTheRowsOfItsLinesAppendedOneByOne) {
     }
 }
 
+// The lines a text brings whole are walked and searched for the triggers together:
+// each fires its triggers as often, is logged and stored as when every line comes in a
+// text of its own. Triggers split between two lines, by a code or by case, a code cut
+// at a line's end, lone ESCs, CRs and LFs, wrapped lines and empty ones.
+TEST_F(ViewTest, ATextOfManyLinesFiresLogsAndStoresAsItsLinesAppendedOneByOne) {
+    const std::string lists[] = {
+        "profile = 0\r\ncount = 6\r\nmercante = ridi\r\nq = qui\r\nnte = ante\r\nil drago = fuggi|corri\r\n"
+        "merca = merc\r\nabcdefghijklmnopqrstuvwxyz = alfabeto\r\n",
+        // Too many first bytes for the block scan.
+        "profile = 0\r\ncount = 10\r\nalfa = 1\r\nbeta = 2\r\ngamma = 3\r\ndelta = 4\r\neco = 5\r\nfox = 6\r\n"
+        "golf = 7\r\nhotel = 8\r\nindia = 9\r\njuliet = 10\r\n",
+    };
+    const std::string pieces[] = {"merca", "nte", "MERCANTE", "il", " ", "drago", "q", "Qx", "alfa", "FOX ",
+                                  ESC + "[0;32m", ESC + "[0;1;33m", ESC + "[0m", ESC + "[0;3", ESC, ESC + "[",
+                                  "\r", "\n", "abcdefghijklmnop", "qrstuvwxyz", "del", "ta e", "\xFF\xFE"};
+    uint32_t seed = 31;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    std::vector<std::string> texts;
+    for (int t = 0; t < 12; ++t) {
+        std::string text;
+        for (uint32_t lines = 1 + next(40), l = 0; l < lines; ++l) {
+            for (uint32_t n = next(9), i = 0; i < n; ++i) text += pieces[next(std::size(pieces))];
+            text += "\r\n";
+        }
+        // Mostly with the start of the next line after the last line end.
+        if (next(3)) text += pieces[next(std::size(pieces))];
+        texts.push_back(text);
+    }
+    const int a = view.TextWidth("A"), h = view.TextHeight("A");
+    struct Run {
+        V sent, rows;
+        std::string log;
+    };
+    auto run = [&](bool whole) {
+        Run r;
+        uTextBox v{form};
+        v.Move(0, 0, uVScroll::kWidth + 10 * a, 20 * h);
+        auto conn = v.Esegui.Connect([&](const std::string& s) { r.sent.push_back(s); });
+        v.Init();
+        v.StartLog();
+        for (const std::string& text : texts) {
+            if (whole) {
+                v.AppendText(text);
+                continue;
+            }
+            size_t pos = 0;
+            for (size_t e; (e = text.find("\r\n", pos)) != std::string::npos; pos = e + 2)
+                v.AppendText(text.substr(pos, e + 2 - pos));
+            v.AppendText(text.substr(pos));
+        }
+        const std::string path = v.Log().Path();
+        v.StopLog();
+        r.rows.assign(v.Rows().begin(), v.Rows().end());
+        r.log = FileText(path);
+        std::filesystem::remove(path);
+        return r;
+    };
+    for (const std::string& list : lists) {
+        WriteFile("trigger.txt", list);
+        const Run whole = run(true), oneByOne = run(false);
+        EXPECT_GT(oneByOne.sent.size(), 20u);
+        EXPECT_EQ(whole.sent, oneByOne.sent) << list;
+        EXPECT_EQ(whole.rows, oneByOne.rows) << list;
+        EXPECT_EQ(whole.log, oneByOne.log) << list;
+    }
+}
+
 TEST_F(ViewTest, FewerThanTwoColumnsStoreLinesWhole) {
     view.Move(0, 0, uVScroll::kWidth + 1, 100);
     EXPECT_LT(view.Cols(), 2);

@@ -160,6 +160,25 @@ TEST(CaseFolding, NeedleSetAgreesWithEachSearch) {
                     bool any = false;
                     for (const std::string& n : set) any = any || RefInStrNoCase(1, text, n) > 0;
                     ASSERT_EQ(needles.HoldsAny(text), any) << text;
+                    // The text as three texts one after another, cut inside the needle
+                    // and beside it: each holds only what lies within it.
+                    for (size_t cut : {at, at + planted.size() / 2, at + planted.size()}) {
+                        const std::vector<size_t> ends = {std::min(cut, len), std::min(cut + 3, len), len};
+                        std::vector<std::pair<size_t, size_t>> found, want;
+                        for (size_t i = 0, from = 0; i < ends.size(); from = ends[i++])
+                            for (size_t k = 0; k < set.size(); ++k)
+                                if (RefInStrNoCase(1, text.substr(from, ends[i] - from), set[k]) > 0)
+                                    want.emplace_back(i, k);
+                        const bool searched = needles.FindInEach(text, ends, found);
+                        ASSERT_EQ(searched, std::find(set.begin(), set.end(), "") == set.end());
+                        if (!searched) continue;
+                        // Text by text, each needle once.
+                        ASSERT_TRUE(std::is_sorted(found.begin(), found.end(), [](const auto& x, const auto& y) {
+                            return x.first < y.first;
+                        })) << text;
+                        std::sort(found.begin(), found.end());
+                        ASSERT_EQ(found, want) << text << " cut at " << cut;
+                    }
                     for (size_t after : {size_t{0}, at, std::min(at + 1, len), at + planted.size(), len}) {
                         std::vector<uint8_t> found(set.size(), 0);
                         needles.MarkFound(text, after, found);
