@@ -217,11 +217,15 @@ std::vector<XWindow> ClientDriver::Windows() {
         w.Title = m[2];
         w.Width = std::stoi(m[3]);
         w.Height = std::stoi(m[4]);
-        w.X = std::stoi(m[7]);
-        w.Y = std::stoi(m[8]);
-        // Only windows that are on screen.
+        // Only windows that are on screen, at the place they have there: the tree may have
+        // been read before the window manager put the window in its frame.
         const std::string state = Capture("xwininfo -id " + w.Id + " 2>/dev/null");
         if (state.find("IsViewable") == std::string::npos) continue;
+        static const std::regex corner(R"(Absolute upper-left X:\s+(-?\d+)\s+Absolute upper-left Y:\s+(-?\d+))");
+        std::smatch c;
+        if (!std::regex_search(state, c, corner)) continue;
+        w.X = std::stoi(c[1]);
+        w.Y = std::stoi(c[2]);
         out.push_back(w);
     }
     return out;
