@@ -39,6 +39,20 @@ inline size_t CopyToEsc(const char* s, size_t scan, size_t n, char* to) {
     for (; scan < n && s[scan] != '\x1b'; ++scan) to[scan - from] = s[scan];
     return scan;
 }
+
+// The first "m" at or after `from` in s (npos when none).
+inline size_t CodeEndIn(std::string_view s, size_t from) {
+#if defined(__SSE2__)
+    // A code's "m" is mostly within a few bytes.
+    if (from + 16 <= s.size()) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + from));
+        if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('m')))))
+            return from + static_cast<size_t>(std::countr_zero(m));
+        return s.find('m', from + 16);
+    }
+#endif
+    return CodeEnd(s, from);
+}
 } // namespace
 
 int AnsiCodeIndex(std::string_view code) {
@@ -93,7 +107,7 @@ size_t WritePlainText(std::string_view raw, char* plain) {
         if (esc == n) return out;
         if (esc + 3 <= n && s[esc + 1] == '[' && s[esc + 2] == '0') {
             // A code start without its "m": the rest is neither text nor code.
-            const size_t m = CodeEnd(raw, esc + 3);
+            const size_t m = CodeEndIn(raw, esc + 3);
             if (m == std::string_view::npos) return out;
             scan = m + 1;
             continue;
@@ -191,21 +205,6 @@ std::string GrowingLine::TakeUnsettled() {
     return tail;
 }
 
-namespace {
-// The first "m" at or after `from` in s (npos when none).
-inline size_t CodeEndIn(const std::string& s, size_t from) {
-#if defined(__SSE2__)
-    // A code's "m" is mostly within a few bytes.
-    if (from + 16 <= s.size()) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + from));
-        if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('m')))))
-            return from + static_cast<size_t>(std::countr_zero(m));
-        return s.find('m', from + 16);
-    }
-#endif
-    return CodeEnd(s, from);
-}
-} // namespace
 
 void GrowingLine::Walk() {
     // By blocks of sixteen, the plain text written in place (a block is stored whole
