@@ -144,6 +144,29 @@ TEST(ServerText, ReadsLeftAsTheyCameAndReadsRewrittenFollowEachOther) {
     }
 }
 
+// A read of CR LF lines goes on as it came only when it holds no LF without its CR: a
+// lone LF at every place (the scan reads sixteen at a time), beside CR LFs at each edge.
+TEST(ServerText, ALoneLfAnywhereInAReadIsMadeALineEnd) {
+    for (size_t crlf = 0; crlf < 18; crlf += 5) {
+        std::string base(44, 'x');
+        for (size_t at = crlf; at + 1 < base.size(); at += 17) base.replace(at, 2, "\r\n");
+        {
+            ServerText t;
+            std::string out;
+            EXPECT_EQ(t.Take(base, out), base) << crlf;
+        }
+        for (size_t p = 0; p < base.size(); ++p) {
+            if (base[p] != 'x' || (p > 0 && base[p - 1] == '\r')) continue;
+            std::string text = base, want = base;
+            text[p] = '\n';
+            want.replace(p, 1, "\r\n");
+            ServerText t;
+            std::string out;
+            EXPECT_EQ(t.Take(text, out), want) << "CR LFs from " << crlf << ", a LF at " << p;
+        }
+    }
+}
+
 namespace {
 
 // What the client answers a stream, taken whole and cut in two at every byte: the same.
