@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/base/Text.h"
 
 namespace orv {
@@ -15,27 +11,6 @@ namespace {
 constexpr unsigned char kIac = 255, kSb = 250, kSe = 240, kWill = 251, kWont = 252, kDo = 253, kDont = 254;
 constexpr unsigned char kEcho = 1;
 const std::string kCrLf = "\r\n";
-
-// Whether a LF stands in `text` without a CR right before it: sixteen places at a
-// time, as a flood's text holds thousands of CR LFs.
-bool HoldsLoneLf(std::string_view text) {
-    if (text.empty()) return false;
-    if (text[0] == '\n') return true;
-    size_t p = 1;
-#if defined(__SSE2__)
-    const char* const s = text.data();
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    for (; p + 16 <= text.size(); p += 16) {
-        const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
-        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p - 1));
-        if (_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(at, lf))) != 0)
-            return true;
-    }
-#endif
-    for (; p < text.size(); ++p)
-        if (text[p] == '\n' && text[p - 1] != '\r') return true;
-    return false;
-}
 } // namespace
 
 std::string ServerText::Take(std::string_view data) {
@@ -72,7 +47,9 @@ bool ServerText::KeepsLineEnds(std::string_view text) const {
     if (mHeldCr || (mAfterLf && text[0] == '\r')) return false;
     if (text.find('\xA7') != std::string_view::npos) return false;
     // A lone CR stays as it is; a CR LF too.
-    return !HoldsLoneLf(text);
+    for (size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', lf + 1))
+        if (lf == 0 || text[lf - 1] != '\r') return false;
+    return true;
 }
 
 void ServerText::Telnet(std::string_view data, std::string& out) {
