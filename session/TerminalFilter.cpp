@@ -65,29 +65,27 @@ void TerminalFilter::HoldCut() {
     Guard(ErrObj, kSource, [&] {
         const std::string_view plain = mLine.Plain();
         // A line cut again (before any of its rest came, too): its earlier parts may
-        // still begin a trigger text.
+        // still begin a trigger text. All of it is kept: a list loaded again before the
+        // line ends searches the whole line.
         if (!Triggers || (plain.empty() && mCut.tail.empty())) return;
-        if (mNeedlesOf != Triggers || mNeedlesVersion != Triggers->Version()) return;
-        std::string tail = mCut.tail;
-        tail += plain;
-        const size_t keep = std::min(tail.size(), mNeedles.Longest() > 0 ? mNeedles.Longest() - 1 : 0);
-        tail.erase(0, tail.size() - keep);
-        mHeldCut = {std::move(tail), mFired, mFiredOnLine, Triggers, mNeedlesVersion};
+        std::string text = mCut.tail;
+        text += plain;
+        mHeldCut = {std::move(text), mFired, mFiredOnLine, mNeedlesOf, mNeedlesVersion, mCut.searchAll};
     });
 }
 
 void TerminalFilter::ResumeCut() {
-    if (mHeldCut.tail.empty() && mHeldCut.fired.empty()) return;
+    if (!mHeldCut.Held()) return;
     mCut = std::move(mHeldCut);
     mHeldCut = Cut();
     // Fired on the held part: the same line for the triggers.
-    if (mCut.of == Triggers && mCut.version == mNeedlesVersion && mNeedlesOf == Triggers &&
-        mCut.fired.size() == mFired.size()) {
+    mFiredOnLine = mCut.firedOnLine;
+    if (mCut.of == mNeedlesOf && mCut.version == mNeedlesVersion && mCut.fired.size() == mFired.size()) {
         mFired = mCut.fired;
         mFiredSome = true;
-        mFiredOnLine = mCut.firedOnLine;
     } else {
-        mCut = Cut();
+        // Found with another list: the line is searched again from its start.
+        mCut.searchAll = true;
     }
 }
 
@@ -191,7 +189,9 @@ void TerminalFilter::RunTriggers(std::string_view plain) {
     // pass over it.
     if (!Triggers) return;
     const bool changed = mNeedlesOf != Triggers || mNeedlesVersion != Triggers->Version();
-    if (!changed && plain.size() == mSearched) return;
+    // The line is searched from its start, a part an echo cut off it too.
+    const bool all = changed || mCut.searchAll;
+    if (!all && plain.size() == mSearched) return;
     size_t searched = mSearched;
     mSearched = plain.size();
     if (changed) {
@@ -201,6 +201,8 @@ void TerminalFilter::RunTriggers(std::string_view plain) {
         mNeedles.Assign(texts);
         mNeedlesOf = Triggers;
         mNeedlesVersion = Triggers->Version();
+    }
+    if (all) {
         // A list loaded again in the middle of a line (the editor closed over a
         // prompt): all of the line is searched with it, and only a trigger whose text
         // and commands already fired on it stays silent.
@@ -214,20 +216,21 @@ void TerminalFilter::RunTriggers(std::string_view plain) {
         searched = 0;
     }
     mFired.resize(mNeedles.Size(), 0);
-    if (plain.empty()) return;
+    mCut.searchAll = all && !mCut.tail.empty();
+    if (plain.empty() && !mCut.searchAll) return;
     bool any = false;
-    if (!mCut.tail.empty()) {
-        if (changed || mCut.version != mNeedlesVersion) {
-            mCut = Cut();
-        } else {
-            // A match that begins in the held part ends within a trigger text's length.
-            const size_t within = mNeedles.Longest() - 1;
-            const size_t reach = std::min(plain.size(), within);
-            if (searched < reach) {
-                const std::string joined = mCut.tail + std::string(plain.substr(0, reach));
-                any = mNeedles.MarkFound(joined, mCut.tail.size() + searched, mFired);
-            }
-            if (plain.size() >= within) mCut = Cut();
+    if (mCut.searchAll) {
+        const std::string joined = mCut.tail + std::string(plain);
+        any = mNeedles.MarkFound(joined, 0, mFired);
+        mCut.searchAll = false;
+    } else if (!mCut.tail.empty()) {
+        // A match that begins in the held part ends within a trigger text's length.
+        const size_t within = mNeedles.Longest() - 1;
+        const size_t reach = std::min(plain.size(), within);
+        if (searched < reach) {
+            const size_t keep = std::min(mCut.tail.size(), within);
+            const std::string joined = mCut.tail.substr(mCut.tail.size() - keep) + std::string(plain.substr(0, reach));
+            any = mNeedles.MarkFound(joined, keep + searched, mFired);
         }
     }
     any = mNeedles.MarkFound(plain, searched, mFired) || any;

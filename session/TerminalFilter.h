@@ -96,16 +96,19 @@ class TerminalFilter {
     size_t mSearched = 0;
     // The text and commands of each trigger fired on the current line.
     std::vector<std::pair<std::string, std::string>> mFiredOnLine;
-    // The end of a server line cut by a local text (as long as a trigger text less one),
-    // with the triggers fired on it and the list they belong to: held, then, while the
-    // rest of the line may still complete a trigger text begun in it, resumed.
+    // The part of a server line before a local text cut it, with the triggers fired on it
+    // and the list they were found with: held, then resumed, until the line ends.
     struct Cut {
         std::string tail;
         std::vector<uint8_t> fired;
         std::vector<std::pair<std::string, std::string>> firedOnLine;
         const cAlias* of = nullptr;
         uint64_t version = 0;
-        bool Held() const { return of || version || !tail.empty() || !fired.empty() || !firedOnLine.empty(); }
+        // Found with another list than the one in force: searched again whole.
+        bool searchAll = false;
+        bool Held() const {
+            return of || version || searchAll || !tail.empty() || !fired.empty() || !firedOnLine.empty();
+        }
     };
     Cut mHeldCut, mCut;
     // The trigger texts as one set, made again when the list changes.

@@ -124,6 +124,42 @@ TEST_F(ViewTest, ALineCutByAnEchoFiresEachTriggerAsOftenAsTheWholeLine) {
     }
 }
 
+TEST_F(ViewTest, TriggersLoadedAgainBetweenAnEchosCutAndTheRestActOnTheWholeLine) {
+    // The player saves his triggers while a server line waits for its rest behind his
+    // echo: the line, once whole, fires each trigger of the list now in force once, and a
+    // trigger that fired on its first part with the same text and commands stays silent,
+    // as for a line the list was loaded again in the middle of.
+    struct Case {
+        const char* what;
+        std::string before, after, line;
+        V fired;
+    } cases[] = {
+        {"the same list, a text on both sides", "count = 1\r\nmercante = ridi\r\n", "count = 1\r\nmercante = ridi\r\n",
+         "il mercante chiama il mercante", {"ridi\r\n"}},
+        {"the same list, a text across the cut", "count = 1\r\nmercante = ridi\r\n", "count = 1\r\nmercante = ridi\r\n",
+         "il mercante chiama", {"ridi\r\n"}},
+        {"a trigger added", "count = 1\r\nmercante = ridi\r\n", "count = 2\r\nmercante = ridi\r\nchiama = saluta\r\n",
+         "il mercante chiama il mercante", {"ridi\r\n", "saluta\r\n"}},
+        {"a trigger added, its text across the cut", "count = 0\r\n", "count = 1\r\nmercante = ridi\r\n",
+         "il mercante chiama", {"ridi\r\n"}},
+    };
+    for (const Case& c : cases) {
+        for (size_t cut = 0; cut <= c.line.size(); ++cut) {
+            WriteFile("trigger.txt", "profile = 0\r\n" + c.before);
+            view.AggiornaAlias();
+            view.AppendText("\r\n" + c.line.substr(0, cut));
+            view.AppendEcho("guarda\r\n");
+            WriteFile("trigger.txt", "profile = 0\r\n" + c.after);
+            view.AggiornaAlias();
+            view.AppendText(c.line.substr(cut) + "\r\n");
+            V got = sent;
+            std::sort(got.begin(), got.end());
+            EXPECT_EQ(got, c.fired) << c.what << ", cut at " << cut;
+            sent.clear();
+        }
+    }
+}
+
 TEST_F(ViewTest, AnEchoWhileAColourCodeHasHalfArrivedShowsTheTypedLineAndTheColour) {
     // The player's Enter comes between the two reads of a colour code: the code waits
     // for its rest, so the typed line is neither taken into it (shown nowhere) nor is
