@@ -29,6 +29,10 @@ constexpr int kResizeMargin = 9;
 // A typed line ends as the login, the aliases and the chat end theirs: a server that
 // reads up to the line feed never completes a line ended by a CR alone.
 constexpr const char* kTypedLineEnd = "\r\n";
+// How long a server that echoes again after the stored password must stay quiet before
+// the login's blank lines go: its question's echo-off may come in a write of its own,
+// late behind a slow network's acknowledgement or a slow check of the password.
+constexpr int kLoginQuietMs = 1000;
 
 // A copy of a password is wiped before its memory is freed, however its routine ends.
 struct WipeOnExit {
@@ -42,7 +46,8 @@ void frmMain::Guarded(Body&& body) {
     Guard(errObj_, kSource, std::forward<Body>(body));
 }
 
-frmMain::frmMain() : Menus(*this), Toolbar(*this), txtMud(*this), txtInput(txtMud) {
+frmMain::frmMain()
+    : Menus(*this), Toolbar(*this), txtMud(*this), txtInput(txtMud), mLoginQuiet(*this, kLoginQuietMs, false) {
     SetName("frmMain");
     MovePixels(0, 0, 718, 491);
     Menus.SetName("Menus");
@@ -98,6 +103,7 @@ frmMain::frmMain() : Menus(*this), Toolbar(*this), txtMud(*this), txtInput(txtMu
     On(Winsock.Connected, [this] { Winsock_Connect(); });
     On(Winsock.Closed, [this] { Winsock_Close(); });
     On(Winsock.Error, [this](int32_t n, const std::string& d) { Winsock_Error(n, d); });
+    On(mLoginQuiet.Tick, [this] { Guarded([&] { SendLoginBlanks(); }); });
 }
 
 frmMain::~frmMain() {
@@ -303,8 +309,21 @@ void frmMain::SendLoginPassword() {
     mLoginBlanks = true;
 }
 
+void frmMain::WatchLoginEcho(std::optional<bool> masked) {
+    if (!mLoginBlanks) return;
+    // An echo-on ends the password only if no echo-off follows it (a question asked
+    // again, whose echo-off may come in a write of its own): every text the server
+    // sends meanwhile starts the quiet again.
+    if (masked) mLoginEchoed = !*masked;
+    mLoginQuiet.SetEnabled(false);
+    mLoginQuiet.SetEnabled(mLoginEchoed);
+}
+
 void frmMain::SendLoginBlanks() {
-    mLoginBlanks = false;
+    const bool due = mLoginBlanks && mLoginEchoed;
+    mLoginBlanks = mLoginEchoed = false;
+    mLoginQuiet.SetEnabled(false);
+    if (!due) return;
     if (Winsock.State() == net::state::kConnected) Winsock.SendData(" \r\n");
     if (Winsock.State() == net::state::kConnected) Winsock.SendData(" \r\n");
 }
@@ -312,7 +331,8 @@ void frmMain::SendLoginBlanks() {
 void frmMain::DropLoginPassword() {
     mLoginName.clear();
     sys::Wipe(mLoginPass);
-    mLoginBlanks = false;
+    mLoginBlanks = mLoginEchoed = false;
+    mLoginQuiet.SetEnabled(false);
 }
 
 void frmMain::Winsock_Close() {
@@ -346,10 +366,9 @@ void frmMain::Winsock_DataArrival() {
         if (std::string answers = mServerText.TakeAnswers();
             !answers.empty() && Winsock.State() == net::state::kConnected)
             Winsock.SendData(answers);
-        // The server echoes again after the stored password: it took it, and the blank
-        // lines go ahead of anything that answers its text.
-        const std::optional<bool> masked = TerminalFilter::LastPasswordMode(text);
-        if (mLoginBlanks && masked && !*masked && Winsock.State() == net::state::kConnected) SendLoginBlanks();
+        // After the stored password, the blank lines wait for the server's echo-on and
+        // then for its quiet.
+        if (mLoginBlanks) WatchLoginEcho(TerminalFilter::LastPasswordMode(text));
         txtMud.AppendText(text);
         if (!mLoginPass.empty() && !txtInput.PasswordChar().empty() &&
             Winsock.State() == net::state::kConnected)
@@ -363,6 +382,9 @@ void frmMain::Winsock_DataArrival() {
 
 void frmMain::mParser_Send(const std::string& Stringa) {
     Guarded([&] {
+        // The server echoes again and a trigger answers it: the login's blank lines
+        // belong to the screens before anything that answers the text after them.
+        if (mLoginEchoed) SendLoginBlanks();
         if (Winsock.State() != net::state::kClosed) Winsock.SendData(Stringa);
     });
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/net/TcpClient.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/TextBox.h"
+#include "platform/ui/Timer.h"
 #include "session/CommunitySide.h"
 #include "session/ServerText.h"
 #include "session/uTextBox.h"
@@ -99,8 +101,12 @@ private:
     // Connetti: connects, and logs in with the selected profile once connected.
     void ConnectWithLogin();
     // Answers the server's echo-off with the held password; the login's two blank
-    // lines follow once the server echoes again.
+    // lines follow once the server echoes again and says no more for a while, or
+    // ahead of a trigger's answer to what it says.
     void SendLoginPassword();
+    // Follows the echo of each received text after the password (`masked`: the
+    // password mode its last echo sequence sets).
+    void WatchLoginEcho(std::optional<bool> masked);
     void SendLoginBlanks();
     // Drops what the automatic login still holds: the password, the blank lines.
     void DropLoginPassword();
@@ -136,8 +142,11 @@ private:
     std::string mLoginName;
     // The automatic login's password, held until the server asks for it.
     std::string mLoginPass;
-    // The password went: the blank lines wait for the server's echo-on.
+    // The password went: the blank lines wait for the server's echo-on; then
+    // (mLoginEchoed) for its quiet.
     bool mLoginBlanks = false;
+    bool mLoginEchoed = false;
+    Timer mLoginQuiet;
     bool closing_ = false;
     Dialogs dialogs_;
     Community community_;

@@ -89,6 +89,17 @@ struct MainTest : HeadlessTest {
         return {};
     }
     bool Until(const std::function<bool()>& done) { return test::PumpUntil(done, 5000); }
+    // The same, the clock moving on between turns: the server's quiet after its echo-on,
+    // which the login's blank lines wait for, passes.
+    bool UntilAdvancing(const std::function<bool()>& done) {
+        return test::PumpUntil(
+            [&] {
+                if (done()) return true;
+                screen.Advance(100);
+                return false;
+            },
+            5000);
+    }
     // What Up recalls, `count` times, newest first.
     std::vector<std::string> Recall(int count) {
         std::vector<std::string> recalled;
@@ -312,7 +323,7 @@ TEST_F(MainTest, ConnectLogsInWithTheSelectedProfile) {
         .WaitLine()
         .WaitLine();
     ConnectAsGandalf(server, "Logging = True\r\n");
-    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
+    ASSERT_TRUE(UntilAdvancing([&] { return server.Finished(); })) << server.Failure();
     EXPECT_EQ(server.Failure(), "");
     EXPECT_EQ(server.Received(), "Gandalf\r\nmellon\r\n \r\n \r\n");
     EXPECT_EQ(win->Sessions(), 1);
@@ -398,7 +409,7 @@ TEST_P(PasswordPromptForms, TheStoredPasswordAnswersTheEchoOff) {
     for (const std::string& packet : GetParam()) server.Send(packet).Pause(50);
     server.WaitLine().Send(test::Telnet(test::telnet::kWont, test::telnet::kEcho) + "\r\n").WaitLine().WaitLine();
     ConnectAsGandalf(server);
-    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
+    ASSERT_TRUE(UntilAdvancing([&] { return server.Finished(); })) << server.Failure();
     EXPECT_EQ(server.Received(), "Gandalf\r\nmellon\r\n \r\n \r\n");
 }
 
@@ -432,12 +443,16 @@ TEST_F(MainTest, TheStoredPasswordAnswersOnlyThePromptBeforeThePlayerTypes) {
 
 // The server takes the stored password and asks again while its echo is still off: a
 // wrong password, a new character's confirmation, an account's PIN, the echo turned on
-// and off again, a second echo-off. No blank line of the login answers the question
-// (an attempt burned, a confirmation that fails): the player does, masked, and types
-// commands once the echo is back.
+// and off again, a second echo-off; or turns its echo on and then off again for the
+// question in a write of its own, which the client reads apart (the server waits for
+// the client's answer to its echo-on between them). No blank line of the login answers
+// the question (an attempt burned, a confirmation that fails), however long the player
+// takes: he does, masked, and types commands once the echo is back.
 struct AskedAgain {
     const char* name;
-    std::string prompt, again, shown; // shown: the second question's line on screen
+    std::string prompt;
+    std::vector<std::string> again; // the server's writes
+    std::string shown;              // the second question's line on screen
 };
 void PrintTo(const AskedAgain& a, std::ostream* os) { *os << a.name; }
 struct AskedAgainUnderTheEchoOff : MainTest, ::testing::WithParamInterface<AskedAgain> {};
@@ -449,15 +464,23 @@ TEST_P(AskedAgainUnderTheEchoOff, ThePlayerAnswersTheSecondQuestion) {
     server.Send("Come ti chiami? ")
         .WaitLine()
         .Send(prompt + test::Telnet(kWill, kEcho))
-        .WaitLine()
-        .Send(again)
-        .WaitLine()
+        .WaitLine();
+    for (size_t i = 0; i < again.size(); ++i) {
+        server.Send(again[i]);
+        if (i + 1 < again.size() && again[i].find(test::Telnet(kWont, kEcho)) != std::string::npos)
+            server.WaitTelnet(test::Telnet(kDont, kEcho));
+    }
+    server.WaitLine()
         .Send(test::Telnet(kWont, kEcho) + "\r\nBentornato, Gandalf.\r\n")
         .WaitLine();
     ConnectAsGandalf(server, "Logging = True\r\n");
     const auto& rows = win->txtMud.Rows();
-    ASSERT_TRUE(Until([&] { return !rows.empty() && rows.back() == asked; }))
+    ASSERT_TRUE(Until([&] {
+        return server.Lines().size() >= 2 && !rows.empty() && rows.back() == asked && win->txtInput.PasswordChar() == "#";
+    }))
         << server.Failure() << " lines the server took: " << ::testing::PrintToString(server.Lines());
+    // The player takes his time.
+    screen.Advance(10000);
     screen.Type("4321");
     EXPECT_EQ(win->txtInput.DisplayText(), "####");
     screen.Key(vbKeyReturn);
@@ -477,16 +500,26 @@ TEST_P(AskedAgainUnderTheEchoOff, ThePlayerAnswersTheSecondQuestion) {
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, AskedAgainUnderTheEchoOff,
-    ::testing::Values(AskedAgain{"WrongPassword", "Password: ", "\r\nPassword errata. Password: ",
+    ::testing::Values(AskedAgain{"WrongPassword", "Password: ", {"\r\nPassword errata. Password: "},
                                  "Password errata. Password: "},
-                      AskedAgain{"NewCharacter", "Scegli una password: ", "\r\nRipeti la password: ",
+                      AskedAgain{"NewCharacter", "Scegli una password: ", {"\r\nRipeti la password: "},
                                  "Ripeti la password: "},
-                      AskedAgain{"AccountPin", "Password: ", "\r\nPIN del conto: ", "PIN del conto: "},
+                      AskedAgain{"AccountPin", "Password: ", {"\r\nPIN del conto: "}, "PIN del conto: "},
                       AskedAgain{"EchoOnAndOffAgain", "Password: ",
-                                 "\xFF\xFC\x01\r\nPassword errata. Password: \xFF\xFB\x01",
+                                 {"\xFF\xFC\x01\r\nPassword errata. Password: \xFF\xFB\x01"},
                                  "Password errata. Password: "},
-                      AskedAgain{"SecondEchoOff", "Password: ", "\r\nPassword errata. Password: \xFF\xFB\x01",
-                                 "Password errata. Password: "}),
+                      AskedAgain{"SecondEchoOff", "Password: ", {"\r\nPassword errata. Password: \xFF\xFB\x01"},
+                                 "Password errata. Password: "},
+                      AskedAgain{"EchoOnApartFromTheConfirmation", "Scegli una password: ",
+                                 {"\xFF\xFC\x01\r\n", "Ripeti la password: \xFF\xFB\x01"}, "Ripeti la password: "},
+                      AskedAgain{"EchoOnAndNoticeApartFromThePrompt", "Password: ",
+                                 {"\xFF\xFC\x01\r\nPassword errata.\r\n", "Riprova: \xFF\xFB\x01"}, "Riprova: "},
+                      AskedAgain{"EchoOffApartAfterItsPrompt", "Password: ",
+                                 {"\xFF\xFC\x01\r\nPassword errata. Password: ", "\xFF\xFB\x01"},
+                                 "Password errata. Password: "},
+                      AskedAgain{"EchoOnAloneThenTheRetry", "Password: ",
+                                 {"\xFF\xFC\x01", "\r\nPassword errata.\r\n", "Riprova: ", "\xFF\xFB\x01"},
+                                 "Riprova: "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainTest, ARejectedStoredPasswordIsAllTheServerGets) {
