@@ -47,7 +47,9 @@ std::string LoginName(const cIni& config, int16_t profile) {
 
 std::optional<std::string> LoginPassword(const cIni& config, int16_t profile) {
     std::optional<std::string> pass = PassInChiaro(config.RetrInfo("pass<" + std::to_string(profile) + ">").ToText());
-    if (!pass) return pass;
+    // A profile kept without a password leaves the server's prompt to the player: an
+    // empty line would be a wrong password.
+    if (!pass || pass->empty()) return pass;
     // Sized once, so that no copy of the password is left in a freed buffer.
     std::string out;
     out.reserve(pass->size() + 2);

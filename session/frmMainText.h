@@ -30,7 +30,7 @@ std::string SocketErrorText(int32_t number, const std::string& description);
 
 // The automatic login of profile n, a missing key reading "0": the nick CR LF, and the
 // password CR LF, none when the stored password does not open here (it is never sent:
-// the player types it).
+// the player types it), empty when the profile keeps none (the player types it too).
 std::string LoginName(const cIni& config, int16_t profile);
 std::optional<std::string> LoginPassword(const cIni& config, int16_t profile);
 // CR LF "#> ..." CR LF: the player is told, once, that the stored password did not open.

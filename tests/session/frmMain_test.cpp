@@ -540,6 +540,39 @@ TEST_F(MainTest, ARejectedStoredPasswordIsAllTheServerGets) {
     EXPECT_NE(std::find(rows.begin(), rows.end(), "Password errata."), rows.end());
 }
 
+// A profile kept without a password (the profile manager's new profile has none) leaves
+// the server's password prompt to the player: an empty line would be a wrong password.
+struct NoStoredPassword : MainTest, ::testing::WithParamInterface<bool> {};
+
+TEST_P(NoStoredPassword, LeavesThePromptToThePlayer) {
+    using namespace test::telnet;
+    test::FakeServer server;
+    server.Send("Come ti chiami? ")
+        .WaitLine()
+        .Send("Password: " + test::Telnet(kWill, kEcho))
+        .WaitLine()
+        .Send(test::Telnet(kWont, kEcho) + "\r\nBentornato, Gandalf.\r\n")
+        .WaitLine();
+    server.Start();
+    PointAt(server.Port());
+    // As the profile manager stores it, or as an older file kept it in clear.
+    Store("profilo<1> = Gandalf\r\npass<1> = " + (GetParam() ? ProteggiPass("") : "") + "\r\nProfileSelected = 1\r\n");
+    Open();
+    win->ExecuteCommand("cmdConnect", 1);
+    ASSERT_TRUE(Until([&] { return win->txtInput.PasswordChar() == "#"; })) << server.Failure();
+    screen.Advance(5000);
+    Enter("mellon");
+    const auto& rows = win->txtMud.Rows();
+    ASSERT_TRUE(Until([&] { return rows.size() >= 2 && rows[rows.size() - 2] == "Bentornato, Gandalf."; }));
+    screen.Advance(5000);
+    Enter("guarda");
+    ASSERT_TRUE(Until([&] { return server.Finished(); })) << server.Failure();
+    EXPECT_EQ(server.Received(), "Gandalf\r\nmellon\r\nguarda\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, NoStoredPassword, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Protected" : "Clear"; });
+
 TEST_F(MainTest, TheStoredPasswordIsNotKeptForTheNextSession) {
     using namespace test::telnet;
     test::FakeServer first;
