@@ -207,12 +207,21 @@ TEST(WindowManager, StartModalDialogAndCloseButton) {
     client.Launch();
     // Read at each look: a window manager's panel claims its part of the screen some time
     // after the window manager says it is up, and the maximised window follows it.
+    // Settled once two looks in a row find it filling the area at the same place: a look reads
+    // the frame after the window, and under a window manager that does not tell of its frame
+    // (twm) the first window fills the screen by itself until the client fits it inside that
+    // frame, which a look can pair with the frame grown since.
     Box area;
-    XWindow main;
+    XWindow main, seen;
     ASSERT_TRUE(WaitFor(
         [&] {
             area = WorkArea();
-            return MainWindow(&main) && FillsWith(main, area);
+            const XWindow before = seen;
+            seen = {};
+            if (!MainWindow(&main) || !FillsWith(main, area)) return false;
+            seen = main;
+            return before.Id == main.Id && before.X == main.X && before.Y == main.Y && before.Width == main.Width &&
+                   before.Height == main.Height;
         },
         20000))
         << "no main window filling the work area " << Describe(area) << " within 20 s; it is "
