@@ -154,8 +154,6 @@ void cParser::Recognise(std::string_view Line) {
     if (mState == Idle && !ChatTakesLines()) return;
     Guard(mErr, kSource, [&] {
         const std::string_view pLine = TrimView(Line);
-        // Only a wait reads the time of the last line, and a wait is never Idle.
-        if (mState != Idle) mLastLineMs = NowMs();
         switch (mState) {
         case ListAwaited:
             if (size_t p = pLine.find('['); p != std::string::npos) {
@@ -194,6 +192,10 @@ void cParser::Recognise(std::string_view Line) {
         default:
             break;
         }
+        // A wait is kept alive by the lines it takes, not by the game's other talk: a
+        // lively game would otherwise hold an answer that never comes (an empty notes
+        // list) for ever.
+        if (mState == InList || mState == InBody || mState == CountingLines) mLastLineMs = NowMs();
         if (ChatTakesLines() && HoldsChatVerb(pLine)) HandleChatLine(std::string(pLine));
     });
 }

@@ -273,6 +273,37 @@ TEST_F(ParserTest, WaitsEndAfterTheTimeOutWithoutProgress) {
     EXPECT_EQ(parser.StateForTest(), cParser::Idle);
 }
 
+TEST_F(ParserTest, TheGamesOwnChatterDoesNotKeepAnUnansweredWaitAlive) {
+    // A lively game: someone talks every 7 s while the answer awaited never comes
+    // (for five minutes, so that a wait it kept alive still ends).
+    int stopAt = ticks + 300;
+    auto chatter = AddPoller([&] {
+        if (ticks % 7 != 0 || ticks > stopAt) return false;
+        Deliver(parser, "Aldo dice 'ciao a tutti'\r\n");
+        return true;
+    });
+    game.replies["\r\nnota lista\r\n"] = {"Non hai note.\r\n"};
+    std::vector<std::string> list;
+    int64_t start = clock.Now();
+    EXPECT_FALSE(parser.ScaricaIntestazioni(list));
+    EXPECT_TRUE(list.empty());
+    EXPECT_LT(clock.Now() - start, 33000) << "the list was awaited beyond the time-out";
+
+    game.sent.clear();
+    game.replies["Info\r\n"] = {"Lunghezza pagina impostata a 22\r\n"};
+    game.replies["pausa 60\r\n"] = {"Ok.\r\n"};
+    std::vector<std::string> body;
+    stopAt = ticks + 300;
+    start = clock.Now();
+    EXPECT_FALSE(parser.ScaricaNota(4, body));
+    EXPECT_TRUE(body.empty());
+    EXPECT_LT(clock.Now() - start, 33000) << "the body was awaited beyond the time-out";
+    EXPECT_EQ(game.sent,
+              (std::vector<std::string>{"Info\r\n", "pausa 60\r\n", "nota leggi 4\r\n", "pausa 22\r\n"}));
+    EXPECT_EQ(parser.StateForTest(), cParser::Idle);
+    RemovePoller(chatter);
+}
+
 TEST_F(ParserTest, CancelledWaitsEndAtOnceAndLaterOnesRun) {
     bool cancelled = false;
     auto canceller = AddPoller([&] {
