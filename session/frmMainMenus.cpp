@@ -133,7 +133,12 @@ void frmMain::ExecuteCommand(const std::string& Name, int16_t Index) {
         if (Name == "cmdConnect") {
             ConnectWithLogin();
         } else if (Name == "cmdSConnect") {
-            ConfirmEndSession();
+            // An attempt under way ends without a question: no session stands yet.
+            const int16_t st = Winsock.State();
+            if (st != net::state::kClosed && st != net::state::kConnected)
+                EndSession();
+            else
+                ConfirmEndSession();
         } else if (Name == "cmdEsci") {
             focus = false;
             mFine->Termina();

@@ -1797,6 +1797,20 @@ TEST_F(ConnectingSlowly, ConnettiAgainLeavesTheAttemptUnderWayToLogIn) {
     EXPECT_EQ(std::count(rows.begin(), rows.end(), "#> Sessione 2 <#"), 0);
 }
 
+// Disconnetti while the attempt is under way ends it, as it ends a session: the attempt
+// went on, and the automatic login logged the player in all the same.
+TEST_F(ConnectingSlowly, DisconnettiWhileConnectingEndsTheAttempt) {
+    ConnectAndWhileConnecting([&] {
+        win->ExecuteCommand("cmdSConnect", 2);
+        release = true;
+    });
+    EXPECT_EQ(win->Winsock.State(), net::state::kClosed);
+    EXPECT_EQ(server.Received(), "");
+    const auto& rows = win->txtMud.Rows();
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "#> Sessione 1 terminata."), 1);
+    EXPECT_TRUE(told.empty());
+}
+
 // While the connection is still being made the player does something that opens a box
 // or a settings window: the server greets and asks for the name while it is open. The
 // automatic login answers then, as it does with no box: a login that waited for the
