@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,56 @@ TEST(LateWindowManager, TheFormEndsWhereTheWindowManagerPutsTheWindowHoweverLate
                                         << Describe(OfForm(form));
         form.Unload();
     }
+}
+
+// A window that moves under a pointer that moves with it, as in a drag the window follows:
+// the pointer stays at one place in the window, yet each of its moves is heard (SDL drops
+// a move that names the place in the window the last one named).
+TEST(LateWindowManager, APointerThatMovesWithItsWindowIsHeardAtEachMove) {
+    if (!std::getenv("ORV_NO_WM")) GTEST_SKIP() << "needs a display without a window manager";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    SdlBackend sdl;
+    ASSERT_TRUE(sdl.Ok()) << sdl.Error();
+    LateWindowManager wm;
+    ASSERT_NE(wm.d, nullptr);
+    wm.late = std::chrono::milliseconds(0);
+    Form form;
+    std::vector<std::pair<float, float>> heard;
+    auto c = form.MouseMove.Connect([&](int16_t, int16_t, float x, float y) { heard.push_back({x, y}); });
+    form.MovePixels(100, 100, 200, 120);
+    form.Show();
+    SDL_Window* w = SDL_GetWindowFromID(sdl.WindowId(form));
+    ASSERT_NE(w, nullptr);
+    const ::Window xw = NativeId(w);
+    const auto until = [&](const std::function<bool()>& done) {
+        for (const auto begin = Clock::now(); Clock::now() - begin < std::chrono::seconds(5);) {
+            wm.Turn();
+            DoEventsOnce();
+            if (done()) return true;
+            SDL_Delay(5);
+        }
+        return false;
+    };
+    ASSERT_TRUE(until([&] { return OnScreen(wm.d, xw) == Place{100, 100, 200, 120}; }));
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const int left = 100 + 4 * step;
+        if (step > 0) {
+            form.MovePixels(left, 100, 200, 120);
+            ASSERT_TRUE(until([&] { return OnScreen(wm.d, xw).x == left; }));
+        }
+        heard.clear();
+        XWarpPointer(wm.d, None, DefaultRootWindow(wm.d), 0, 0, 0, 0, left + 50, 110);
+        XSync(wm.d, False);
+        EXPECT_TRUE(until([&] { return !heard.empty(); })) << "the move to " << left + 50 << ",110 was not heard";
+        if (!heard.empty()) {
+            EXPECT_EQ(heard.back(), std::make_pair(50.0f, 10.0f));
+        }
+        // Held as the backend holds it from a press on: the moves come as the drag's do.
+        if (step == 0) SDL_CaptureMouse(SDL_TRUE);
+    }
+    SDL_CaptureMouse(SDL_FALSE);
+    form.Unload();
 }
 
 } // namespace

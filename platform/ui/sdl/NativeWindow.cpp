@@ -110,6 +110,18 @@ bool PlaceTold(const void* msg, unsigned long& window, int& x, int& y) {
     return XTranslateCoordinates(e.display, e.window, DefaultRootWindow(e.display), 0, 0, &x, &y, &child) != 0;
 }
 
+bool PointerMoveTold(const void* msg, unsigned long& window, int& x, int& y, uint32_t& buttons) {
+    const auto* m = static_cast<const SDL_SysWMmsg*>(msg);
+    if (m->subsystem != SDL_SYSWM_X11 || m->msg.x11.event.type != MotionNotify) return false;
+    const XMotionEvent& e = m->msg.x11.event.xmotion;
+    window = e.window;
+    x = e.x;
+    y = e.y;
+    buttons = (e.state & Button1Mask ? SDL_BUTTON_LMASK : 0) | (e.state & Button2Mask ? SDL_BUTTON_MMASK : 0) |
+              (e.state & Button3Mask ? SDL_BUTTON_RMASK : 0);
+    return true;
+}
+
 void ForgetOwner(SDL_Window* window) {
     SDL_SysWMinfo info;
     if (!X11Of(window, info)) return;

@@ -1,6 +1,8 @@
 #pragma once
 // What SDL does not do for a window and the native system does: kept apart from the
 // backend, since the system's headers define names that clash with ours.
+#include <cstdint>
+
 struct SDL_Window;
 
 namespace orv {
@@ -58,5 +60,9 @@ unsigned long NativeId(SDL_Window* window);
 // request to place the window (which SDL drops when it names the place the last one did).
 // Gives that window and its top-left corner on the screen.
 bool PlaceTold(const void* msg, unsigned long& window, int& x, int& y);
+
+// When the X event an SDL_SYSWMEVENT carries (`msg`) is a pointer move over a window: that
+// window, the pointer's place in it and the buttons held (SDL's button mask).
+bool PointerMoveTold(const void* msg, unsigned long& window, int& x, int& y, uint32_t& buttons);
 
 } // namespace orv

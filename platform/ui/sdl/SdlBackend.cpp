@@ -452,14 +452,7 @@ void SdlBackend::Translate(const void* ev) {
         }
         return;
     }
-    case SDL_MOUSEMOTION: {
-        Form* f = FormOf(e.motion.windowID);
-        if (clipping_) Confine();
-        if (!f) return;
-        input::MouseMove(*f, sdl::MouseButtons(e.motion.state), sdl::ShiftState(static_cast<uint16_t>(SDL_GetModState())),
-                         e.motion.x, e.motion.y);
-        return;
-    }
+    case SDL_MOUSEMOTION: PointerMoved(e.motion.windowID, e.motion.state, e.motion.x, e.motion.y); return;
     case SDL_KEYDOWN: {
         if (Form* at = FormOf(e.key.windowID)) input::KeyAt(*at);
         const int16_t vk = sdl::VirtualKey(e.key.keysym.sym, e.key.keysym.scancode);
@@ -482,6 +475,16 @@ void SdlBackend::Translate(const void* ev) {
     case SDL_SYSWMEVENT: {
         unsigned long xid = 0;
         int x = 0, y = 0;
+        uint32_t buttons = 0;
+        if (PointerMoveTold(e.syswm.msg, xid, x, y, buttons)) {
+            // SDL drops a move to the place in the window that the last move named, which a
+            // pointer that moves with its window names each time (a drag the window follows):
+            // the form hears it from here. Should SDL pass it on after all, the form hears
+            // the same place twice.
+            for (auto& [id, w] : byId_)
+                if (w->xid == xid && id == lastMoveWindow_ && Point{x, y} == lastMove_) PointerMoved(id, buttons, x, y);
+            return;
+        }
         if (!PlaceTold(e.syswm.msg, xid, x, y)) return;
         for (auto& [id, w] : byId_)
             if (w->xid == xid) {
@@ -546,6 +549,15 @@ void SdlBackend::Translate(const void* ev) {
     }
     default: return;
     }
+}
+
+void SdlBackend::PointerMoved(uint32_t windowId, uint32_t buttons, int x, int y) {
+    lastMoveWindow_ = windowId;
+    lastMove_ = {x, y};
+    if (clipping_) Confine();
+    Form* f = FormOf(windowId);
+    if (!f) return;
+    input::MouseMove(*f, sdl::MouseButtons(buttons), sdl::ShiftState(static_cast<uint16_t>(SDL_GetModState())), x, y);
 }
 
 Rect SdlBackend::ScreenBounds() {

@@ -60,6 +60,7 @@ private:
     void FocusIfWanted(Form& form, Window& w);
     void NoticeBorders(Form& form, Window& w);
     void Follow(Form& form, Window& w, Point at);
+    void PointerMoved(uint32_t windowId, uint32_t buttons, int x, int y);
 
     bool ok_ = false;
     std::string error_;
@@ -68,6 +69,9 @@ private:
     uint32_t lastPresent_ = 0;
     uint32_t lastInput_ = 0;
     bool clipping_ = false;
+    // The last pointer move heard: its window and its place there.
+    uint32_t lastMoveWindow_ = 0;
+    Point lastMove_{-1, -1};
     Backend* previous_ = nullptr;
 };
 
