@@ -114,8 +114,13 @@ void FrameMouse::Down(FrameWindow& w, int button, double x, double y) {
 void FrameMouse::Move(FrameWindow& w, int buttons, double x, double y) {
     if (pressed_ != 0) return;
     if (buttons == 1 && Stato != 2 && !resizing_ && captionPress_) {
-        const int32_t left = RoundHalfEven(w.LeftTwips() + (x - dragX_) * kTwipsPerPixel);
-        const int32_t top = RoundHalfEven(w.TopTwips() + (y - dragY_) * kTwipsPerPixel);
+        // Where the pointer is on the screen less the press point in the window. A move's
+        // place in the window is measured from where the window was when the pointer got
+        // there, which lags the place asked until the window manager follows: a step added
+        // to the place asked would count that lag again at every move.
+        const Point p = w.PointerOnScreen();
+        const int32_t left = RoundHalfEven((p.x - dragX_) * kTwipsPerPixel);
+        const int32_t top = RoundHalfEven((p.y - dragY_) * kTwipsPerPixel);
         if (!dragging_) {
             dragging_ = true;
             w.ConfinePointer(true);
@@ -574,6 +579,8 @@ int32_t cFinestra::TopTwips() const { return Bound() ? Bound()->Top() : 0; }
 void cFinestra::MoveTo(int32_t leftTwips, int32_t topTwips) {
     if (Form* f = Bound()) f->Move(leftTwips, topTwips, f->Width(), f->Height());
 }
+
+Point cFinestra::PointerOnScreen() const { return screen::CursorPos(); }
 
 void cFinestra::ResizePixels(int width, int height) {
     if (Form* f = Bound())

@@ -98,6 +98,8 @@ public:
     virtual int32_t LeftTwips() const = 0;
     virtual int32_t TopTwips() const = 0;
     virtual void MoveTo(int32_t leftTwips, int32_t topTwips) = 0;
+    // Where the pointer is on the screen, in pixels.
+    virtual Point PointerOnScreen() const = 0;
     virtual void ResizePixels(int width, int height) = 0;
     // 0 default, 1 diagonal sizing pointer.
     virtual void SetSizingPointer(bool sizing) = 0;
@@ -224,6 +226,7 @@ private:
     int32_t LeftTwips() const override;
     int32_t TopTwips() const override;
     void MoveTo(int32_t leftTwips, int32_t topTwips) override;
+    Point PointerOnScreen() const override;
     void ResizePixels(int width, int height) override;
     void SetSizingPointer(bool sizing) override;
     void ConfinePointer(bool confine) override;

@@ -1,7 +1,8 @@
 // The client under whichever window manager runs on the display: it starts, its main
 // window fills the work area with the frame the window manager adds, a modal dialog
 // opened from the menus stays above the main window when that is clicked, the main window
-// restored comes back where the window manager kept it after a drag, and the client
+// dragged by its caption along the top of the screen keeps the press point under the
+// pointer and, maximised and restored, comes back where it was left, and the client
 // closes by its close button with status 0.
 #include <gtest/gtest.h>
 
@@ -295,26 +296,36 @@ TEST(WindowManager, StartModalDialogAndCloseButton) {
                 },
                 10000);
         };
+        // The main window once two looks a moment apart find it at one place and size and
+        // `ok` holds of it, the last look in `w`: a window manager may resize a window some
+        // time before it moves it (twm, on a restore).
+        const auto settled = [](XWindow* w, const std::function<bool(const XWindow&)>& ok) {
+            return WaitFor(
+                [&] {
+                    if (!MainWindow(w) || !ok(*w)) return false;
+                    const XWindow a = *w;
+                    ClientDriver::Pause(300);
+                    return MainWindow(w) && w->X == a.X && w->Y == a.Y && w->Width == a.Width &&
+                           w->Height == a.Height;
+                },
+                5000);
+        };
         maxButton(main);
         XWindow restored;
-        ASSERT_TRUE(WaitFor([&] { return MainWindow(&restored) && restored.Width < main.Width; }, 5000))
+        ASSERT_TRUE(settled(&restored, [&](const XWindow& w) { return w.Width < main.Width; }))
             << "the main window was not restored";
         ASSERT_TRUE(drawn(restored)) << "the restored window's caption never stopped changing";
         std::vector<std::pair<int, int>> path;
         for (int y = restored.Y + 8; y > 0; y -= 4) path.push_back({restored.X + 300, y});
         for (int i = 0; i <= 10; ++i) path.push_back({restored.X + 300 + 4 * i, 0});
         ClientDriver::Drag(path);
-        // Settled once two looks a moment apart agree.
+        // The press point stays under the pointer along the top edge, however late the window
+        // manager follows each step (the top is the window manager's to keep on the screen):
+        // the window ends 40 along.
         XWindow left;
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                XWindow a;
-                if (!MainWindow(&a)) return false;
-                ClientDriver::Pause(300);
-                return MainWindow(&left) && left.X == a.X && left.Y == a.Y && left.X != restored.X;
-            },
-            5000))
-            << "the drag did not move the main window";
+        EXPECT_TRUE(settled(&left, [&](const XWindow& w) { return w.X == restored.X + 40; }))
+            << "dragged 40 along the top from " << restored.X << "," << restored.Y << ", the window is at "
+            << left.X << "," << left.Y;
         maxButton(left);
         // Maximised once the window itself is wider: a window manager may grow its frame first.
         const auto maximised = [&] {
@@ -327,15 +338,13 @@ TEST(WindowManager, StartModalDialogAndCloseButton) {
         XWindow back;
         ASSERT_TRUE(WaitFor([&] { return MainWindow(&back) && back.Width < main.Width; }, 5000))
             << "the main window was not restored again";
-        // Its caption on the screen again, on the row it was left on. Where along that row is
-        // not asked: a window manager that answers a move late can leave the last steps of
-        // the drag unseen. That row is the maximised window's too, and the restore resizes
-        // before it moves: the new size at the maximised corner is not yet the place, and a
-        // press there would miss the button.
+        // Back where it was left, its caption on the screen. That row is the maximised
+        // window's too, and the restore resizes before it moves: the new size at the maximised
+        // corner is not yet the place, and a press there would miss the button.
         EXPECT_TRUE(WaitFor(
             [&] {
                 return MainWindow(&back) && (back.X != main.X || back.Y != main.Y) && back.Y == left.Y &&
-                       back.X >= area.X && back.X + back.Width <= area.X + area.Width;
+                       back.X == left.X;
             },
             3000))
             << "left at " << left.X << "," << left.Y << ", restored to " << back.X << "," << back.Y;

@@ -97,11 +97,18 @@ TEST(FrameGrip, ItsEdges) {
     for (const auto& c : cases) EXPECT_EQ(InGrip(500, 400, c.x, c.y), c.in) << c.x << "," << c.y;
 }
 
-// A window that records what the frame asks of it and follows moves and resizes.
+// A window that records what the frame asks of it and follows moves and resizes: at once,
+// or (`late`) as a window manager that has not answered yet, leaving the window where it
+// was on the screen while the place asked changes.
 class FakeWindow : public FrameWindow {
 public:
     int w = 500, h = 400, caption = 20;
     int32_t left = 1500, top = 1500;
+    bool late = false;
+    // Where the window is on the screen (pixels), which the pointer's place in it is
+    // measured from, and the pointer.
+    Point onScreen{100, 100};
+    Point pointer{};
     std::vector<std::string> log;
     bool sizing = false;
     bool confined = false;
@@ -111,7 +118,11 @@ public:
     int CaptionHeight() const override { return caption; }
     int32_t LeftTwips() const override { return left; }
     int32_t TopTwips() const override { return top; }
-    void MoveTo(int32_t l, int32_t t) override { left = l, top = t; }
+    void MoveTo(int32_t l, int32_t t) override {
+        left = l, top = t;
+        if (!late) onScreen = {l / 15, t / 15};
+    }
+    Point PointerOnScreen() const override { return pointer; }
     void ResizePixels(int nw, int nh) override { w = nw, h = nh; }
     void SetSizingPointer(bool s) override { sizing = s; }
     void ConfinePointer(bool c) override { confined = c; }
@@ -130,24 +141,65 @@ struct FrameMouseTest : ::testing::Test {
     FakeWindow win;
     FrameMouse mouse;
     void SetUp() override { mouse.Lefts = SysButtonLefts(win.w); }
+    // The pointer at (x, y) in the window as it is on the screen, the left button held.
+    void MoveTo(double x, double y) {
+        win.pointer = {win.onScreen.x + static_cast<int>(x), win.onScreen.y + static_cast<int>(y)};
+        mouse.Move(win, 1, x, y);
+    }
+    // The pointer at (x, y) on the screen, the left button held.
+    void MoveOnScreenTo(int x, int y) {
+        win.pointer = {x, y};
+        mouse.Move(win, 1, x - win.onScreen.x, y - win.onScreen.y);
+    }
 };
 
 // The drag is decided at the press: a quick drag whose first move already leaves the
 // caption band moves the window, a press in the body never does.
 TEST_F(FrameMouseTest, ACaptionPressDragsWhereverThePointerGoes) {
     mouse.Down(win, 1, 100, 10);
-    mouse.Move(win, 1, 110, 150); // a quick drag downward: the first move is far below
+    MoveTo(110, 150); // a quick drag downward: the first move is far below
     EXPECT_EQ(win.left, 1500 + 10 * 15);
     EXPECT_EQ(win.top, 1500 + 140 * 15);
     EXPECT_TRUE(mouse.Dragging());
     EXPECT_TRUE(win.confined);
     // The window followed, so the pointer is over the press point again.
-    mouse.Move(win, 1, 100, 30);
+    MoveTo(100, 30);
     EXPECT_EQ(win.left, 1500 + 10 * 15 - 0);
     EXPECT_EQ(win.top, 1500 + 140 * 15 + 20 * 15);
     mouse.Up(win, 1, 100, 30);
     EXPECT_FALSE(mouse.Dragging());
     EXPECT_FALSE(win.confined);
+}
+
+// The window's place is the pointer's on the screen less the press point in it, however
+// late the window manager moves the window: each move is measured in the window from where
+// the window was when the pointer got there, which lags the place asked (a window manager
+// that keeps the top on the screen makes each step up against it wait, and 40 places along
+// the top edge once moved the window 220), and an old answer may still come meanwhile.
+TEST_F(FrameMouseTest, ACaptionDragKeepsThePressPointUnderThePointerWhileTheWindowLags) {
+    const struct {
+        const char* what;
+        bool late;
+        int oldAnswerAt; // the step before which the window manager's answer to no move is heard
+    } cases[] = {
+        {"a window manager that answers at once", false, 0},
+        {"one that answers after the drag", true, 0},
+        {"one whose answer to an earlier place comes during the drag", true, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        win = FakeWindow{};
+        win.late = c.late;
+        win.pointer = {400, 108};
+        mouse.Down(win, 1, 300, 8);
+        for (int step = 1; step <= 10; ++step) {
+            if (step == c.oldAnswerAt) win.left = win.onScreen.x * 15, win.top = win.onScreen.y * 15;
+            MoveOnScreenTo(400 + 4 * step, 108 - step % 2);
+        }
+        EXPECT_EQ(win.left, (100 + 40) * 15);
+        EXPECT_EQ(win.top, 100 * 15);
+        mouse.Up(win, 1, 300, 8);
+    }
 }
 
 TEST_F(FrameMouseTest, ABodyPressMovedIntoTheCaptionDoesNotDrag) {
