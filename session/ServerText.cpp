@@ -205,4 +205,18 @@ void ServerText::LineEnds(std::string_view text, const std::array<unsigned char,
     }
 }
 
+std::string TelnetText(std::string_view text, std::string_view end) {
+    std::string out;
+    out.reserve(text.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\xFF')) + end.size());
+    for (size_t from = 0;;) {
+        const size_t iac = text.find('\xFF', from);
+        out.append(text.substr(from, iac == std::string_view::npos ? iac : iac + 1 - from));
+        if (iac == std::string_view::npos) break;
+        out += '\xFF';
+        from = iac + 1;
+    }
+    out.append(end);
+    return out;
+}
+
 } // namespace orv

@@ -61,4 +61,10 @@ class ServerText {
     std::bitset<256> mRefusedDo, mRefusedWill;
 };
 
+// What goes to the server as text: `text` with each byte 255 doubled (a telnet server
+// reads IAC IAC as that one character, and a lone one as the start of a command that
+// takes the byte after it), then `end`; sized once, so that a password leaves no copy
+// in a freed buffer.
+std::string TelnetText(std::string_view text, std::string_view end = {});
+
 } // namespace orv

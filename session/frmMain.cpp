@@ -273,8 +273,7 @@ void frmMain::ConnectWithLogin() {
     // end drops both.
     mLoginName = name;
     if (pass) {
-        mLoginPass.reserve(pass->size());
-        mLoginPass.assign(*pass);
+        mLoginPass = TelnetText(*pass);
     }
     mAbortWait = false;
     auto alive = Token();
@@ -295,7 +294,7 @@ void frmMain::Winsock_Connect() {
     Guarded([&] {
         std::string name;
         name.swap(mLoginName);
-        if (!name.empty()) Winsock.SendData(name);
+        if (!name.empty()) Winsock.SendData(TelnetText(name));
     });
 }
 
@@ -385,7 +384,11 @@ void frmMain::mParser_Send(const std::string& Stringa) {
         // The server echoes again and a trigger answers it: the login's blank lines
         // belong to the screens before anything that answers the text after them.
         if (mLoginEchoed) SendLoginBlanks();
-        if (Winsock.State() != net::state::kClosed) Winsock.SendData(Stringa);
+        if (Winsock.State() == net::state::kClosed) return;
+        if (Stringa.find('\xFF') == std::string::npos)
+            Winsock.SendData(Stringa);
+        else
+            Winsock.SendData(TelnetText(Stringa));
     });
 }
 
@@ -406,12 +409,12 @@ void frmMain::txtInput_KeyPress(int16_t& KeyAscii) {
         // A password answers the server's prompt as typed: no alias, no ";" split. The
         // line stays masked after it: the server may ask again before it echoes again.
         if (!mask.empty()) {
-            std::string line = typed + kTypedLineEnd;
+            std::string line = TelnetText(typed, kTypedLineEnd);
             WipeOnExit wipeLine{line};
             Winsock.SendData(line);
             txtInput.SetText(MaskText(typed, mask[0]));
         } else if (txtMud.ProseguiInvio(typed)) {
-            Winsock.SendData(typed + kTypedLineEnd);
+            Winsock.SendData(TelnetText(typed, kTypedLineEnd));
         }
         txtMud.AppendEcho(txtInput.Text() + "\r\n");
     });

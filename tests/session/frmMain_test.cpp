@@ -129,6 +129,14 @@ struct MainTest : HeadlessTest {
     }
     int reads = 0;
     Event<int32_t>::Connection countingReads;
+    // The login's questions up to the password's, whose echo-off the stored password
+    // answers: `server` then waits for it.
+    static test::FakeServer& AsksNameAndPassword(test::FakeServer& server, const std::string& prompt = "Password: ") {
+        return server.Send("Come ti chiami? ")
+            .WaitLine()
+            .Send(prompt + test::Telnet(test::telnet::kWill, test::telnet::kEcho))
+            .WaitLine();
+    }
     // Starts `server`, opens the window and connects with Gandalf's stored profile.
     void ConnectAsGandalf(test::FakeServer& server, const std::string& options = "") {
         server.Start();
@@ -461,10 +469,7 @@ TEST_P(AskedAgainUnderTheEchoOff, ThePlayerAnswersTheSecondQuestion) {
     using namespace test::telnet;
     const auto& [name, prompt, again, asked] = GetParam();
     test::FakeServer server;
-    server.Send("Come ti chiami? ")
-        .WaitLine()
-        .Send(prompt + test::Telnet(kWill, kEcho))
-        .WaitLine();
+    AsksNameAndPassword(server, prompt);
     for (size_t i = 0; i < again.size(); ++i) {
         server.Send(again[i]);
         if (i + 1 < again.size() && again[i].find(test::Telnet(kWont, kEcho)) != std::string::npos)
@@ -526,10 +531,7 @@ TEST_F(MainTest, ARejectedStoredPasswordIsAllTheServerGets) {
     // The server turns the password down and closes: nothing more of the login goes.
     using namespace test::telnet;
     test::FakeServer server;
-    server.Send("Come ti chiami? ")
-        .WaitLine()
-        .Send("Password: " + test::Telnet(kWill, kEcho))
-        .WaitLine()
+    AsksNameAndPassword(server)
         .Send("\r\nPassword errata.\r\n")
         .Close();
     ConnectAsGandalf(server);
@@ -547,10 +549,7 @@ struct NoStoredPassword : MainTest, ::testing::WithParamInterface<bool> {};
 TEST_P(NoStoredPassword, LeavesThePromptToThePlayer) {
     using namespace test::telnet;
     test::FakeServer server;
-    server.Send("Come ti chiami? ")
-        .WaitLine()
-        .Send("Password: " + test::Telnet(kWill, kEcho))
-        .WaitLine()
+    AsksNameAndPassword(server)
         .Send(test::Telnet(kWont, kEcho) + "\r\nBentornato, Gandalf.\r\n")
         .WaitLine();
     server.Start();
@@ -572,6 +571,37 @@ TEST_P(NoStoredPassword, LeavesThePromptToThePlayer) {
 
 INSTANTIATE_TEST_SUITE_P(Profiles, NoStoredPassword, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Protected" : "Clear"; });
+
+// The byte 255 ("\xFF") is the telnet command prefix: in a password, a typed line, the
+// player's masked answer or an alias's expansion it goes doubled, as the server reads one
+// such character; unsent it would start a command that eats the byte after it ("\xFF\xFC",
+// a refusal) and the password would not match. Other letters go as they are.
+TEST_F(MainTest, EveryLineToTheServerDoublesItsCommandByte) {
+    using namespace test::telnet;
+    test::FakeServer server;
+    AsksNameAndPassword(server)
+        .Send("\r\nPIN del conto: ")
+        .WaitLine()
+        .Send(test::Telnet(kWont, kEcho) + "\r\nBentornato, G\xFF\xFF.\r\n")
+        .WaitLine()
+        .WaitLine();
+    server.Start();
+    PointAt(server.Port());
+    Store("profilo<1> = G\xFF\r\npass<1> = " + ProteggiPass("m\xFF\xFCll\xF2n") + "\r\nProfileSelected = 1\r\n",
+          "profile = 0\r\ncount = 0\r\nprofile = 1\r\ncount = 1\r\nsf = sfida \xFF\xA7" "0|0\r\n");
+    Open();
+    win->ExecuteCommand("cmdConnect", 1);
+    const auto& rows = win->txtMud.Rows();
+    ASSERT_TRUE(Until([&] { return !rows.empty() && rows.back() == "PIN del conto: "; })) << server.Failure();
+    Enter("\xFF\xFB" "1");
+    ASSERT_TRUE(Until([&] { return rows.size() >= 2 && rows[rows.size() - 2] == "Bentornato, G\xFF."; }));
+    Enter("d\xEC \xFF\xFE");
+    Enter("sf");
+    ASSERT_TRUE(Until([&] { return server.Finished(); }))
+        << server.Failure() << " received: " << ::testing::PrintToString(server.Received());
+    EXPECT_EQ(server.Received(), "G\xFF\xFF\r\nm\xFF\xFF\xFCll\xF2n\r\n\xFF\xFF\xFB" "1\r\nd\xEC \xFF\xFF\xFE\r\nsfida \xFF\xFF\r\n");
+    EXPECT_EQ(server.Negotiations(), test::Telnet(kDo, kEcho) + test::Telnet(kDont, kEcho));
+}
 
 TEST_F(MainTest, TheStoredPasswordIsNotKeptForTheNextSession) {
     using namespace test::telnet;
