@@ -170,7 +170,9 @@ TEST_F(RecognitionTest, ThroughTheRecogniserEveryStateRoutesAsTheChatSideGivenEa
         }
         EXPECT_EQ(through.LastChatLine(), chat->LastChatLine()) << step;
         ASSERT_EQ(through.Chat() != nullptr, chat->Chat() != nullptr) << step;
-        if (chat->Chat()) EXPECT_EQ(through.Chat()->Visible(), chat->Chat()->Visible()) << step;
+        if (chat->Chat()) {
+            EXPECT_EQ(through.Chat()->Visible(), chat->Chat()->Visible()) << step;
+        }
         EXPECT_EQ(text(through), text(*chat)) << step;
     }
     EXPECT_NE(text(through).find("a domani"), std::string::npos);
