@@ -8,12 +8,12 @@
 #include "platform/base/Rounding.h"
 #include "platform/base/RuntimeError.h"
 #include "platform/base/Text.h"
+#include "platform/net/TcpClient.h"
 
 namespace orv {
 
 namespace {
 const char* const kSource = "cParser";
-constexpr int16_t kConnected = 7;
 
 // Counts a download on the stack for as long as it runs.
 struct InUse {
@@ -110,7 +110,7 @@ void cParser::HandleChatLine(const std::string& T) {
 }
 
 bool cParser::Connected() const {
-    return !mSocketState || mSocketState() == kConnected;
+    return !mSocketState || mSocketState() == net::state::kConnected;
 }
 
 void cParser::SessionEnded() {

@@ -216,10 +216,14 @@ bool frmMain::ConfirmEndSession() {
     return true;
 }
 
+bool frmMain::AttemptUnderWay() const {
+    const int16_t st = Winsock.State();
+    return st != net::state::kClosed && st != net::state::kConnected;
+}
+
 bool frmMain::OpenSession() {
     // An attempt under way goes on (with its login): the socket would refuse a second.
-    const int16_t st = Winsock.State();
-    if (st != net::state::kClosed && st != net::state::kConnected) return false;
+    if (AttemptUnderWay()) return false;
     if (!ConfirmEndSession()) return false;
     mSessions = CheckedInt16(int64_t{mSessions} + 1);
     txtMud.AppendText(SessionOpenText(mSessions));
@@ -279,9 +283,7 @@ void frmMain::ConnectWithLogin() {
     auto alive = Token();
     // No time-out: the connection is made, or an error ends the wait. A socket that
     // went back to closed without an error, or the window closing, ends it too.
-    while (!mAbortWait) {
-        const int16_t st = Winsock.State();
-        if (st == net::state::kConnected || st == net::state::kClosed) break;
+    while (!mAbortWait && AttemptUnderWay()) {
         DoEvents();
         if (alive.expired() || closing_) return;
     }

@@ -97,6 +97,8 @@ private:
 
     bool OpenSession();
     void EndSession();
+    // Connetti's attempt is under way: the socket is neither closed nor connected.
+    bool AttemptUnderWay() const;
     bool ConfirmEndSession();
     // Connetti: connects, and logs in with the selected profile once connected.
     void ConnectWithLogin();

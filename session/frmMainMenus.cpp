@@ -134,8 +134,7 @@ void frmMain::ExecuteCommand(const std::string& Name, int16_t Index) {
             ConnectWithLogin();
         } else if (Name == "cmdSConnect") {
             // An attempt under way ends without a question: no session stands yet.
-            const int16_t st = Winsock.State();
-            if (st != net::state::kClosed && st != net::state::kConnected)
+            if (AttemptUnderWay())
                 EndSession();
             else
                 ConfirmEndSession();
